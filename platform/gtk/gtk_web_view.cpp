@@ -1,0 +1,132 @@
+#include <glob.h>
+
+#include <string>
+
+#include "gtk_backend.hpp"
+
+namespace corvane {
+namespace {
+
+// Software rendering is much cheaper where no GPU render node exists (as under Xvfb); with a GPU
+// the engine's default path is kept.
+bool machineHasGpu() {
+  glob_t found{};
+  bool any = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+  globfree(&found);
+  return any;
+}
+
+void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
+  auto* state = static_cast<GtkWindowState*>(data);
+  HttpResponse answer = state->answerLocalRequest(webkit_uri_scheme_request_get_uri(request));
+
+  GBytes* body = g_bytes_new(answer.body.data(), answer.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+  webkit_uri_scheme_response_set_status(response, answer.status, nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : answer.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+    if (name == "Content-Type")
+      webkit_uri_scheme_response_set_content_type(response, value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(body);
+}
+
+WebKitWebView* onAutomationCreateWebView(WebKitAutomationSession*, gpointer data) {
+  return static_cast<GtkWindowState*>(data)->webView;
+}
+
+void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "Corvane");
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateWebView), data);
+}
+
+WebKitWebContext* createWebContext(const WebViewSetup& setup) {
+  if (!setup.dataDirectory) return webkit_web_context_new();
+  const std::string cache = *setup.dataDirectory + "/cache";
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", setup.dataDirectory->c_str(), "base-cache-directory", cache.c_str(),
+      nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return context;
+}
+
+void addStartupScripts(WebKitUserContentManager* content, const std::vector<PageScript>& scripts) {
+  for (const PageScript& script : scripts) {
+    WebKitUserScript* user = webkit_user_script_new(
+        script.source.c_str(),
+        script.topLevelOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                            : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, user);
+    webkit_user_script_unref(user);
+  }
+}
+
+WebKitSettings* createSettings(const MainWindowSpec& spec) {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, !spec.javascriptDisabled);
+  webkit_settings_set_enable_developer_extras(settings, spec.devtools.value_or(false));
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, false);
+  if (spec.userAgent) webkit_settings_set_user_agent(settings, spec.userAgent->c_str());
+  if (!machineHasGpu())
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  return settings;
+}
+
+// The engine has no zoom shortcuts of its own; this keeps any zoom change from sticking.
+void onZoomChanged(WebKitWebView* view, GParamSpec*, gpointer) {
+  if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
+}
+
+}  // namespace
+
+Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& setup) {
+  const MainWindowSpec& spec = *setup.spec;
+  WebKitWebContext* context = createWebContext(setup);
+  state.webContext = context;
+  const std::string scheme = setup.origin.scheme;
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), answerSchemeRequest, &state,
+                                         nullptr);
+  if (setup.automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(onAutomationStarted), &state);
+  }
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  addStartupScripts(content, setup.scripts);
+  WebKitSettings* settings = createSettings(spec);
+  // Media may start without a user gesture, as the engine's default elsewhere.
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+
+  GtkWidget* widget = GTK_WIDGET(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings",
+      settings, "website-policies", policies, "is-controlled-by-automation",
+      setup.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(policies);
+  g_object_unref(settings);
+  g_object_unref(content);
+  if (!widget) return makeError("the web view could not be created");
+  state.webView = WEBKIT_WEB_VIEW(widget);
+  if (!spec.zoomHotkeysEnabled)
+    g_signal_connect(widget, "notify::zoom-level", G_CALLBACK(onZoomChanged), nullptr);
+  if (spec.shellHandlesFileDrops) interceptFileDrops(state.webView);
+  return state.webView;
+}
+
+}  // namespace corvane

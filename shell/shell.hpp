@@ -1,0 +1,41 @@
+#pragma once
+// The runtime: owns the context, the modules and the backend, opens the configured windows on
+// the loop's first event and runs until the last window is gone.
+
+#include <memory>
+
+#include "context/shell_context.hpp"
+#include "shell/backend.hpp"
+#include "shell/shell_settings.hpp"
+
+namespace corvane {
+
+inline constexpr int kExitFailure = 101;
+
+class Shell {
+ public:
+  // Creates the event loop on the calling thread and registers the built-in modules after the
+  // ones the settings already hold.
+  static Result<std::unique_ptr<Shell>> build(ShellSettings settings, ShellContext context,
+                                              std::unique_ptr<Backend> backend);
+
+  // Runs the loop; returns its exit status (0 after the last window closed, 101 when a window
+  // could not be created, after "Failed to setup app: ..." on standard error).
+  int run();
+
+  const ShellContext& context() const { return context_; }
+  const ShellSettings& settings() const { return settings_; }
+
+  // The scripts every web view receives: bridge scripts, then module scripts in module order.
+  std::vector<PageScript> startupScripts() const;
+
+ private:
+  Shell(ShellSettings settings, ShellContext context, std::unique_ptr<Backend> backend);
+  Result<void> createConfiguredWindows();
+
+  ShellSettings settings_;
+  const ShellContext context_;
+  std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,3 @@
+#include "src/lib/run_shell.hpp"
+
+int main() { corvane::runShell(); }
