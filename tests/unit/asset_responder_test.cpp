@@ -1,0 +1,170 @@
+// The local origin end to end on the portable side: path handling, fallbacks, types, headers.
+#include "shell/asset_responder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace corvane {
+EmbeddedAssetTable fixtureAssetTable();
+
+namespace {
+
+std::string bodyText(const HttpResponse& response) {
+  return std::string(response.body.begin(), response.body.end());
+}
+
+ShellContext contextWith(EmbeddedAssetTable table) {
+  auto context = buildShellContext(std::move(table));
+  EXPECT_TRUE(context.ok());
+  return std::move(context).value();
+}
+
+struct PathCase {
+  const char* url;
+  const char* requested;
+};
+
+TEST(RequestedAssetPath, CutsDecodesAndTrims) {
+  const LocalOrigin origin = httpsLocalOrigin();
+  const PathCase cases[] = {
+      {"https://corvane.localhost", "index.html"},
+      {"https://corvane.localhost/", "index.html"},
+      {"https://corvane.localhost/?q=1#x", "index.html"},
+      {"https://corvane.localhost/a/b.js?v=2#top", "a/b.js"},
+      {"https://corvane.localhost/a#frag?not-query", "a"},
+      {"https://corvane.localhost/assets/", "assets"},
+      {"https://corvane.localhost/assets//", "assets/"},  // only one trailing slash goes
+      {"https://corvane.localhost/assets%2Fx.js", "assets/x.js"},
+      {"https://corvane.localhost/%41%42", "AB"},
+      {"https://corvane.localhost/100%", "100%"},
+      {"https://corvane.localhost/%zz%4", "%zz%4"},
+      {"https://corvane.localhost/%e2%82%ac", "\xE2\x82\xAC"},
+      {"https://corvane.localhost/%ff", "\xEF\xBF\xBD"},
+      {"https://corvane.localhost/%2F", "/"},  // decoded after the slash trim
+      {"https://corvane.localhost//x", "/x"},
+      {"https://elsewhere.example/assets/app.js", "index.html"},  // not under the origin
+      {"", "index.html"},
+  };
+  for (const PathCase& c : cases)
+    EXPECT_EQ(requestedAssetPath(c.url, origin), c.requested) << c.url;
+}
+
+TEST(RequestedAssetPath, CustomSchemeForm) {
+  const LocalOrigin origin = customSchemeLocalOrigin();
+  EXPECT_EQ(origin.rootUrl(), "corvane://localhost/");
+  EXPECT_EQ(requestedAssetPath("corvane://localhost/assets/x.js?a", origin), "assets/x.js");
+  EXPECT_EQ(requestedAssetPath("https://corvane.localhost/assets/x.js", origin), "index.html");
+}
+
+struct ServeCase {
+  const char* path;
+  int status;
+  const char* contentType;
+  const char* bodyStart;  // the file that was served
+};
+
+TEST(AnswerLocalRequest, FallbacksAndContentTypes) {
+  const ShellContext context = contextWith(fixtureAssetTable());
+  const LocalOrigin origin = httpsLocalOrigin();
+  const ServeCase cases[] = {
+      {"/", 200, "text/html", "<!DOCTYPE html>"},
+      {"/index.html", 200, "text/html", "<!DOCTYPE html>"},
+      {"/about", 200, "text/html", "\n\t <p>about"},      // + ".html"
+      {"/docs", 200, "text/html", "<p>docs home"},         // + "/index.html"
+      {"/docs/", 200, "text/html", "<p>docs home"},
+      {"/app.js", 200, "text/javascript", "export const"},
+      {"/app.js/", 200, "text/javascript", "export const"},
+      {"/./app.js", 200, "text/javascript", "export const"},
+      {"/%61pp.js", 200, "text/javascript", "export const"},
+      {"/APP.JS", 200, "text/html", "<!DOCTYPE html>"},   // keys are case-sensitive
+      {"/missing.js", 200, "text/html", "<!DOCTYPE html>"},  // the content decides
+      {"/missing.png", 200, "text/html", "<!DOCTYPE html>"},
+      {"/docs/../app.js", 200, "text/html", "<!DOCTYPE html>"},  // ".." is not resolved
+      {"/bom.js", 200, "text/javascript", "\xEF\xBB\xBF"},  // a text/plain match is no match
+      {"/page.svg", 200, "image/svg+xml", "<?xml"},        // never sniffed
+      {"/shell.sh", 200, "text/x-shellscript", "#!/bin/sh"},
+      {"/data.txt", 200, "text/plain", "plain words"},
+      {"/notes", 200, "text/html", "no extension"},
+  };
+  for (const ServeCase& c : cases) {
+    HttpResponse response =
+        answerLocalRequest(context, origin, std::string("https://corvane.localhost") + c.path);
+    EXPECT_EQ(response.status, c.status) << c.path;
+    ASSERT_NE(response.header("Content-Type"), nullptr) << c.path;
+    EXPECT_EQ(*response.header("Content-Type"), c.contentType) << c.path;
+    EXPECT_TRUE(bodyText(response).starts_with(c.bodyStart)) << c.path;
+  }
+}
+
+TEST(AnswerLocalRequest, HeadersInOrderWithoutPolicy) {
+  const ShellContext context = contextWith(fixtureAssetTable());
+  HttpResponse response =
+      answerLocalRequest(context, httpsLocalOrigin(), "https://corvane.localhost/app.js");
+  ASSERT_EQ(response.headers.size(), 2u);
+  EXPECT_EQ(response.headers[0].first, "Access-Control-Allow-Origin");
+  EXPECT_EQ(response.headers[0].second, "https://corvane.localhost");
+  EXPECT_EQ(response.headers[1].first, "Content-Type");
+  EXPECT_EQ(response.header("Content-Security-Policy"), nullptr);
+}
+
+TEST(AnswerLocalRequest, HtmlIsServedAsUtf8Text) {
+  const ShellContext context = contextWith(fixtureAssetTable());
+  HttpResponse response =
+      answerLocalRequest(context, httpsLocalOrigin(), "https://corvane.localhost/about.html");
+  EXPECT_EQ(bodyText(response), "\n\t <p>about \xEF\xBF\xBD\xEF\xBF\xBD page</p>\n");
+}
+
+TEST(AnswerLocalRequest, ConfiguredHeadersAndPolicyWhenSet) {
+  ShellContext context = contextWith(fixtureAssetTable());
+  context.config.extraResponseHeaders = {{{"X-Extra", "1"}}};
+  context.config.contentSecurityPolicy = "default-src 'self'; script-src 'self'";
+  HttpResponse html =
+      answerLocalRequest(context, httpsLocalOrigin(), "https://corvane.localhost/");
+  ASSERT_EQ(html.headers.size(), 4u);
+  EXPECT_EQ(html.headers[0].first, "X-Extra");
+  EXPECT_EQ(html.headers[3].first, "Content-Security-Policy");
+  const std::string& hash = context.assets.scriptHashes("/index.html").at(0);
+  EXPECT_EQ(html.headers[3].second, "default-src 'self'; script-src 'self' " + hash);
+  HttpResponse script =
+      answerLocalRequest(context, httpsLocalOrigin(), "https://corvane.localhost/app.js");
+  EXPECT_EQ(*script.header("Content-Security-Policy"), "default-src 'self'; script-src 'self'");
+}
+
+TEST(AnswerLocalRequest, ErrorWhenNoDocumentCanBeFound) {
+  // Stored bytes that do not decompress count as missing, so even the last fallback fails.
+  static constexpr std::uint8_t kGarbage[] = {0xde, 0xad, 0xbe, 0xef};
+  const EmbeddedAsset entries[] = {{"/index.html", kGarbage}};
+  const ShellContext context = contextWith(EmbeddedAssetTable(entries, {}));
+  HttpResponse response =
+      answerLocalRequest(context, customSchemeLocalOrigin(), "corvane://localhost/x%20y?z");
+  EXPECT_EQ(response.status, 500);
+  EXPECT_EQ(*response.header("Content-Type"), "text/plain");
+  EXPECT_EQ(*response.header("Access-Control-Allow-Origin"), "corvane://localhost");
+  EXPECT_EQ(bodyText(response), "asset not found: x y");
+}
+
+TEST(AnswerLocalRequest, LauncherFilesComeWithTheirTypes) {
+  const ShellContext context = contextWith(compiledInAssetTable());
+  const LocalOrigin origin = httpsLocalOrigin();
+  const ServeCase cases[] = {
+      {"/", 200, "text/html", "<!doctype html>"},
+      {"/index", 200, "text/html", "<!doctype html>"},
+      {"/assets/", 200, "text/html", "<!doctype html>"},
+      {"/assets/index-DCT5bOlA.js?v=2#top", 200, "text/javascript", ""},
+      {"/assets%2Findex-DCT5bOlA.js", 200, "text/javascript", ""},
+      {"/ASSETS/INDEX-DCT5BOLA.JS", 200, "text/html", "<!doctype html>"},
+      {"/assets/index-CCkqhvxQ.css", 200, "text/css", ":root"},
+      {"/assets/logo-MgJX3p6n.png", 200, "image/png", "\x89PNG"},
+  };
+  for (const ServeCase& c : cases) {
+    HttpResponse response =
+        answerLocalRequest(context, origin, std::string("https://corvane.localhost") + c.path);
+    EXPECT_EQ(response.status, c.status) << c.path;
+    EXPECT_EQ(*response.header("Content-Type"), c.contentType) << c.path;
+    EXPECT_TRUE(bodyText(response).starts_with(c.bodyStart)) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace corvane
