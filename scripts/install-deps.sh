@@ -1,12 +1,13 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing need.
-# Usage: scripts/install-deps.sh [run|test]   (default: test, which is a superset)
+# Installs the Debian packages that building, running and testing need; does nothing when they
+# are all present. Usage: scripts/install-deps.sh [run|test]   (default: test, a superset of run)
 set -eu
 what="${1:-test}"
 
-run_pkgs="cmake g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev"
-test_pkgs="$run_pkgs libgtest-dev brotli xvfb xauth webkit2gtk-driver xdotool imagemagick openssl python3 \
-  fonts-dejavu-core g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 dpkg-dev"
+run_pkgs="cmake g++ pkg-config brotli libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev \
+  nlohmann-json3-dev"
+test_pkgs="$run_pkgs libgtest-dev xvfb xauth webkit2gtk-driver xdotool imagemagick openssl \
+  python3 fonts-dejavu-core g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 dpkg-dev"
 
 case "$what" in
   run) pkgs="$run_pkgs" ;;
@@ -14,17 +15,30 @@ case "$what" in
   *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 
+as_root=""
+[ "$(id -u)" -ne 0 ] && as_root="sudo"
+apt() { $as_root env DEBIAN_FRONTEND=noninteractive apt-get "$@" >&2; }
+
+need_update=""
+# The Windows cross build compiles Brotli's decoder from Debian's source package.
+if [ "$what" = test ] && ! grep -rqs "^Types: deb-src" /etc/apt/sources.list.d/; then
+  src_list=/etc/apt/sources.list.d/corvane-deb-src.sources
+  echo "adding $src_list" >&2
+  sed -n '/^Types: deb$/,/^$/p' /etc/apt/sources.list.d/debian.sources \
+    | sed 's/^Types: deb$/Types: deb-src/' | $as_root tee "$src_list" >/dev/null
+  need_update=yes
+fi
+
 missing=""
 for p in $pkgs; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $p"
   fi
 done
-[ -z "$missing" ] && exit 0
 
-sudo_cmd=""
-[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-echo "installing:$missing" >&2
-$sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
-# shellcheck disable=SC2086
-$sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing >&2
+if [ -n "$missing" ] || [ -n "$need_update" ]; then apt update -q; fi
+if [ -n "$missing" ]; then
+  echo "installing:$missing" >&2
+  # shellcheck disable=SC2086
+  apt install -y -q --no-install-recommends $missing
+fi

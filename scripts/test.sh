@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test: the unit tests natively, under
+# the sanitizers and under Wine (Windows cross build), and the end-to-end tests on the real
+# program under Xvfb.
+set -eu
+cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+scripts/install-deps.sh test
+
+echo "== native build and tests" >&2
+cmake --preset test >/dev/null
+cmake --build build/test -j"$jobs"
+(cd build/test && ctest --output-on-failure -j"$jobs" -LE e2e)
+(cd build/test && ctest --output-on-failure -L e2e)
+
+echo "== unit tests under the sanitizers" >&2
+cmake --preset asan >/dev/null
+cmake --build build/asan -j"$jobs" --target corvane_core_tests
+(cd build/asan && ctest --output-on-failure -j"$jobs" -LE e2e)
+
+echo "== Windows cross build, tests under Wine" >&2
+cmake --preset win64 >/dev/null
+cmake --build build/win64 -j"$jobs"
+(cd build/win64 && ctest --output-on-failure)
