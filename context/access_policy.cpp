@@ -19,8 +19,8 @@ bool anyMatches(const std::vector<std::string>& patterns, std::string_view label
                      [&](const std::string& pattern) { return globMatch(pattern, label); });
 }
 
-bool applies(const CommandGrant& grant, std::string_view windowLabel,
-             std::string_view webviewLabel, const Caller& caller) {
+bool applies(const CommandGrant& grant, std::string_view windowLabel, std::string_view webviewLabel,
+             const Caller& caller) {
   return contextMatches(grant.context, caller) &&
          (anyMatches(grant.webviewPatterns, webviewLabel) ||
           anyMatches(grant.windowPatterns, windowLabel));

@@ -53,8 +53,8 @@ std::vector<ModuleCommands> moduleCommands() {
       {"core:resources", {"close"}, {}},
       {"core:tray",
        {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
-        "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click",
-        "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"},
+        "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path",
+        "set_title", "set_tooltip", "set_visible"},
        {}},
       {"core:webview",
        {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"},
@@ -63,13 +63,13 @@ std::vector<ModuleCommands> moduleCommands() {
         "set_webview_position", "set_webview_size", "set_webview_zoom", "webview_close",
         "webview_hide", "webview_show"}},
       {"core:window",
-       {"activity_name",    "available_monitors", "current_monitor",  "cursor_position",
-        "get_all_windows",  "inner_position",     "inner_size",       "internal_toggle_maximize",
-        "is_always_on_top", "is_closable",        "is_decorated",     "is_enabled",
-        "is_focused",       "is_fullscreen",      "is_maximizable",   "is_maximized",
-        "is_minimizable",   "is_minimized",       "is_resizable",     "is_visible",
-        "monitor_from_point", "outer_position",   "outer_size",       "primary_monitor",
-        "scale_factor",     "scene_identifier",   "theme",            "title"},
+       {"activity_name",      "available_monitors", "current_monitor", "cursor_position",
+        "get_all_windows",    "inner_position",     "inner_size",      "internal_toggle_maximize",
+        "is_always_on_top",   "is_closable",        "is_decorated",    "is_enabled",
+        "is_focused",         "is_fullscreen",      "is_maximizable",  "is_maximized",
+        "is_minimizable",     "is_minimized",       "is_resizable",    "is_visible",
+        "monitor_from_point", "outer_position",     "outer_size",      "primary_monitor",
+        "scale_factor",       "scene_identifier",   "theme",           "title"},
        {"center",
         "close",
         "create",
@@ -169,14 +169,13 @@ std::map<std::string, ModuleCatalogue, std::less<>> buildCatalogue() {
   addPermission(opener, {"allow-default-urls", {}, {}, std::move(defaultUrls)});
   opener.defaultBundle.members.push_back("allow-default-urls");
 
-  catalogue.emplace(std::string(kCoreKey),
-                    ModuleCatalogue{{std::string(kDefaultBundle),
-                                     {"core:path:default", "core:event:default",
-                                      "core:window:default", "core:webview:default",
-                                      "core:app:default", "core:image:default",
-                                      "core:resources:default", "core:menu:default",
-                                      "core:tray:default"}},
-                                    {}});
+  catalogue.emplace(
+      std::string(kCoreKey),
+      ModuleCatalogue{{std::string(kDefaultBundle),
+                       {"core:path:default", "core:event:default", "core:window:default",
+                        "core:webview:default", "core:app:default", "core:image:default",
+                        "core:resources:default", "core:menu:default", "core:tray:default"}},
+                      {}});
   return catalogue;
 }
 

@@ -1,5 +1,7 @@
 #include "shell_context.hpp"
 
+#include "context/page_api_scripts.hpp"
+
 namespace corvane {
 
 ProductConstants corvaneProductConstants() {
@@ -47,7 +49,9 @@ Result<ShellContext> buildShellContext(EmbeddedAssetTable assets,
     return makeError("invalid version \"" + product.versionText + "\": " + version.error().message);
   context.productInfo = {product.name, std::move(*version), "Kestrel Works",
                          "Corvane desktop shell (loads hosted corvane-web)", "corvane-desktop"};
+  context.accessPolicy = corvaneAccessPolicy();
   context.assets = std::move(assets);
+  context.pageApiScripts = corvanePageApiScripts();
   return context;
 }
 

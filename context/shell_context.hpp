@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "context/access_policy.hpp"
 #include "context/embedded_asset_table.hpp"
 #include "context/product_info.hpp"
 #include "context/shell_config.hpp"
@@ -26,6 +27,7 @@ struct ShellContext {
   ProductInfo productInfo;
   EmbeddedAssetTable assets;
   std::optional<RgbaImage> defaultWindowIcon;
+  AccessPolicy accessPolicy;
   std::optional<std::vector<std::string>> pageApiScripts;
 };
 

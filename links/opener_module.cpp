@@ -2,6 +2,6 @@
 
 namespace corvane {
 
-Module openerModule() { return Module{"opener", std::nullopt}; }
+Module openerModule() { return Module{"opener", std::nullopt, {}}; }
 
 }  // namespace corvane

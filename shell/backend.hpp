@@ -12,21 +12,35 @@
 
 #include "context/main_window_spec.hpp"
 #include "shell/asset_responder.hpp"
+#include "shell/bridge.hpp"
 #include "shell/local_origin.hpp"
 #include "shell/page_script.hpp"
+#include "shell/window_state.hpp"
 #include "support/result.hpp"
 
 namespace corvane {
+
+// Files dragged from other programs onto a web view; the page itself never receives them.
+struct FileDropEvent {
+  enum class Kind { Enter, Over, Drop, Leave } kind = Kind::Enter;
+  std::vector<std::string> paths;  // Enter and Drop
+  PhysicalPosition position;       // relative to the web view; not for Leave
+};
 
 struct WebViewSetup {
   const MainWindowSpec* spec = nullptr;
   LocalOrigin origin;
   std::string startUrl;
   std::vector<PageScript> scripts;  // in injection order
-  std::optional<std::string> dataDirectory;
+  std::optional<std::string> dataDirectory;  // nothing: the engine's default location
+  std::string browserArguments;              // for engines that take a command line
   bool automation = false;  // the web view is to be driven by a WebDriver session
-  // Called on the UI thread for every request under the local origin.
+
+  // All called on the UI thread.
   std::function<HttpResponse(std::string_view url)> answerLocalRequest;
+  std::function<void(const BridgeRequest&, BridgeReply)> onBridgeRequest;
+  std::function<void(const FileDropEvent&)> onFileDrop;
+  std::function<void()> onDocumentStarted;
 };
 
 class Backend {
@@ -35,16 +49,27 @@ class Backend {
 
   // The form of the local origin this backend's engine can serve.
   virtual LocalOrigin localOrigin() const = 0;
+  // Custom schemes the backend serves besides the local origin's (the bridge's endpoint).
+  virtual std::vector<std::string> ownSchemes() const = 0;
+  // A JavaScript expression for the function that sends a bridge request (see bridge_script.hpp).
+  virtual std::string bridgeTransport() const = 0;
 
   // Creates the event loop on the calling thread.
   virtual Result<void> createEventLoop() = 0;
-
   // Creates a window with its web view; the loop ends with 0 when the last window is destroyed.
   virtual Result<void> createWindow(const WebViewSetup& setup) = 0;
-
-  // Runs the loop, calling onStart on its first event; a failure there ends the loop with that
-  // error's report and status 101. Returns the loop's exit status.
+  // Runs the loop, calling onStart on its first event; a failure there ends the loop with status
+  // 101. Returns the loop's exit status.
   virtual int run(std::function<Result<void>()> onStart) = 0;
+
+  // UI thread only.
+  virtual std::optional<WindowSnapshot> windowSnapshot(std::string_view label) const = 0;
+  virtual std::vector<MonitorInfo> monitors() const = 0;
+  virtual std::optional<MonitorInfo> primaryMonitor() const = 0;
+  virtual void runScript(std::string_view webviewLabel, const std::string& script) = 0;
+
+  // Any thread: runs the task on the UI thread soon.
+  virtual void postToUi(std::function<void()> task) = 0;
 };
 
 // Defined by the backend the build selects.

@@ -1,9 +1,11 @@
 #pragma once
-// A module: a named facility of the shell with an optional start-up script for pages.
+// A module: a named facility of the shell, with an optional start-up script for pages and the
+// commands pages may call as "plugin:<name>|<command>".
 
 #include <optional>
 #include <string>
 
+#include "shell/command.hpp"
 #include "shell/page_script.hpp"
 
 namespace corvane {
@@ -11,6 +13,7 @@ namespace corvane {
 struct Module {
   std::string name;
   std::optional<PageScript> pageScript;
+  CommandTable commands;
 };
 
 }  // namespace corvane

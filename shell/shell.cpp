@@ -3,50 +3,101 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/bridge_script.hpp"
 #include "shell/builtin_modules.hpp"
+#include "shell/known_folder.hpp"
+#include "shell/web_profile.hpp"
 
 namespace corvane {
 namespace {
 
-bool automationRequested() {
-  const char* value = std::getenv("MOVRA_WEBVIEW_AUTOMATION");
-  return value != nullptr && std::string_view(value) == "true";
+constexpr unsigned kWorkerThreads = 2;
+
+nlohmann::json dropPosition(const FileDropEvent& drop) {
+  return {{"x", drop.position.x}, {"y", drop.position.y}};
 }
 
 }  // namespace
 
 Shell::Shell(ShellSettings settings, ShellContext context, std::unique_ptr<Backend> backend)
-    : settings_(std::move(settings)), context_(std::move(context)), backend_(std::move(backend)) {}
+    : settings_(std::move(settings)),
+      context_(std::move(context)),
+      backend_(std::move(backend)),
+      events_([this](const std::string& label, const std::string& script) {
+        backend_->runScript(label, script);
+      }),
+      workers_(kWorkerThreads) {}
 
 Result<std::unique_ptr<Shell>> Shell::build(ShellSettings settings, ShellContext context,
                                             std::unique_ptr<Backend> backend) {
   if (!backend) return makeError("no platform backend");
   if (auto loop = backend->createEventLoop(); !loop) return loop.error();
-  for (Module& module : builtInModules()) settings.addModule(std::move(module));
-  return std::unique_ptr<Shell>(
+  std::unique_ptr<Shell> shell(
       new Shell(std::move(settings), std::move(context), std::move(backend)));
+  ModuleServices services{shell->context_, *shell->backend_, shell->events_};
+  for (Module& module : builtInModules(services)) shell->settings_.addModule(std::move(module));
+
+  LocalOriginForms origins = corvaneLocalOriginForms(shell->backend_->ownSchemes());
+  Backend& ui = *shell->backend_;
+  shell->bridge_.emplace(shell->settings_.bridgeKey, shell->context_.accessPolicy,
+                         std::move(origins), shell->settings_.modules, shell->workers_,
+                         [&ui](std::function<void()> task) { ui.postToUi(std::move(task)); });
+  return shell;
 }
 
 std::vector<PageScript> Shell::startupScripts() const {
   std::vector<PageScript> scripts;
+  scripts.push_back({bridgeScript(settings_.bridgeKeyHex(), backend_->bridgeTransport()), false});
+  if (context_.config.globalPageInterface && context_.pageApiScripts)
+    for (const std::string& script : *context_.pageApiScripts) scripts.push_back({script, false});
   for (const Module& module : settings_.modules)
     if (module.pageScript) scripts.push_back(*module.pageScript);
   return scripts;
+}
+
+void Shell::reportFileDrop(const std::string& webviewLabel, const FileDropEvent& drop) {
+  switch (drop.kind) {
+    case FileDropEvent::Kind::Enter:
+      events_.emitTo(webviewLabel, "corvane://drag-enter",
+                     {{"paths", drop.paths}, {"position", dropPosition(drop)}});
+      break;
+    case FileDropEvent::Kind::Over:
+      events_.emitTo(webviewLabel, "corvane://drag-over", {{"position", dropPosition(drop)}});
+      break;
+    case FileDropEvent::Kind::Drop:
+      events_.emitTo(webviewLabel, "corvane://drag-drop",
+                     {{"paths", drop.paths}, {"position", dropPosition(drop)}});
+      break;
+    case FileDropEvent::Kind::Leave:
+      events_.emitTo(webviewLabel, "corvane://drag-leave", nullptr);
+      break;
+  }
 }
 
 Result<void> Shell::createConfiguredWindows() {
   const LocalOrigin origin = backend_->localOrigin();
   for (const MainWindowSpec& spec : context_.config.windows) {
     if (!spec.createdAtStart) continue;
+    auto profile = prepareWebProfile(context_.config.identifier, spec, localAppDataFolder(),
+                                     std::getenv("MOVRA_WEBVIEW_AUTOMATION"));
+    if (!profile) return profile.error();
     WebViewSetup setup;
     setup.spec = &spec;
     setup.origin = origin;
     setup.startUrl = origin.rootUrl();
     setup.scripts = startupScripts();
-    setup.automation = automationRequested();
+    if (profile->dataFolder) setup.dataDirectory = profile->dataFolder->string();
+    setup.browserArguments = profile->browserArguments;
+    setup.automation = profile->automation;
     setup.answerLocalRequest = [this, origin](std::string_view url) {
       return answerLocalRequest(context_, origin, url);
     };
+    setup.onBridgeRequest = [this](const BridgeRequest& request, BridgeReply reply) {
+      bridge_->handle(request, std::move(reply));
+    };
+    const std::string label = spec.label;
+    setup.onFileDrop = [this, label](const FileDropEvent& drop) { reportFileDrop(label, drop); };
+    setup.onDocumentStarted = [this, label]() { events_.forgetWebview(label); };
     if (auto created = backend_->createWindow(setup); !created) return created.error();
   }
   return {};

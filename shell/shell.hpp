@@ -3,10 +3,14 @@
 // the loop's first event and runs until the last window is gone.
 
 #include <memory>
+#include <optional>
 
 #include "context/shell_context.hpp"
 #include "shell/backend.hpp"
+#include "shell/bridge.hpp"
+#include "shell/event_hub.hpp"
 #include "shell/shell_settings.hpp"
+#include "shell/worker_pool.hpp"
 
 namespace corvane {
 
@@ -26,16 +30,21 @@ class Shell {
   const ShellContext& context() const { return context_; }
   const ShellSettings& settings() const { return settings_; }
 
-  // The scripts every web view receives: bridge scripts, then module scripts in module order.
+  // The scripts every web view receives: the bridge scripts (the invoke function, then the page
+  // interface scripts of the context), then the module scripts in module order.
   std::vector<PageScript> startupScripts() const;
 
  private:
   Shell(ShellSettings settings, ShellContext context, std::unique_ptr<Backend> backend);
   Result<void> createConfiguredWindows();
+  void reportFileDrop(const std::string& webviewLabel, const FileDropEvent& drop);
 
   ShellSettings settings_;
   const ShellContext context_;
   std::unique_ptr<Backend> backend_;
+  EventHub events_;
+  WorkerPool workers_;
+  std::optional<Bridge> bridge_;
 };
 
 }  // namespace corvane

@@ -92,7 +92,7 @@ std::size_t parseClass(const std::vector<char32_t>& p, std::size_t open, Token& 
     }
   }
   if (i >= p.size()) {
-    token = Token{Token::Kind::Literal, U'['};
+    token = Token{Token::Kind::Literal, U'[', false, {}};
     return open;
   }
   return i + 1;
@@ -103,7 +103,7 @@ std::vector<Token> tokenize(std::string_view pattern) {
   std::vector<Token> tokens;
   std::size_t i = 0;
   while (i < p.size()) {
-    Token token{Token::Kind::Literal, p[i]};
+    Token token{Token::Kind::Literal, p[i], false, {}};
     std::size_t next = i + 1;
     if (p[i] == U'*') {
       token.kind = Token::Kind::AnyRun;

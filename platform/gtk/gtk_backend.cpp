@@ -8,15 +8,15 @@
 namespace corvane {
 namespace {
 
-gboolean onLoopStarted(gpointer data) {
-  auto* startup = static_cast<std::function<void()>*>(data);
-  (*startup)();
-  return G_SOURCE_REMOVE;
-}
-
 void onWindowDestroyed(GtkWidget*, gpointer data) {
   auto* state = static_cast<GtkWindowState*>(data);
   state->backend->windowDestroyed(state);
+}
+
+gboolean runPosted(gpointer data) {
+  std::unique_ptr<std::function<void()>> task(static_cast<std::function<void()>*>(data));
+  (*task)();
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -24,6 +24,13 @@ void onWindowDestroyed(GtkWidget*, gpointer data) {
 std::unique_ptr<Backend> createPlatformBackend() { return std::make_unique<GtkBackend>(); }
 
 LocalOrigin GtkBackend::localOrigin() const { return customSchemeLocalOrigin(); }
+
+std::vector<std::string> GtkBackend::ownSchemes() const { return {kBridgeScheme}; }
+
+std::string GtkBackend::bridgeTransport() const {
+  return std::string("(body) => fetch(\"") + kBridgeScheme +
+         "://localhost/\", { method: \"POST\", body, cache: \"no-store\" }).then((r) => r.json())";
+}
 
 Result<void> GtkBackend::createEventLoop() {
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -38,13 +45,16 @@ Result<void> GtkBackend::createWindow(const WebViewSetup& setup) {
   const MainWindowSpec& spec = *setup.spec;
   auto state = std::make_unique<GtkWindowState>();
   state->backend = this;
+  state->label = spec.label;
   state->answerLocalRequest = setup.answerLocalRequest;
+  state->onBridgeRequest = setup.onBridgeRequest;
+  state->onFileDrop = setup.onFileDrop;
+  state->onDocumentStarted = setup.onDocumentStarted;
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   state->window = GTK_WIDGET(window);
   gtk_window_set_title(window, spec.title.c_str());
-  // GTK sizes are logical pixels; the default size of an undecorated-by-us toplevel is its
-  // content area, which is the page area here.
+  // GTK sizes are logical pixels, and a toplevel's default size is its content area: the page.
   gtk_window_set_default_size(window, static_cast<int>(spec.innerSize.width),
                               static_cast<int>(spec.innerSize.height));
   gtk_window_set_resizable(window, spec.resizable);
@@ -76,12 +86,31 @@ Result<void> GtkBackend::createWindow(const WebViewSetup& setup) {
   return {};
 }
 
+GtkWindowState* GtkBackend::find(std::string_view label) const {
+  for (const auto& window : windows_)
+    if (window->alive && window->label == label) return window.get();
+  return nullptr;
+}
+
+void GtkBackend::runScript(std::string_view webviewLabel, const std::string& script) {
+  if (GtkWindowState* state = find(webviewLabel))
+    webkit_web_view_evaluate_javascript(state->webView, script.c_str(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+void GtkBackend::postToUi(std::function<void()> task) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, runPosted, new std::function<void()>(std::move(task)),
+                  nullptr);
+}
+
 void GtkBackend::windowDestroyed(GtkWindowState* window) {
   auto found = std::find_if(windows_.begin(), windows_.end(),
                             [window](const auto& owned) { return owned.get() == window; });
   if (found == windows_.end()) return;
-  // The web view and context go with the widget tree; the state must outlive late callbacks that
-  // still hold it, so it is released once the loop is idle.
+  // Engine callbacks may still arrive for this window; they see `alive` false. The state itself
+  // goes once the loop is idle.
+  window->alive = false;
   GtkWindowState* released = found->release();
   windows_.erase(found);
   g_idle_add(
@@ -97,15 +126,14 @@ void GtkBackend::windowDestroyed(GtkWindowState* window) {
 }
 
 int GtkBackend::run(std::function<Result<void>()> onStart) {
-  std::function<void()> startup = [this, &onStart]() {
+  postToUi([this, &onStart]() {
     if (auto started = onStart(); !started) {
       exitStatus_ = kExitFailure;
       quitting_ = true;
-      for (auto& window : windows_) gtk_widget_destroy(window->window);
+      while (!windows_.empty()) gtk_widget_destroy(windows_.back()->window);
       gtk_main_quit();
     }
-  };
-  g_idle_add_full(G_PRIORITY_HIGH, onLoopStarted, &startup, nullptr);
+  });
   gtk_main();
   return exitStatus_;
 }

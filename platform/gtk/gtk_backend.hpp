@@ -1,5 +1,5 @@
 #pragma once
-// GTK 3 + WebKitGTK backend. Everything here runs on the UI thread.
+// GTK 3 + WebKitGTK backend. Everything here runs on the UI thread unless it says otherwise.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -11,37 +11,57 @@
 
 namespace corvane {
 
+// The bridge's endpoint: pages POST their requests to this scheme.
+inline constexpr const char* kBridgeScheme = "ipc";
+
 struct GtkWindowState;
 
 class GtkBackend final : public Backend {
  public:
   LocalOrigin localOrigin() const override;
+  std::vector<std::string> ownSchemes() const override;
+  std::string bridgeTransport() const override;
   Result<void> createEventLoop() override;
   Result<void> createWindow(const WebViewSetup& setup) override;
   int run(std::function<Result<void>()> onStart) override;
+  std::optional<WindowSnapshot> windowSnapshot(std::string_view label) const override;
+  std::vector<MonitorInfo> monitors() const override;
+  std::optional<MonitorInfo> primaryMonitor() const override;
+  void runScript(std::string_view webviewLabel, const std::string& script) override;
+  void postToUi(std::function<void()> task) override;
 
   void windowDestroyed(GtkWindowState* window);
 
  private:
+  GtkWindowState* find(std::string_view label) const;
+
   std::vector<std::unique_ptr<GtkWindowState>> windows_;
-  std::function<Result<void>()> onStart_;
   int exitStatus_ = 0;
   bool quitting_ = false;
 };
 
-// A window and what its callbacks need; lives until the window is destroyed.
+// A window and what its callbacks need; outlives the widgets by one idle cycle, and callbacks
+// check `alive` before touching them.
 struct GtkWindowState {
   GtkBackend* backend = nullptr;
+  std::string label;
   GtkWidget* window = nullptr;
   WebKitWebView* webView = nullptr;
   WebKitWebContext* webContext = nullptr;
+  bool alive = true;
   std::function<HttpResponse(std::string_view)> answerLocalRequest;
+  std::function<void(const BridgeRequest&, BridgeReply)> onBridgeRequest;
+  std::function<void(const FileDropEvent&)> onFileDrop;
+  std::function<void()> onDocumentStarted;
 };
 
 // gtk_web_view.cpp
 Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& setup);
-
+// gtk_bridge.cpp: the bridge endpoint scheme.
+void registerBridgeScheme(WebKitWebContext* context, GtkWindowState& state);
 // gtk_file_drop.cpp: drags of files from other programs go to the shell, never into the page.
-void interceptFileDrops(WebKitWebView* webView);
+void interceptFileDrops(GtkWindowState& state);
+// gtk_monitors.cpp
+MonitorInfo describeMonitor(GdkMonitor* monitor);
 
 }  // namespace corvane

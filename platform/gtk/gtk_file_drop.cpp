@@ -16,28 +16,113 @@ bool isForeignUriDrag(GtkWidget* widget, GdkDragContext* drag) {
   return false;
 }
 
-gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint, gint, guint time, gpointer) {
+// Per drag: whether "enter" was reported, and where the pointer was last.
+struct DropTracking {
+  bool entered = false;
+  bool dropping = false;
+  PhysicalPosition last;
+  GtkWindowState* state = nullptr;
+};
+
+DropTracking& tracking(GtkWidget* widget) {
+  auto* data = static_cast<DropTracking*>(g_object_get_data(G_OBJECT(widget), "corvane-drop"));
+  if (!data) {
+    data = new DropTracking();
+    g_object_set_data_full(G_OBJECT(widget), "corvane-drop", data,
+                           [](gpointer p) { delete static_cast<DropTracking*>(p); });
+  }
+  return *data;
+}
+
+PhysicalPosition physicalAt(GtkWidget* widget, gint x, gint y) {
+  const int scale = gtk_widget_get_scale_factor(widget);
+  return {std::int64_t(x) * scale, std::int64_t(y) * scale};
+}
+
+void report(GtkWindowState* state, FileDropEvent event) {
+  if (state->alive && state->onFileDrop) state->onFileDrop(event);
+}
+
+gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time,
+                      gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
+  DropTracking& track = tracking(widget);
+  track.last = physicalAt(widget, x, y);
+  if (!track.entered) {
+    // The paths arrive with the data; "enter" goes out once they are known.
+    track.dropping = false;
+    gtk_drag_get_data(widget, drag, gdk_atom_intern_static_string("text/uri-list"), time);
+  } else {
+    report(static_cast<GtkWindowState*>(data), {FileDropEvent::Kind::Over, {}, track.last});
+  }
   gdk_drag_status(drag, GDK_ACTION_COPY, time);
   return TRUE;
 }
 
-gboolean onDragDrop(GtkWidget* widget, GdkDragContext* drag, gint, gint, guint time, gpointer) {
+gboolean onDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time,
+                    gpointer) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
-  gtk_drag_finish(drag, TRUE, FALSE, time);
+  DropTracking& track = tracking(widget);
+  track.last = physicalAt(widget, x, y);
+  track.dropping = true;
+  gtk_drag_get_data(widget, drag, gdk_atom_intern_static_string("text/uri-list"), time);
   return TRUE;
 }
 
-void onDragLeave(GtkWidget* widget, GdkDragContext* drag, guint, gpointer) {
-  if (isForeignUriDrag(widget, drag)) g_signal_stop_emission_by_name(widget, "drag-leave");
+void onDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint,
+                        GtkSelectionData* selection, guint, guint time, gpointer data) {
+  if (!isForeignUriDrag(widget, drag)) return;
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  auto* state = static_cast<GtkWindowState*>(data);
+  std::vector<std::string> paths;
+  if (gchar** uris = gtk_selection_data_get_uris(selection)) {
+    for (gchar** uri = uris; *uri; ++uri)
+      if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+        paths.emplace_back(path);
+        g_free(path);
+      }
+    g_strfreev(uris);
+  }
+  DropTracking& track = tracking(widget);
+  if (track.dropping) {
+    report(state, {FileDropEvent::Kind::Drop, paths, track.last});
+    track.entered = false;
+    track.dropping = false;
+    gtk_drag_finish(drag, TRUE, FALSE, time);
+  } else if (!track.entered) {
+    track.entered = true;
+    report(state, {FileDropEvent::Kind::Enter, paths, track.last});
+  }
+}
+
+gboolean reportLeaveUnlessDropped(gpointer data) {
+  auto* widget = static_cast<GtkWidget*>(data);
+  DropTracking& track = tracking(widget);
+  if (track.entered && !track.dropping) {
+    track.entered = false;
+    report(track.state, {FileDropEvent::Kind::Leave, {}, {}});
+  }
+  g_object_unref(widget);
+  return G_SOURCE_REMOVE;
+}
+
+void onDragLeave(GtkWidget* widget, GdkDragContext* drag, guint, gpointer data) {
+  if (!isForeignUriDrag(widget, drag)) return;
+  g_signal_stop_emission_by_name(widget, "drag-leave");
+  // GTK sends "leave" right before "drop" too, so whether the drag really left is known only
+  // once the loop is idle again.
+  tracking(widget).state = static_cast<GtkWindowState*>(data);
+  g_idle_add(reportLeaveUnlessDropped, g_object_ref(widget));
 }
 
 }  // namespace
 
-void interceptFileDrops(WebKitWebView* webView) {
-  g_signal_connect(webView, "drag-motion", G_CALLBACK(onDragMotion), nullptr);
-  g_signal_connect(webView, "drag-drop", G_CALLBACK(onDragDrop), nullptr);
-  g_signal_connect(webView, "drag-leave", G_CALLBACK(onDragLeave), nullptr);
+void interceptFileDrops(GtkWindowState& state) {
+  GtkWidget* view = GTK_WIDGET(state.webView);
+  g_signal_connect(view, "drag-motion", G_CALLBACK(onDragMotion), &state);
+  g_signal_connect(view, "drag-drop", G_CALLBACK(onDragDrop), &state);
+  g_signal_connect(view, "drag-data-received", G_CALLBACK(onDragDataReceived), &state);
+  g_signal_connect(view, "drag-leave", G_CALLBACK(onDragLeave), &state);
 }
 
 }  // namespace corvane

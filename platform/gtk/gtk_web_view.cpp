@@ -18,6 +18,12 @@ bool machineHasGpu() {
 
 void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
   auto* state = static_cast<GtkWindowState*>(data);
+  if (!state->alive) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CLOSED, "window closed");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
   HttpResponse answer = state->answerLocalRequest(webkit_uri_scheme_request_get_uri(request));
 
   GBytes* body = g_bytes_new(answer.body.data(), answer.body.size());
@@ -58,6 +64,11 @@ WebKitWebContext* createWebContext(const WebViewSetup& setup) {
       nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
+  // Cookies stay in memory unless the engine is told where to keep them.
+  const std::string cookies = *setup.dataDirectory + "/cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context),
+                                               cookies.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   return context;
 }
 
@@ -85,6 +96,12 @@ WebKitSettings* createSettings(const MainWindowSpec& spec) {
   return settings;
 }
 
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* state = static_cast<GtkWindowState*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED && state->alive && state->onDocumentStarted)
+    state->onDocumentStarted();
+}
+
 // The engine has no zoom shortcuts of its own; this keeps any zoom change from sticking.
 void onZoomChanged(WebKitWebView* view, GParamSpec*, gpointer) {
   if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
@@ -102,6 +119,7 @@ Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& 
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), answerSchemeRequest, &state,
                                          nullptr);
+  registerBridgeScheme(context, state);
   if (setup.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(onAutomationStarted), &state);
@@ -125,7 +143,8 @@ Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& 
   state.webView = WEBKIT_WEB_VIEW(widget);
   if (!spec.zoomHotkeysEnabled)
     g_signal_connect(widget, "notify::zoom-level", G_CALLBACK(onZoomChanged), nullptr);
-  if (spec.shellHandlesFileDrops) interceptFileDrops(state.webView);
+  g_signal_connect(widget, "load-changed", G_CALLBACK(onLoadChanged), &state);
+  if (spec.shellHandlesFileDrops) interceptFileDrops(state);
   return state.webView;
 }
 

@@ -1,0 +1,89 @@
+#include "page_api_scripts.hpp"
+
+namespace corvane {
+namespace {
+
+// One member per facility; each function takes the command's named arguments as one object and
+// returns the bridge's promise. Events keep their handlers in the page and tell the shell only
+// the event name and a handler id.
+constexpr const char* kGlobalInterface = R"JS((() => {
+  const internals = window.__CORVANE_INTERNALS__;
+  if (!internals || window.__CORVANE__) return;
+  const invoke = internals.invoke;
+  const camel = (name) => name.replace(/_([a-z])/g, (_, c) => c.toUpperCase());
+  const facility = (module, commands) => {
+    const member = {};
+    for (const command of commands) {
+      member[camel(command)] = (args = {}) => invoke(`plugin:${module}|${command}`, args);
+    }
+    return Object.freeze(member);
+  };
+  const events = {
+    async listen(event, handler, options = {}) {
+      const id = internals.addListener(event, handler);
+      await invoke("plugin:event|listen", { event, target: options.target ?? null, handler: id });
+      return () => events.unlisten(event, id);
+    },
+    async once(event, handler, options = {}) {
+      let stop = null;
+      stop = await events.listen(event, (e) => { stop(); handler(e); }, options);
+      return stop;
+    },
+    unlisten(event, id) {
+      internals.removeListener(event, id);
+      return invoke("plugin:event|unlisten", { event, eventId: id });
+    },
+    emit: (event, payload) => invoke("plugin:event|emit", { event, payload }),
+    emitTo: (target, event, payload) => invoke("plugin:event|emit_to", { target, event, payload }),
+  };
+  // Left extensible: the opener adds its member after this script.
+  Object.defineProperty(window, "__CORVANE__", {
+    value: {
+      core: Object.freeze({ invoke }),
+      event: Object.freeze(events),
+      app: facility("app", ["name", "version", "identifier", "movra_version", "bundle_type",
+        "supports_multiple_windows", "register_listener", "remove_listener"]),
+      path: facility("path", ["basename", "dirname", "extname", "is_absolute", "join",
+        "normalize", "resolve", "resolve_directory"]),
+      window: facility("window", ["title", "inner_size", "outer_size", "inner_position",
+        "outer_position", "scale_factor", "is_focused", "is_maximized", "is_minimized",
+        "is_fullscreen", "is_resizable", "is_decorated", "is_visible", "is_maximizable",
+        "is_minimizable", "is_closable", "is_enabled", "is_always_on_top", "theme",
+        "current_monitor", "primary_monitor", "available_monitors", "monitor_from_point",
+        "cursor_position", "get_all_windows", "activity_name", "scene_identifier",
+        "internal_toggle_maximize"]),
+      webview: facility("webview", ["get_all_webviews", "webview_position", "webview_size",
+        "internal_toggle_devtools"]),
+      image: facility("image", ["new", "from_bytes", "from_path", "rgba", "size"]),
+      menu: facility("menu", ["new", "append", "prepend", "insert", "remove", "remove_at",
+        "items", "get", "popup", "create_default", "set_as_app_menu", "set_as_window_menu",
+        "text", "set_text", "is_enabled", "set_enabled", "set_accelerator", "is_checked",
+        "set_checked", "set_icon"]),
+      tray: facility("tray", ["new", "get_by_id", "remove_by_id", "set_icon", "set_menu",
+        "set_tooltip", "set_title", "set_visible"]),
+      resources: facility("resources", ["close"]),
+    },
+  });
+})();
+)JS";
+
+constexpr const char* kOpenerAddition = R"JS((() => {
+  const api = window.__CORVANE__;
+  if (!api || api.opener) return;
+  const invoke = api.core.invoke;
+  Object.defineProperty(api, "opener", {
+    value: Object.freeze({
+      openUrl: (url, openWith) => invoke("plugin:opener|open_url", { url, with: openWith }),
+      openPath: (path, openWith) => invoke("plugin:opener|open_path", { path, with: openWith }),
+      revealItemInDir: (paths) =>
+        invoke("plugin:opener|reveal_item_in_dir", { paths: Array.isArray(paths) ? paths : [paths] }),
+    }),
+  });
+})();
+)JS";
+
+}  // namespace
+
+std::vector<std::string> corvanePageApiScripts() { return {kGlobalInterface, kOpenerAddition}; }
+
+}  // namespace corvane

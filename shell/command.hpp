@@ -1,0 +1,50 @@
+#pragma once
+// Native commands as modules offer them to page scripts through the bridge.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "context/access_policy.hpp"
+#include "support/result.hpp"
+
+namespace corvane {
+
+struct CommandCall {
+  std::string command;        // without the module prefix
+  nlohmann::json args;        // always a JSON object
+  std::vector<CommandGrant> grants;  // the entries that admitted the call
+  std::optional<ScopeList> moduleScope;
+  std::string windowLabel;
+  std::string webviewLabel;
+};
+
+// The JSON result, or the text the page's promise is rejected with.
+using CommandResult = Result<nlohmann::json>;
+
+enum class CommandThread {
+  Ui,      // runs at once on the UI thread (cheap, may touch windows)
+  Worker,  // runs on the worker pool; must not touch windows
+};
+
+struct Command {
+  CommandThread thread = CommandThread::Ui;
+  std::function<CommandResult(const CommandCall&)> run;
+};
+
+using CommandTable = std::map<std::string, Command, std::less<>>;
+
+// Argument decoding with the texts pages see:
+// "invalid args `<key>` for command `<command>`: <why>".
+Error invalidArgs(const CommandCall& call, std::string_view key, std::string_view why);
+Result<std::string> stringArg(const CommandCall& call, std::string_view key);
+Result<std::optional<std::string>> optionalStringArg(const CommandCall& call, std::string_view key);
+Result<std::vector<std::string>> stringListArg(const CommandCall& call, std::string_view key);
+Result<nlohmann::json> anyArg(const CommandCall& call, std::string_view key);
+
+}  // namespace corvane

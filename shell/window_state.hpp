@@ -1,0 +1,59 @@
+#pragma once
+// What a backend reports about its windows and monitors, in physical pixels.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace corvane {
+
+struct PhysicalSize {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+
+struct PhysicalPosition {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+};
+
+struct MonitorInfo {
+  std::string name;
+  PhysicalSize size;
+  PhysicalPosition position;
+  PhysicalSize workAreaSize;
+  PhysicalPosition workAreaPosition;
+  double scaleFactor = 1.0;
+};
+
+struct WindowSnapshot {
+  std::string title;
+  PhysicalSize innerSize;
+  PhysicalSize outerSize;
+  PhysicalPosition innerPosition;
+  PhysicalPosition outerPosition;
+  double scaleFactor = 1.0;
+  bool focused = false;
+  bool maximized = false;
+  bool minimized = false;
+  bool fullscreen = false;
+  bool resizable = false;
+  bool decorated = false;
+  bool visible = false;
+  bool maximizable = false;
+  bool minimizable = false;
+  bool closable = false;
+  bool enabled = true;
+  bool alwaysOnTop = false;
+  bool dark = false;
+  std::optional<MonitorInfo> currentMonitor;
+};
+
+nlohmann::json toJson(const PhysicalSize& size);
+nlohmann::json toJson(const PhysicalPosition& position);
+nlohmann::json toJson(const MonitorInfo& monitor);
+nlohmann::json toJson(const std::optional<MonitorInfo>& monitor);
+
+}  // namespace corvane

@@ -1,0 +1,103 @@
+#include "shell/web_profile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "context/shell_context.hpp"
+#include "shell/known_folder.hpp"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScratchFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("corvane-profile-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path root_;
+};
+
+TEST(WebProfile, FolderChoice) {
+  MainWindowSpec window = corvaneMainWindowSpec();
+  const fs::path base = fs::path("base") / "local";
+  EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, base),
+            base / "com.kestrelworks.corvane");
+  EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, std::nullopt), std::nullopt);
+  window.dataDirectory = "own";
+  EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, base), fs::path("own"));
+  EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, std::nullopt),
+            fs::path("own"));
+}
+
+TEST(WebProfile, BrowserArguments) {
+  MainWindowSpec window = corvaneMainWindowSpec();
+  const std::string arguments = browserArguments(window);
+  EXPECT_EQ(arguments,
+            "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
+            " --autoplay-policy=no-user-gesture-required");
+  EXPECT_EQ(arguments.size(), 62u + 43u);
+  window.proxyUrl = "http://proxy.example:3128";
+  EXPECT_TRUE(browserArguments(window).ends_with(
+      "no-user-gesture-required --proxy-server=http://proxy.example:3128"));
+  window.additionalBrowserArgs = "--custom";
+  EXPECT_EQ(browserArguments(window), "--custom");  // replaces the whole text
+}
+
+TEST(WebProfile, AutomationSwitchIsExactlyTrue) {
+  const std::pair<const char*, bool> cases[] = {
+      {"true", true}, {"TRUE", false}, {"True", false}, {"1", false},
+      {"", false},    {" true", false}, {"true ", false}, {nullptr, false}};
+  for (const auto& [value, on] : cases)
+    EXPECT_EQ(automationSwitchOn(value), on) << (value ? value : "(unset)");
+}
+
+TEST_F(ScratchFolder, CreatesTheFolderWithItsParents) {
+  const fs::path base = root_ / "a" / "b";
+  auto profile = prepareWebProfile("com.kestrelworks.corvane", corvaneMainWindowSpec(), base,
+                                   nullptr);
+  ASSERT_TRUE(profile.ok()) << profile.error().message;
+  EXPECT_TRUE(fs::is_directory(base / "com.kestrelworks.corvane"));
+  EXPECT_EQ(profile->dataFolder, base / "com.kestrelworks.corvane");
+  // Running again over the existing folder is fine and changes nothing.
+  EXPECT_TRUE(prepareProfileFolder(base / "com.kestrelworks.corvane").ok());
+}
+
+TEST_F(ScratchFolder, AutomationDropsTheFolderButStillCreatesIt) {
+  auto profile = prepareWebProfile("id", corvaneMainWindowSpec(), root_, "true");
+  ASSERT_TRUE(profile.ok());
+  EXPECT_FALSE(profile->dataFolder.has_value());
+  EXPECT_TRUE(profile->automation);
+  EXPECT_TRUE(fs::is_directory(root_ / "id"));
+}
+
+TEST_F(ScratchFolder, AFileInThePlaceOfTheFolderFails) {
+  std::ofstream(root_ / "id") << "not a folder";
+  auto profile = prepareWebProfile("id", corvaneMainWindowSpec(), root_, nullptr);
+  ASSERT_FALSE(profile.ok());
+  EXPECT_NE(profile.error().message.find("id"), std::string::npos);
+  std::ofstream(root_ / "parent") << "not a folder";
+  EXPECT_FALSE(prepareProfileFolder(root_ / "parent" / "child").ok());
+}
+
+TEST(WebProfile, NoBaseMeansNoFolderAndNoError) {
+  auto profile = prepareWebProfile("id", corvaneMainWindowSpec(), std::nullopt, nullptr);
+  ASSERT_TRUE(profile.ok());
+  EXPECT_FALSE(profile->dataFolder.has_value());
+}
+
+TEST(KnownFolder, LocalAppDataIsAnAbsolutePath) {
+  auto folder = localAppDataFolder();
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_TRUE(folder->is_absolute()) << folder->string();
+}
+
+}  // namespace
+}  // namespace corvane
