@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"window|title", "main", "main", Caller::localPage(), false},
         CallCase{"title", "main", "main", Caller::localPage(), false}));
 
-// The matching rules themselves, on a table that uses every feature this program's does not.
+// The matching rules themselves, on a table using what this program's own table leaves unused.
 TEST(FindGrantsTest, AppliesDenialsContextsAndPatternsInTableOrder) {
   const CommandGrant localMainWindows{LocalContext{}, {"main-*"}, {}, 1};
   const CommandGrant remoteViews{RemoteContext{"https://*.example/*"}, {}, {"view?"}, 2};

@@ -1,0 +1,239 @@
+"""Base test cases: a private X display and a throwaway profile per test, and, for driven tests,
+the program running under the WebDriver server with a session open on its main view."""
+
+import os
+import re
+import shutil
+import signal
+import tempfile
+import time
+import unittest
+
+from . import x11
+from .processes import Driver, HarnessError, ManagedProcess, XServer
+from .webdriver import Session, WebDriverError
+
+
+class Settings:
+    """Filled in by the runner from its command line."""
+
+    program = None       # path of the built corvane binary
+    artifacts = None     # folder for screenshots and logs, under the build tree
+    launcher_dir = None  # the launcher tree exactly as the build embeds it
+
+
+class TestTimeout(Exception):
+    pass
+
+
+# Variables of the surrounding session that would let a test reach outside its sandbox (a real
+# display or compositor, the user's message bus) or change how the program starts.
+_SCRUBBED = ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "GDK_BACKEND",
+             "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY", "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE",
+             "MOVRA_WEBVIEW_AUTOMATION")
+
+
+def _safe_name(text):
+    return re.sub(r"[^A-Za-z0-9_.-]+", "_", text)
+
+
+class ProgramTestCase(unittest.TestCase):
+    """A test that runs the program itself. Each test gets:
+
+    - an X server of its own (unless uses_display is False) at self.display,
+    - a fresh HOME and XDG data, cache, config and runtime folders, removed afterwards,
+    - a folder for artifacts (screenshots, logs) under the build tree, kept for inspection,
+    - a watchdog that fails the test, and still tears it down, after test_timeout seconds.
+
+    Subclasses change the program's environment with extra_env (None removes a variable) or by
+    overriding program_env().
+    """
+
+    test_timeout = 90.0
+    uses_display = True
+    screen = (1920, 1080, 24)
+    extra_env = {}
+
+    # --- Set-up and tear-down -----------------------------------------------------------------
+    def setUp(self):
+        super().setUp()
+        if not Settings.program:
+            raise HarnessError("no program given: run the tests through run_e2e.py --program")
+        self._arm_watchdog()
+        self.program = Settings.program
+        self.artifact_dir = os.path.join(Settings.artifacts or tempfile.gettempdir(),
+                                         _safe_name(self.id()))
+        shutil.rmtree(self.artifact_dir, ignore_errors=True)
+        os.makedirs(self.artifact_dir)
+
+        self.sandbox = tempfile.mkdtemp(prefix="corvane-e2e-")
+        self.addCleanup(shutil.rmtree, self.sandbox, True)
+        self.home = self._sandbox_dir("home")
+        self.xdg_data_home = self._sandbox_dir("data")
+        self.xdg_cache_home = self._sandbox_dir("cache")
+        self.xdg_config_home = self._sandbox_dir("config")
+        self.xdg_runtime_dir = self._sandbox_dir("runtime")
+
+        self.x_server = None
+        self.display = None
+        if self.uses_display:
+            width, height, depth = self.screen
+            self.x_server = XServer(self.artifact_path("xvfb.log"), width, height, depth)
+            self.addCleanup(self.x_server.stop)
+            self.display = self.x_server.display
+
+    def doCleanups(self):
+        # Tear-down must run to the end even when the test used up its time.
+        self._disarm_watchdog()
+        return super().doCleanups()
+
+    def _arm_watchdog(self):
+        def expired(signum, frame):
+            raise TestTimeout(f"{self.id()} did not finish within {self.test_timeout:.0f} s")
+        self._previous_alarm = signal.signal(signal.SIGALRM, expired)
+        signal.setitimer(signal.ITIMER_REAL, self.test_timeout)
+        self._watchdog_armed = True
+
+    def _disarm_watchdog(self):
+        if getattr(self, "_watchdog_armed", False):
+            signal.setitimer(signal.ITIMER_REAL, 0)
+            signal.signal(signal.SIGALRM, self._previous_alarm)
+            self._watchdog_armed = False
+
+    def _sandbox_dir(self, name):
+        path = os.path.join(self.sandbox, name)
+        os.makedirs(path, mode=0o700)
+        return path
+
+    # --- Environment ----------------------------------------------------------------------------
+    def program_env(self):
+        """Variables added to (or, with None, removed from) the program's environment. Override
+        to compute them per test; the default is the class's extra_env."""
+        return dict(self.extra_env)
+
+    def environment(self, **overrides):
+        """The environment the program runs in: the caller's, less anything that reaches a real
+        desktop, with this test's display and profile folders, then program_env() and overrides
+        (None removes a variable)."""
+        env = {key: value for key, value in os.environ.items() if key not in _SCRUBBED}
+        env.update(HOME=self.home, XDG_DATA_HOME=self.xdg_data_home,
+                   XDG_CACHE_HOME=self.xdg_cache_home, XDG_CONFIG_HOME=self.xdg_config_home,
+                   XDG_RUNTIME_DIR=self.xdg_runtime_dir)
+        if self.display:
+            env["DISPLAY"] = self.display
+        for key, value in {**self.program_env(), **overrides}.items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = str(value)
+        return env
+
+    # --- Running the program directly -----------------------------------------------------------
+    def launch_program(self, args=(), name="program", **env_overrides):
+        """Starts the program without a driver; its output goes to <name>.stdout/.stderr among
+        the artifacts. It is stopped at tear-down if it is still running."""
+        process = ManagedProcess([self.program, *args], env=self.environment(**env_overrides),
+                                 stdout_path=self.artifact_path(f"{name}.stdout"),
+                                 stderr_path=self.artifact_path(f"{name}.stderr"))
+        self.addCleanup(process.stop)
+        return process
+
+    def wait_for_exit(self, process, timeout=30.0):
+        status = process.wait(timeout)
+        if status is None:
+            self.fail(f"the program was still running {timeout:.0f} s later; stderr:\n"
+                      + process.read_stderr()[-3000:])
+        return status
+
+    def wait_for_window(self, name_pattern="^Corvane$", timeout=30.0, process=None):
+        return x11.wait_for_window(self.display, name_pattern, timeout, process)
+
+    # --- Helpers ----------------------------------------------------------------------------------
+    def artifact_path(self, name):
+        return os.path.join(self.artifact_dir, name)
+
+    def wait_until(self, predicate, timeout=20.0, interval=0.1, message=None,
+                   ignoring=(WebDriverError,)):
+        """Polls predicate until it returns something truthy, and returns that. Exceptions of
+        the types in ignoring count as 'not yet'; the last one is reported on failure."""
+        deadline = time.monotonic() + timeout
+        last_value = last_error = None
+        while True:
+            try:
+                last_value = predicate()
+                if last_value:
+                    return last_value
+            except ignoring as error:
+                last_error = error
+            if time.monotonic() >= deadline:
+                detail = f"last value {last_value!r}"
+                if last_error is not None:
+                    detail += f", last error {last_error}"
+                self.fail(f"{message or 'condition'} not met within {timeout:.0f} s ({detail})")
+            time.sleep(interval)
+
+    def screenshot(self, name):
+        """Saves a PNG of the whole test display among the artifacts and returns its path."""
+        if not self.display:
+            raise HarnessError("this test has no display to take a picture of")
+        return x11.save_screen(self.display, self.artifact_path(_safe_name(name) + ".png"))
+
+
+class DriverTestCase(ProgramTestCase):
+    """A test driving the program through the engine's WebDriver server: self.driver is the
+    session, attached to the program's main view once its first page has loaded."""
+
+    # The program hands its main view to the driver only when this is set; the driver starts
+    # the program with the environment it has itself.
+    AUTOMATION_ENV = {"MOVRA_WEBVIEW_AUTOMATION": "true"}
+    wait_for_first_page = True
+    startup_timeout = 60.0
+
+    def setUp(self):
+        super().setUp()
+        env = self.environment(**self.AUTOMATION_ENV)
+        self.driver_process = Driver(env, self.artifact_path("driver.log"),
+                                     self.artifact_path("driver.stdout"))
+        self.addCleanup(self.driver_process.stop)
+        self.driver = Session.create(self.driver_process.connection, self.capabilities(),
+                                     timeout=self.startup_timeout)
+        self.addCleanup(self._end_session)
+        if self.wait_for_first_page:
+            self.wait_until_loaded()
+
+    def capabilities(self):
+        return {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": self.program,
+                                                             "args": []}}}
+
+    def _end_session(self):
+        # The driver closes the program's window; the program then exits on its own, which
+        # the driver may report as an error. The driver's group is stopped afterwards anyway.
+        try:
+            self.driver.delete()
+        except (WebDriverError, OSError):
+            pass
+
+    def wait_until_loaded(self, timeout=None):
+        """Waits until the view shows a document that has finished loading."""
+        return self.wait_until(
+            lambda: self.execute("return document.readyState === 'complete' && "
+                                 "location.href !== 'about:blank'"),
+            timeout=timeout or self.startup_timeout, message="first page loaded")
+
+    def execute(self, script, *args):
+        return self.driver.execute(script, *args)
+
+    def execute_async(self, script, *args):
+        return self.driver.execute_async(script, *args)
+
+    def page_screenshot(self, name):
+        """Saves the engine's own PNG of the page among the artifacts and returns its path."""
+        path = self.artifact_path(_safe_name(name) + ".png")
+        with open(path, "wb") as stream:
+            stream.write(self.driver.screenshot())
+        return path
+
+    def program_stderr(self):
+        """What the program wrote to stderr so far. The driver passes its own stderr on to the
+        program it starts, so this is the driver's log, which holds little else."""
+        return self.driver_process.read_log()

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Runs end-to-end tests against a built corvane.
+
+  run_e2e.py --program build/dev/src/app/corvane --launcher-dir build/dev/dist/launcher \\
+             [--artifacts DIR] [test_window.WindowTest ...]
+
+Names are unittest names relative to this folder (module, module.Class or module.Class.test);
+with none, every test_*.py here runs.
+"""
+
+import argparse
+import atexit
+import os
+import signal
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from harness import Settings  # noqa: E402
+from harness.processes import stop_all  # noqa: E402
+
+
+def _interrupted(signum, frame):
+    # Unwinds the running test like ^C does, so the exit handler still stops the children.
+    raise KeyboardInterrupt
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the corvane binary under test")
+    parser.add_argument("--launcher-dir", required=True,
+                        help="the launcher files as the build embedded them")
+    parser.add_argument("--artifacts", default=os.path.join(os.getcwd(), "artifacts"),
+                        help="where screenshots and logs go (default: ./artifacts)")
+    parser.add_argument("tests", nargs="*")
+    options = parser.parse_args()
+
+    Settings.program = os.path.abspath(options.program)
+    Settings.launcher_dir = os.path.abspath(options.launcher_dir)
+    Settings.artifacts = os.path.abspath(options.artifacts)
+    for path, what in ((Settings.program, "program"), (Settings.launcher_dir, "launcher folder")):
+        if not os.path.exists(path):
+            parser.error(f"the {what} {path} does not exist (build it first)")
+    os.makedirs(Settings.artifacts, exist_ok=True)
+
+    # Whatever ends this run, no X server, driver or program may outlive it.
+    atexit.register(stop_all)
+    signal.signal(signal.SIGTERM, _interrupted)
+
+    loader = unittest.TestLoader()
+    if options.tests:
+        suite = loader.loadTestsFromNames(options.tests)
+    else:
+        suite = loader.discover(HERE, pattern="test_*.py", top_level_dir=HERE)
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    if result.testsRun == 0:
+        print("no test ran", file=sys.stderr)
+        return 1
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
