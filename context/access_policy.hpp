@@ -73,8 +73,8 @@ struct Caller {
 
 using GrantTable = std::map<std::string, std::vector<CommandGrant>, std::less<>>;
 
-// Immutable once built and read from any thread without a lock: the data never changes, so a lock
-// around a lookup would order nothing.
+// Immutable once built and read from any thread without a lock: readers of data that never changes
+// cannot race, so a lock around each lookup would only serialise the bridge's checks.
 struct AccessPolicy {
   // Carried for reference; no call is checked against it.
   std::map<std::string, ModuleCatalogue, std::less<>> catalogue;
@@ -96,6 +96,7 @@ struct AccessPolicy {
 
 // A bridge command name split into its parts. Module commands are written "plugin:" + module +
 // "|" + command; any name without that prefix is an application command and is all `command`.
+// Both parts are views into the name that was parsed.
 struct CommandName {
   enum class Kind { Module, Application } kind;
   std::string_view module;  // empty for an application command

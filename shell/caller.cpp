@@ -21,7 +21,7 @@ bool isLocal(const ParsedUrl& url, const LocalOriginForms& forms) {
   if (url.scheme == "http" || url.scheme == "https") {
     // Browsers lower-case the host of these schemes, so any case names the same origin.
     const std::string host = asciiLowercase(url.host);
-    if (host == forms.host) return true;
+    if (!host.empty() && host == forms.host) return true;
     if (!host.ends_with(kLocalhostSuffix)) return false;
     return isOwnScheme(std::string_view(host).substr(0, host.size() - kLocalhostSuffix.size()),
                        forms);

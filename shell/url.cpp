@@ -68,7 +68,7 @@ Result<void> parseAuthority(std::string_view authority, ParsedUrl& url) {
   }
   const std::string_view afterHost = authority.substr(host.size());
   if (!afterHost.empty()) {
-    // afterHost starts with ':' here: the host ends only at ':' or at the end of the authority.
+    // A name ends only at ":", but an IP literal can be followed by anything.
     if (afterHost.front() != ':') return makeError("invalid text after host");
     const std::string_view port = afterHost.substr(1);
     for (char c : port) {
