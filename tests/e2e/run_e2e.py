@@ -35,12 +35,15 @@ def main():
                         help="the launcher files as the build embedded them")
     parser.add_argument("--artifacts", default=os.path.join(os.getcwd(), "artifacts"),
                         help="where screenshots and logs go (default: ./artifacts)")
+    parser.add_argument("--hosted-app-host", default=None,
+                        help="host[:port] the build hands the launcher over to")
     parser.add_argument("tests", nargs="*")
     options = parser.parse_args()
 
     Settings.program = os.path.abspath(options.program)
     Settings.launcher_dir = os.path.abspath(options.launcher_dir)
     Settings.artifacts = os.path.abspath(options.artifacts)
+    Settings.hosted_app_host = options.hosted_app_host
     for path, what in ((Settings.program, "program"), (Settings.launcher_dir, "launcher folder")):
         if not os.path.exists(path):
             parser.error(f"the {what} {path} does not exist (build it first)")

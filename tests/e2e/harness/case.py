@@ -11,6 +11,7 @@ import unittest
 
 from . import x11
 from .processes import Driver, HarnessError, ManagedProcess, XServer
+from .standin import StandInApp, TestAuthority
 from .webdriver import Session, WebDriverError
 
 
@@ -20,6 +21,7 @@ class Settings:
     program = None       # path of the built corvane binary
     artifacts = None     # folder for screenshots and logs, under the build tree
     launcher_dir = None  # the launcher tree exactly as the build embeds it
+    hosted_app_host = None  # host[:port] the launcher hands over to, as the build set it
 
 
 class TestTimeout(Exception):
@@ -51,6 +53,9 @@ class ProgramTestCase(unittest.TestCase):
 
     test_timeout = 90.0
     uses_display = True
+    # Tests that follow the hand-off get a stand-in for the hosted web application at the host
+    # the build gave the launcher, and the program trusts the stand-in's test authority.
+    hosted_app = False
     screen = (1920, 1080, 24)
     extra_env = {}
 
@@ -73,6 +78,11 @@ class ProgramTestCase(unittest.TestCase):
         self.xdg_cache_home = self._sandbox_dir("cache")
         self.xdg_config_home = self._sandbox_dir("config")
         self.xdg_runtime_dir = self._sandbox_dir("runtime")
+
+        self.standin = None
+        self.launch_prefix = []
+        if self.hosted_app:
+            self._start_standin()
 
         self.x_server = None
         self.display = None
@@ -99,6 +109,17 @@ class ProgramTestCase(unittest.TestCase):
             signal.setitimer(signal.ITIMER_REAL, 0)
             signal.signal(signal.SIGALRM, self._previous_alarm)
             self._watchdog_armed = False
+
+    def _start_standin(self):
+        host, _, port = (Settings.hosted_app_host or "").rpartition(":")
+        if host != "127.0.0.1" or not port.isdigit():
+            self.skipTest(f"the build hands over to {Settings.hosted_app_host!r}, not to a "
+                          "loopback address a stand-in can serve (use the 'test' preset)")
+        authority = TestAuthority(self._sandbox_dir("authority"), host)
+        self.standin = StandInApp(authority, host, int(port))
+        self.addCleanup(self.standin.stop)
+        self.launch_prefix = authority.trusting([])
+        self.hosted_app_origin = f"https://{host}:{port}"
 
     def _sandbox_dir(self, name):
         path = os.path.join(self.sandbox, name)
@@ -132,7 +153,8 @@ class ProgramTestCase(unittest.TestCase):
     def launch_program(self, args=(), name="program", **env_overrides):
         """Starts the program without a driver; its output goes to <name>.stdout/.stderr among
         the artifacts. It is stopped at tear-down if it is still running."""
-        process = ManagedProcess([self.program, *args], env=self.environment(**env_overrides),
+        process = ManagedProcess([*self.launch_prefix, self.program, *args],
+                                 env=self.environment(**env_overrides),
                                  stdout_path=self.artifact_path(f"{name}.stdout"),
                                  stderr_path=self.artifact_path(f"{name}.stderr"))
         self.addCleanup(process.stop)
@@ -193,7 +215,8 @@ class DriverTestCase(ProgramTestCase):
         super().setUp()
         env = self.environment(**self.AUTOMATION_ENV)
         self.driver_process = Driver(env, self.artifact_path("driver.log"),
-                                     self.artifact_path("driver.stdout"))
+                                     self.artifact_path("driver.stdout"),
+                                     prefix=self.launch_prefix)
         self.addCleanup(self.driver_process.stop)
         self.driver = Session.create(self.driver_process.connection, self.capabilities(),
                                      timeout=self.startup_timeout)

@@ -158,7 +158,7 @@ class Driver:
 
     BINARY = "/usr/bin/WebKitWebDriver"
 
-    def __init__(self, env, log_path, stdout_path=None, timeout=30.0, attempts=3):
+    def __init__(self, env, log_path, stdout_path=None, timeout=30.0, attempts=3, prefix=()):
         binary = self.BINARY if os.access(self.BINARY, os.X_OK) else require_tool(
             "WebKitWebDriver", "webkit2gtk-driver")
         self.log_path = log_path
@@ -166,7 +166,7 @@ class Driver:
         # A port found free can be taken before the driver binds it; another port then does.
         for _ in range(attempts):
             self.port = free_tcp_port()
-            self.process = ManagedProcess([binary, f"--port={self.port}", "--host=local"],
+            self.process = ManagedProcess([*prefix, binary, f"--port={self.port}", "--host=local"],
                                           env=env, stdout_path=stdout_path,
                                           stderr_path=log_path)
             self.connection = Connection("127.0.0.1", self.port)
