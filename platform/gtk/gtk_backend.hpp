@@ -61,6 +61,8 @@ Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& 
 void registerBridgeScheme(WebKitWebContext* context, GtkWindowState& state);
 // gtk_file_drop.cpp: drags of files from other programs go to the shell, never into the page.
 void interceptFileDrops(GtkWindowState& state);
+// gtk_compat.cpp
+void addCompatStyles(WebKitUserContentManager* content, const LocalOrigin& origin);
 // gtk_monitors.cpp
 MonitorInfo describeMonitor(GdkMonitor* monitor);
 

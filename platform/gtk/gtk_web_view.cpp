@@ -127,6 +127,7 @@ Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& 
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   addStartupScripts(content, setup.scripts);
+  addCompatStyles(content, setup.origin);
   WebKitSettings* settings = createSettings(spec);
   // Media may start without a user gesture, as the engine's default elsewhere.
   WebKitWebsitePolicies* policies =
