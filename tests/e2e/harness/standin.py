@@ -10,6 +10,7 @@ import shutil
 import ssl
 import subprocess
 import threading
+import time
 import urllib.parse
 
 from .processes import HarnessError, require_tool
@@ -102,10 +103,16 @@ class StandInApp:
             allow_reuse_address = True
             daemon_threads = True
 
-        try:
-            self.server = Server((host, port), Handler)
-        except OSError as error:
-            raise HarnessError(f"the stand-in cannot listen on {host}:{port}: {error}")
+        # The port is fixed by the build, so two test runs on one machine take turns for it.
+        deadline = time.monotonic() + 120
+        while True:
+            try:
+                self.server = Server((host, port), Handler)
+                break
+            except OSError as error:
+                if time.monotonic() > deadline:
+                    raise HarnessError(f"the stand-in cannot listen on {host}:{port}: {error}")
+                time.sleep(0.5)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(authority.cert_path, authority.key_path)
         self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
