@@ -4,7 +4,7 @@ namespace corvane {
 
 std::vector<Module> builtInModules(const ModuleServices& services) {
   std::vector<Module> modules;
-  modules.push_back(pathModule(services));
+  modules.push_back(pathModule(services.context.config.identifier));
   modules.push_back(eventModule(services));
   modules.push_back(windowModule(services));
   modules.push_back(webviewModule(services));

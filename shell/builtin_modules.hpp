@@ -22,7 +22,7 @@ Module appModule(const ModuleServices& services);
 Module eventModule(const ModuleServices& services);
 Module windowModule(const ModuleServices& services);
 Module webviewModule(const ModuleServices& services);
-Module pathModule(const ModuleServices& services);
+Module pathModule(std::string identifier);  // the identifier names the program's own folder
 Module channelModule();
 
 // In registration order: path, event, window, webview, app, resources, image, menu, and the data

@@ -93,7 +93,7 @@ CommandResult resolve(const CommandCall& call) {
 
 }  // namespace
 
-Module pathModule(const ModuleServices& services) {
+Module pathModule(std::string identifier) {
   Module module{"path", std::nullopt, {}};
   module.commands.emplace("basename", pure(basename));
   module.commands.emplace("dirname", pure(dirname));
@@ -102,7 +102,6 @@ Module pathModule(const ModuleServices& services) {
   module.commands.emplace("join", pure(join));
   module.commands.emplace("normalize", pure(normalize));
   module.commands.emplace("resolve", pure(resolve));
-  const std::string identifier = services.context.config.identifier;
   // Named base folders: "home", "temp", "localData" and "appLocalData" (this program's folder
   // below localData, where its web profile lives).
   module.commands.emplace(
