@@ -1,5 +1,6 @@
 """The main window as the desktop and the page see it."""
 
+import subprocess
 import unittest
 
 from harness import DriverTestCase
@@ -19,6 +20,24 @@ class MainWindowTest(DriverTestCase):
     def test_page_area_is_1280_by_800(self):
         size = self.execute("return [window.innerWidth, window.innerHeight];")
         self.assertEqual(size, [1280, 800])
+
+    def test_zoom_shortcuts_do_nothing(self):
+        window = str(self.wait_until(lambda: x11.find_windows(self.display, "^Corvane$"),
+                                     message="the window")[0])
+        before = self.execute("return [window.innerWidth, window.innerHeight, "
+                              "window.devicePixelRatio, visualViewport.scale];")
+        self.assertEqual(before[:2], [1280, 800])
+        env = {"DISPLAY": self.display}
+        # The keys and the wheel a user would reach for, with the pointer over the page.
+        subprocess.run(["xdotool", "mousemove", "--window", window, "640", "400",
+                        "key", "--window", window, "ctrl+plus", "ctrl+equal", "ctrl+plus",
+                        "ctrl+minus", "ctrl+plus"], env=env, check=True, timeout=15)
+        subprocess.run(["xdotool", "keydown", "ctrl", "click", "--repeat", "3", "4",
+                        "keyup", "ctrl"], env=env, check=True, timeout=15)
+        # The page sees the keys (it may use them itself); only the zoom must stay put.
+        after = self.execute("return [window.innerWidth, window.innerHeight, "
+                             "window.devicePixelRatio, visualViewport.scale];")
+        self.assertEqual(after, before)
 
 
 if __name__ == "__main__":
