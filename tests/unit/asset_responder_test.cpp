@@ -64,9 +64,17 @@ struct ServeCase {
   const char* bodyStart;  // the file that was served
 };
 
+void expectServed(const ShellContext& context, const ServeCase& c) {
+  HttpResponse response = answerLocalRequest(context, httpsLocalOrigin(),
+                                             std::string("https://corvane.localhost") + c.path);
+  EXPECT_EQ(response.status, c.status) << c.path;
+  ASSERT_NE(response.header("Content-Type"), nullptr) << c.path;
+  EXPECT_EQ(*response.header("Content-Type"), c.contentType) << c.path;
+  EXPECT_TRUE(bodyText(response).starts_with(c.bodyStart)) << c.path;
+}
+
 TEST(AnswerLocalRequest, FallbacksAndContentTypes) {
   const ShellContext context = contextWith(fixtureAssetTable());
-  const LocalOrigin origin = httpsLocalOrigin();
   const ServeCase cases[] = {
       {"/", 200, "text/html", "<!DOCTYPE html>"},
       {"/index.html", 200, "text/html", "<!DOCTYPE html>"},
@@ -87,14 +95,7 @@ TEST(AnswerLocalRequest, FallbacksAndContentTypes) {
       {"/data.txt", 200, "text/plain", "plain words"},
       {"/notes", 200, "text/html", "no extension"},
   };
-  for (const ServeCase& c : cases) {
-    HttpResponse response =
-        answerLocalRequest(context, origin, std::string("https://corvane.localhost") + c.path);
-    EXPECT_EQ(response.status, c.status) << c.path;
-    ASSERT_NE(response.header("Content-Type"), nullptr) << c.path;
-    EXPECT_EQ(*response.header("Content-Type"), c.contentType) << c.path;
-    EXPECT_TRUE(bodyText(response).starts_with(c.bodyStart)) << c.path;
-  }
+  for (const ServeCase& c : cases) expectServed(context, c);
 }
 
 TEST(AnswerLocalRequest, HeadersInOrderWithoutPolicy) {
@@ -146,7 +147,6 @@ TEST(AnswerLocalRequest, ErrorWhenNoDocumentCanBeFound) {
 
 TEST(AnswerLocalRequest, LauncherFilesComeWithTheirTypes) {
   const ShellContext context = contextWith(compiledInAssetTable());
-  const LocalOrigin origin = httpsLocalOrigin();
   const ServeCase cases[] = {
       {"/", 200, "text/html", "<!doctype html>"},
       {"/index", 200, "text/html", "<!doctype html>"},
@@ -157,13 +157,7 @@ TEST(AnswerLocalRequest, LauncherFilesComeWithTheirTypes) {
       {"/assets/index-CCkqhvxQ.css", 200, "text/css", ":root"},
       {"/assets/logo-MgJX3p6n.png", 200, "image/png", "\x89PNG"},
   };
-  for (const ServeCase& c : cases) {
-    HttpResponse response =
-        answerLocalRequest(context, origin, std::string("https://corvane.localhost") + c.path);
-    EXPECT_EQ(response.status, c.status) << c.path;
-    EXPECT_EQ(*response.header("Content-Type"), c.contentType) << c.path;
-    EXPECT_TRUE(bodyText(response).starts_with(c.bodyStart)) << c.path;
-  }
+  for (const ServeCase& c : cases) expectServed(context, c);
 }
 
 }  // namespace
