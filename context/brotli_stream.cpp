@@ -18,8 +18,8 @@ std::optional<std::vector<std::uint8_t>> brotliDecompress(std::span<const std::u
   while (true) {
     std::size_t availableOut = sizeof chunk;
     std::uint8_t* nextOut = chunk;
-    BrotliDecoderResult result = BrotliDecoderDecompressStream(
-        state.get(), &availableIn, &nextIn, &availableOut, &nextOut, nullptr);
+    BrotliDecoderResult result = BrotliDecoderDecompressStream(state.get(), &availableIn, &nextIn,
+                                                               &availableOut, &nextOut, nullptr);
     out.insert(out.end(), chunk, nextOut);
     switch (result) {
       case BROTLI_DECODER_RESULT_SUCCESS:

@@ -32,7 +32,8 @@ Result<void> checkIdentifiers(std::string_view list, bool numericNoLeadingZero, 
   std::size_t start = 0;
   while (true) {
     std::size_t dot = list.find('.', start);
-    std::string_view id = list.substr(start, dot == std::string_view::npos ? list.npos : dot - start);
+    std::string_view id =
+        list.substr(start, dot == std::string_view::npos ? list.npos : dot - start);
     if (id.empty()) return makeError(std::string("empty ") + what + " identifier");
     for (char c : id)
       if (!isIdentifierChar(c))
@@ -74,7 +75,8 @@ Result<SemanticVersion> parseSemanticVersion(std::string_view text) {
   std::size_t firstDot = core.find('.');
   std::size_t secondDot =
       firstDot == std::string_view::npos ? firstDot : core.find('.', firstDot + 1);
-  if (secondDot == std::string_view::npos || core.find('.', secondDot + 1) != std::string_view::npos)
+  if (secondDot == std::string_view::npos ||
+      core.find('.', secondDot + 1) != std::string_view::npos)
     return makeError("version \"" + std::string(text) + "\" is not MAJOR.MINOR.PATCH");
   auto major = parseNumber(core.substr(0, firstDot), "major version");
   if (!major) return major.error();

@@ -26,8 +26,7 @@ Result<ShellContext> buildShellContext(EmbeddedAssetTable assets) {
   return buildShellContext(std::move(assets), corvaneProductConstants());
 }
 
-Result<ShellContext> buildShellContext(EmbeddedAssetTable assets,
-                                       const ProductConstants& product) {
+Result<ShellContext> buildShellContext(EmbeddedAssetTable assets, const ProductConstants& product) {
   ShellContext context;
   ShellConfig& config = context.config;
   config.productName = product.name;

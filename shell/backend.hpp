@@ -31,10 +31,10 @@ struct WebViewSetup {
   const MainWindowSpec* spec = nullptr;
   LocalOrigin origin;
   std::string startUrl;
-  std::vector<PageScript> scripts;  // in injection order
+  std::vector<PageScript> scripts;           // in injection order
   std::optional<std::string> dataDirectory;  // nothing: the engine's default location
   std::string browserArguments;              // for engines that take a command line
-  bool automation = false;  // the web view is to be driven by a WebDriver session
+  bool automation = false;                   // the web view is to be driven by a WebDriver session
 
   // All called on the UI thread.
   std::function<HttpResponse(std::string_view url)> answerLocalRequest;

@@ -23,14 +23,20 @@ int jsonNestingDepth(std::string_view text) {
   bool inString = false, escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
-    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-    else if (c == ']' || c == '}') --depth;
+    if (c == '"')
+      inString = true;
+    else if (c == '[' || c == '{')
+      deepest = std::max(deepest, ++depth);
+    else if (c == ']' || c == '}')
+      --depth;
   }
   return deepest;
 }
@@ -41,8 +47,8 @@ BridgeAnswer runCommand(const Command& command, const CommandCall& call) {
     if (!result) return BridgeAnswer::reject(result.error().message);
     return BridgeAnswer::resolve(std::move(result.value()));
   } catch (const std::exception& failure) {
-    return BridgeAnswer::reject(std::string("command ") + call.command + " failed: " +
-                                failure.what());
+    return BridgeAnswer::reject(std::string("command ") + call.command +
+                                " failed: " + failure.what());
   }
 }
 
@@ -118,7 +124,7 @@ std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::
     return BridgeAnswer::reject("invalid args for command `" + std::string(parsed->command) +
                                 "`: the arguments must be a JSON object");
 
-  CommandCall call{std::string(parsed->command), std::move(args), std::move(grants),
+  CommandCall call{std::string(parsed->command),      std::move(args),     std::move(grants),
                    policy_.scopeOfModule(moduleName), request.windowLabel, request.webviewLabel};
   if (command->second.thread == CommandThread::Ui) return runCommand(command->second, call);
 

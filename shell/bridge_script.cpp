@@ -6,8 +6,10 @@ std::string bridgeScript(const std::string& keyHex, const std::string& transport
   // The key lives only in this closure; pages reach the bridge through invoke, never the key.
   return R"JS((() => {
   if (window.__CORVANE_INTERNALS__) return;
-  const key = ")JS" + keyHex + R"JS(";
-  const send = )JS" + transport + R"JS(;
+  const key = ")JS" +
+         keyHex + R"JS(";
+  const send = )JS" +
+         transport + R"JS(;
   const listeners = new Map();
   let nextListener = 1;
   const invoke = (cmd, args = {}) => {

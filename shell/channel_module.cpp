@@ -6,12 +6,12 @@ namespace corvane {
 // "fetch". Nothing in this program opens a channel, so every fetch names one that does not exist.
 Module channelModule() {
   Module module{"channel", std::nullopt, {}};
-  module.commands.emplace(
-      "fetch", Command{CommandThread::Ui, [](const CommandCall& call) -> CommandResult {
-                         auto id = anyArg(call, "id");
-                         if (!id) return id.error();
-                         return makeError("data channel " + id->dump() + " not found");
-                       }});
+  module.commands.emplace("fetch",
+                          Command{CommandThread::Ui, [](const CommandCall& call) -> CommandResult {
+                                    auto id = anyArg(call, "id");
+                                    if (!id) return id.error();
+                                    return makeError("data channel " + id->dump() + " not found");
+                                  }});
   return module;
 }
 

@@ -40,12 +40,10 @@ Result<std::optional<std::string>> optionalStringArg(const CommandCall& call,
 Result<std::vector<std::string>> stringListArg(const CommandCall& call, std::string_view key) {
   auto value = anyArg(call, key);
   if (!value) return value.error();
-  if (!value->is_array())
-    return invalidArgs(call, key, typeText(*value) + ", expected a sequence");
+  if (!value->is_array()) return invalidArgs(call, key, typeText(*value) + ", expected a sequence");
   std::vector<std::string> list;
   for (const nlohmann::json& item : *value) {
-    if (!item.is_string())
-      return invalidArgs(call, key, typeText(item) + ", expected a string");
+    if (!item.is_string()) return invalidArgs(call, key, typeText(item) + ", expected a string");
     list.push_back(item.get<std::string>());
   }
   return list;

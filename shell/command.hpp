@@ -16,8 +16,8 @@
 namespace corvane {
 
 struct CommandCall {
-  std::string command;        // without the module prefix
-  nlohmann::json args;        // always a JSON object
+  std::string command;               // without the module prefix
+  nlohmann::json args;               // always a JSON object
   std::vector<CommandGrant> grants;  // the entries that admitted the call
   std::optional<ScopeList> moduleScope;
   std::string windowLabel;

@@ -31,9 +31,23 @@ bool matchesTag(Bytes data, std::size_t start, std::string_view upperPattern) {
   return terminator == ' ' || terminator == '>';
 }
 
-constexpr std::array<std::string_view, 17> kHtmlPatterns = {
-    "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1",    "<DIV",  "<FONT", "<TABLE",
-    "<A",             "<STYLE", "<TITLE", "<B",     "<BODY",   "<BR",   "<P",    "<!--"};
+constexpr std::array<std::string_view, 17> kHtmlPatterns = {"<!DOCTYPE HTML",
+                                                            "<HTML",
+                                                            "<HEAD",
+                                                            "<SCRIPT",
+                                                            "<IFRAME",
+                                                            "<H1",
+                                                            "<DIV",
+                                                            "<FONT",
+                                                            "<TABLE",
+                                                            "<A",
+                                                            "<STYLE",
+                                                            "<TITLE",
+                                                            "<B",
+                                                            "<BODY",
+                                                            "<BR",
+                                                            "<P",
+                                                            "<!--"};
 
 struct Signature {
   std::size_t offset;
@@ -69,18 +83,27 @@ const Signature kSignatures[] = {
     {0, "Rar!\x1A\x07"sv, "application/vnd.rar"},
     {0, "7z\xBC\xAF\x27\x1C"sv, "application/x-7z-compressed"},
     {0, "BZh"sv, "application/x-bzip2"},
-    {0, "\xFD" "7zXZ\x00"sv, "application/x-xz"},
+    {0,
+     "\xFD"
+     "7zXZ\x00"sv,
+     "application/x-xz"},
     {0, "\x28\xB5\x2F\xFD"sv, "application/zstd"},
     {257, "ustar"sv, "application/x-tar"},
     {0, "%PDF-"sv, "application/pdf"},
     {0, "%!PS-Adobe-"sv, "application/postscript"},
     {0, "{\\rtf"sv, "application/rtf"},
     {0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv, "application/x-ole-storage"},
-    {0, "\x7F" "ELF"sv, "application/x-executable"},
+    {0,
+     "\x7F"
+     "ELF"sv,
+     "application/x-executable"},
     {0, "MZ"sv, "application/vnd.microsoft.portable-executable"},
     {0, "\xCF\xFA\xED\xFE"sv, "application/x-mach-binary"},
     {0, "\xCE\xFA\xED\xFE"sv, "application/x-mach-binary"},
-    {0, "\x00" "asm"sv, "application/wasm"},
+    {0,
+     "\x00"
+     "asm"sv,
+     "application/wasm"},
     {0, "#!"sv, "text/x-shellscript"},
     {0, "\xEF\xBB\xBF"sv, "text/plain"},
     {0, "\xFE\xFF"sv, "text/plain"},

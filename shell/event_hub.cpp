@@ -49,9 +49,11 @@ void EventHub::deliver(const std::string& webviewLabel, const std::string& event
   // ASCII-only JSON is a valid script expression in every engine; bytes that are not UTF-8 (file
   // names can hold any) become U+FFFD rather than failing the delivery.
   constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
-  const std::string script = "window.__CORVANE_INTERNALS__&&window.__CORVANE_INTERNALS__."
-                             "deliverEvent(" + nlohmann::json(event).dump(-1, ' ', true, kReplace) +
-                             "," + payload.dump(-1, ' ', true, kReplace) + ");";
+  const std::string script =
+      "window.__CORVANE_INTERNALS__&&window.__CORVANE_INTERNALS__."
+      "deliverEvent(" +
+      nlohmann::json(event).dump(-1, ' ', true, kReplace) + "," +
+      payload.dump(-1, ' ', true, kReplace) + ");";
   run_(webviewLabel, script);
 }
 

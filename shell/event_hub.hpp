@@ -13,7 +13,8 @@
 namespace corvane {
 
 // Runs a script in the document of the web view with this label.
-using ScriptRunner = std::function<void(const std::string& webviewLabel, const std::string& script)>;
+using ScriptRunner =
+    std::function<void(const std::string& webviewLabel, const std::string& script)>;
 
 class EventHub {
  public:

@@ -17,8 +17,8 @@ Result<std::int64_t> handlerArg(const CommandCall& call, std::string_view key) {
   auto value = anyArg(call, key);
   if (!value) return value.error();
   if (!value->is_number_integer())
-    return invalidArgs(call, key, std::string("invalid type: ") + value->type_name() +
-                                      ", expected an integer");
+    return invalidArgs(
+        call, key, std::string("invalid type: ") + value->type_name() + ", expected an integer");
   return value->get<std::int64_t>();
 }
 

@@ -1,6 +1,6 @@
-#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include "known_folder.hpp"
 
@@ -12,7 +12,8 @@ std::optional<std::filesystem::path> knownFolder(REFKNOWNFOLDERID id) {
   PWSTR folder = nullptr;
   HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &folder);
   std::optional<std::filesystem::path> result;
-  if (SUCCEEDED(hr) && folder != nullptr && *folder != L'\0') result = std::filesystem::path(folder);
+  if (SUCCEEDED(hr) && folder != nullptr && *folder != L'\0')
+    result = std::filesystem::path(folder);
   CoTaskMemFree(folder);
   return result;
 }

@@ -1,7 +1,7 @@
 #include "os_random.hpp"
 
-#include <windows.h>
 #include <bcrypt.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>

@@ -19,7 +19,9 @@ std::string text(const fs::path& path) {
   return std::string(utf8.begin(), utf8.end());
 }
 
-fs::path fromText(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+fs::path fromText(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
 
 fs::path normalized(const fs::path& path) {
   if (path.empty()) return ".";

@@ -11,12 +11,13 @@ nlohmann::json toJson(const PhysicalPosition& position) {
 }
 
 nlohmann::json toJson(const MonitorInfo& monitor) {
-  return {{"name", monitor.name},
-          {"size", toJson(monitor.size)},
-          {"position", toJson(monitor.position)},
-          {"workArea",
-           {{"position", toJson(monitor.workAreaPosition)}, {"size", toJson(monitor.workAreaSize)}}},
-          {"scaleFactor", monitor.scaleFactor}};
+  return {
+      {"name", monitor.name},
+      {"size", toJson(monitor.size)},
+      {"position", toJson(monitor.position)},
+      {"workArea",
+       {{"position", toJson(monitor.workAreaPosition)}, {"size", toJson(monitor.workAreaSize)}}},
+      {"scaleFactor", monitor.scaleFactor}};
 }
 
 nlohmann::json toJson(const std::optional<MonitorInfo>& monitor) {

@@ -32,8 +32,7 @@ void finishWithAnswer(WebKitURISchemeRequest* request, const std::string& origin
   nlohmann::json envelope = answer.resolved
                                 ? nlohmann::json{{"ok", true}, {"value", answer.value}}
                                 : nlohmann::json{{"ok", false}, {"error", answer.error}};
-  const std::string text =
-      envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   GBytes* bytes = g_bytes_new(text.data(), text.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response =
@@ -42,7 +41,8 @@ void finishWithAnswer(WebKitURISchemeRequest* request, const std::string& origin
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // Whether a page may call is the policy's decision, made above; the echo only lets the calling
   // page read its own answer, refusals included.
-  if (!origin.empty()) soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
+  if (!origin.empty())
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -66,8 +66,10 @@ void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
   g_object_ref(request);
   const std::string echo = bridged.senderUrl;
   state->onBridgeRequest(bridged, [request, echo](std::optional<BridgeAnswer> answer) {
-    if (answer) finishWithAnswer(request, echo, *answer);
-    else finishWithError(request, "dropped");
+    if (answer)
+      finishWithAnswer(request, echo, *answer);
+    else
+      finishWithError(request, "dropped");
     g_object_unref(request);
   });
 }

@@ -17,9 +17,9 @@ constexpr const char* kLocalPageStyles = "select { color-scheme: dark; }";
 void addCompatStyles(WebKitUserContentManager* content, const LocalOrigin& origin) {
   const std::string pages = origin.rootUrl() + "*";
   const char* allow[] = {pages.c_str(), nullptr};
-  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
-      kLocalPageStyles, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, allow,
-      nullptr);
+  WebKitUserStyleSheet* sheet =
+      webkit_user_style_sheet_new(kLocalPageStyles, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                  WEBKIT_USER_STYLE_LEVEL_USER, allow, nullptr);
   webkit_user_content_manager_add_style_sheet(content, sheet);
   webkit_user_style_sheet_unref(sheet);
 }

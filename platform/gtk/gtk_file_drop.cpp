@@ -59,8 +59,7 @@ gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, g
   return TRUE;
 }
 
-gboolean onDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time,
-                    gpointer) {
+gboolean onDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time, gpointer) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
   DropTracking& track = tracking(widget);
   track.last = physicalAt(widget, x, y);

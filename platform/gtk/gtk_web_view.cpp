@@ -59,9 +59,9 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
 WebKitWebContext* createWebContext(const WebViewSetup& setup) {
   if (!setup.dataDirectory) return webkit_web_context_new();
   const std::string cache = *setup.dataDirectory + "/cache";
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-      "base-data-directory", setup.dataDirectory->c_str(), "base-cache-directory", cache.c_str(),
-      nullptr);
+  WebKitWebsiteDataManager* manager =
+      webkit_website_data_manager_new("base-data-directory", setup.dataDirectory->c_str(),
+                                      "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   // Cookies stay in memory unless the engine is told where to keep them.
@@ -74,11 +74,11 @@ WebKitWebContext* createWebContext(const WebViewSetup& setup) {
 
 void addStartupScripts(WebKitUserContentManager* content, const std::vector<PageScript>& scripts) {
   for (const PageScript& script : scripts) {
-    WebKitUserScript* user = webkit_user_script_new(
-        script.source.c_str(),
-        script.topLevelOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
-                            : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* user =
+        webkit_user_script_new(script.source.c_str(),
+                               script.topLevelOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                                                   : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, user);
     webkit_user_script_unref(user);
   }
@@ -133,10 +133,10 @@ Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& 
   WebKitWebsitePolicies* policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
 
-  GtkWidget* widget = GTK_WIDGET(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings",
-      settings, "website-policies", policies, "is-controlled-by-automation",
-      setup.automation ? TRUE : FALSE, nullptr));
+  GtkWidget* widget = GTK_WIDGET(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                   "settings", settings, "website-policies", policies,
+                   "is-controlled-by-automation", setup.automation ? TRUE : FALSE, nullptr));
   g_object_unref(policies);
   g_object_unref(settings);
   g_object_unref(content);

@@ -33,8 +33,7 @@ void runShell() {
   if (!context) stop(context.error().message);
 
   // 4-6. The shell: event loop on this thread, built-in modules after the opener.
-  auto shell =
-      Shell::build(std::move(*settings), std::move(*context), createPlatformBackend());
+  auto shell = Shell::build(std::move(*settings), std::move(*context), createPlatformBackend());
   if (!shell) stop("error while running the application: " + shell.error().message);
 
   // 7-8. Windows on the loop's first event, then events until the last window is gone.

@@ -78,19 +78,19 @@ TEST(AnswerLocalRequest, FallbacksAndContentTypes) {
   const ServeCase cases[] = {
       {"/", 200, "text/html", "<!DOCTYPE html>"},
       {"/index.html", 200, "text/html", "<!DOCTYPE html>"},
-      {"/about", 200, "text/html", "\n\t <p>about"},      // + ".html"
-      {"/docs", 200, "text/html", "<p>docs home"},         // + "/index.html"
+      {"/about", 200, "text/html", "\n\t <p>about"},  // + ".html"
+      {"/docs", 200, "text/html", "<p>docs home"},    // + "/index.html"
       {"/docs/", 200, "text/html", "<p>docs home"},
       {"/app.js", 200, "text/javascript", "export const"},
       {"/app.js/", 200, "text/javascript", "export const"},
       {"/./app.js", 200, "text/javascript", "export const"},
       {"/%61pp.js", 200, "text/javascript", "export const"},
-      {"/APP.JS", 200, "text/html", "<!DOCTYPE html>"},   // keys are case-sensitive
+      {"/APP.JS", 200, "text/html", "<!DOCTYPE html>"},      // keys are case-sensitive
       {"/missing.js", 200, "text/html", "<!DOCTYPE html>"},  // the content decides
       {"/missing.png", 200, "text/html", "<!DOCTYPE html>"},
       {"/docs/../app.js", 200, "text/html", "<!DOCTYPE html>"},  // ".." is not resolved
-      {"/bom.js", 200, "text/javascript", "\xEF\xBB\xBF"},  // a text/plain match is no match
-      {"/page.svg", 200, "image/svg+xml", "<?xml"},        // never sniffed
+      {"/bom.js", 200, "text/javascript", "\xEF\xBB\xBF"},       // a text/plain match is no match
+      {"/page.svg", 200, "image/svg+xml", "<?xml"},              // never sniffed
       {"/shell.sh", 200, "text/x-shellscript", "#!/bin/sh"},
       {"/data.txt", 200, "text/plain", "plain words"},
       {"/notes", 200, "text/html", "no extension"},
@@ -120,8 +120,7 @@ TEST(AnswerLocalRequest, ConfiguredHeadersAndPolicyWhenSet) {
   ShellContext context = contextWith(fixtureAssetTable());
   context.config.extraResponseHeaders = {{{"X-Extra", "1"}}};
   context.config.contentSecurityPolicy = "default-src 'self'; script-src 'self'";
-  HttpResponse html =
-      answerLocalRequest(context, httpsLocalOrigin(), "https://corvane.localhost/");
+  HttpResponse html = answerLocalRequest(context, httpsLocalOrigin(), "https://corvane.localhost/");
   ASSERT_EQ(html.headers.size(), 4u);
   EXPECT_EQ(html.headers[0].first, "X-Extra");
   EXPECT_EQ(html.headers[3].first, "Content-Security-Policy");

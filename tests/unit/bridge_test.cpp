@@ -24,14 +24,14 @@ class BridgeTest : public ::testing::Test {
     keyHex_ = holder.bridgeKeyHex();
 
     Module window{"window", std::nullopt, {}};
-    window.commands.emplace("title", Command{CommandThread::Ui, [](const CommandCall& call)
-                                                                   -> CommandResult {
-                                               return json{{"label", call.windowLabel}};
-                                             }});
-    window.commands.emplace("theme", Command{CommandThread::Ui,
-                                             [](const CommandCall&) -> CommandResult {
-                                               throw std::runtime_error("boom");
-                                             }});
+    window.commands.emplace(
+        "title", Command{CommandThread::Ui, [](const CommandCall& call) -> CommandResult {
+                           return json{{"label", call.windowLabel}};
+                         }});
+    window.commands.emplace("theme",
+                            Command{CommandThread::Ui, [](const CommandCall&) -> CommandResult {
+                                      throw std::runtime_error("boom");
+                                    }});
     Module opener{"opener", std::nullopt, {}};
     opener.commands.emplace(
         "open_url", Command{CommandThread::Worker, [](const CommandCall& call) -> CommandResult {
@@ -40,10 +40,10 @@ class BridgeTest : public ::testing::Test {
                               return json{{"url", *url}, {"scope", call.moduleScope.has_value()}};
                             }});
     Module channel{"channel", std::nullopt, {}};
-    channel.commands.emplace("fetch", Command{CommandThread::Ui,
-                                              [](const CommandCall&) -> CommandResult {
-                                                return makeError("no such channel");
-                                              }});
+    channel.commands.emplace("fetch",
+                             Command{CommandThread::Ui, [](const CommandCall&) -> CommandResult {
+                                       return makeError("no such channel");
+                                     }});
     modules_ = {std::move(opener), std::move(window), std::move(channel)};
     bridge_.emplace(key_, policy_, corvaneLocalOriginForms({"ipc"}), modules_, workers_,
                     [this](std::function<void()> task) {
@@ -71,8 +71,10 @@ class BridgeTest : public ::testing::Test {
           posted_.pop_front();
         }
       }
-      if (task) task();
-      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (task)
+        task();
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(outcome.has_value()) << "no reply at all";
     return outcome.value_or(std::nullopt);
@@ -143,7 +145,8 @@ TEST_F(BridgeTest, RefusalsInCheckOrder) {
       // The data channel needs no grant, so even a remote page reaches the module.
       {message("plugin:channel|fetch"), kRemote, "main", "no such channel"},
   };
-  for (const Case& c : cases) EXPECT_EQ(rejection(c.body, c.sender, c.window), c.expected) << c.body;
+  for (const Case& c : cases)
+    EXPECT_EQ(rejection(c.body, c.sender, c.window), c.expected) << c.body;
 }
 
 TEST_F(BridgeTest, DropsWhatCannotBeTrusted) {

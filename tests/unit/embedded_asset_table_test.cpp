@@ -28,8 +28,8 @@ TEST(EmbeddedAssetTable, DecompressesEachLookupAndRejectsBrokenStreams) {
   // "hello" as one Brotli stream, then the same stream truncated and with trailing bytes.
   static constexpr std::uint8_t kHello[] = {0x0f, 0x02, 0x80, 0x68, 0x65, 0x6c, 0x6c, 0x6f, 0x03};
   static constexpr std::uint8_t kTruncated[] = {0x0f, 0x02, 0x80, 0x68, 0x65};
-  static constexpr std::uint8_t kTrailing[] = {0x0f, 0x02, 0x80, 0x68, 0x65, 0x6c,
-                                               0x6c, 0x6f, 0x03, 0x00};
+  static constexpr std::uint8_t kTrailing[] = {0x0f, 0x02, 0x80, 0x68, 0x65,
+                                               0x6c, 0x6c, 0x6f, 0x03, 0x00};
   const EmbeddedAsset entries[] = {
       {"/hello.txt", kHello}, {"/truncated.txt", kTruncated}, {"/trailing.txt", kTrailing}};
   const EmbeddedAssetTable table(entries, {});

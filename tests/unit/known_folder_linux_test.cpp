@@ -14,8 +14,10 @@ class EnvironmentGuard {
     if (const char* value = std::getenv(name)) saved_ = value;
   }
   ~EnvironmentGuard() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -37,8 +39,10 @@ TEST(KnownFolderLinux, FollowsTheXdgDataHomeConvention) {
       {"relative/dir", "/home/someone/.local/share"},  // relative values are ignored
   };
   for (const Case& c : cases) {
-    if (c.dataHome) setenv("XDG_DATA_HOME", c.dataHome, 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (c.dataHome)
+      setenv("XDG_DATA_HOME", c.dataHome, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
     auto folder = localAppDataFolder();
     ASSERT_TRUE(folder.has_value());
     EXPECT_EQ(folder->string(), c.expected);

@@ -73,13 +73,12 @@ TEST(PathModule, FailuresAreTexts) {
 TEST(PathModule, ProgramFolderLiesBelowLocalData) {
   const Module path = pathModule("com.kestrelworks.corvane");
   BridgeAnswer local = call(path, "resolve_directory", {{"directory", "localData"}});
-  BridgeAnswer own = call(path, "resolve_directory",
-                          {{"directory", "appLocalData"}, {"path", "sub"}});
+  BridgeAnswer own =
+      call(path, "resolve_directory", {{"directory", "appLocalData"}, {"path", "sub"}});
   ASSERT_TRUE(local.resolved && own.resolved) << local.error << own.error;
-  EXPECT_EQ(own.value.get<std::string>(),
-            (std::filesystem::path(local.value.get<std::string>()) / "com.kestrelworks.corvane" /
-             "sub")
-                .string());
+  EXPECT_EQ(own.value.get<std::string>(), (std::filesystem::path(local.value.get<std::string>()) /
+                                           "com.kestrelworks.corvane" / "sub")
+                                              .string());
 }
 
 }  // namespace

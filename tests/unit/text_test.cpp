@@ -7,9 +7,15 @@ namespace {
 
 TEST(Text, PercentDecodeKeepsMalformedEscapes) {
   const std::pair<const char*, std::string> cases[] = {
-      {"a%20b", "a b"},   {"%2f%2F", "//"},  {"%", "%"},     {"%4", "%4"},
-      {"%4g", "%4g"},     {"%%41", "%A"},    {"%00", std::string(1, '\0')},
-      {"100%!", "100%!"}, {"%C3%A9", "\xC3\xA9"},
+      {"a%20b", "a b"},
+      {"%2f%2F", "//"},
+      {"%", "%"},
+      {"%4", "%4"},
+      {"%4g", "%4g"},
+      {"%%41", "%A"},
+      {"%00", std::string(1, '\0')},
+      {"100%!", "100%!"},
+      {"%C3%A9", "\xC3\xA9"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(percentDecode(in), out) << in;
 }
@@ -20,9 +26,12 @@ TEST(Text, Utf8LossyReplacesEachBrokenSequence) {
       {"\xC3\xA9", "\xC3\xA9"},
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"\xFF", "\xEF\xBF\xBD"},
-      {"a\xC3", "a\xEF\xBF\xBD"},                      // truncated at the end
-      {"\xE2\x82" "A", "\xEF\xBF\xBD" "A"},             // one U+FFFD for the broken prefix
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong form
+      {"a\xC3", "a\xEF\xBF\xBD"},  // truncated at the end
+      {"\xE2\x82"
+       "A",
+       "\xEF\xBF\xBD"
+       "A"},                                                     // one U+FFFD for the broken prefix
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong form
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // > U+10FFFF
   };

@@ -33,8 +33,7 @@ TEST(WebProfile, FolderChoice) {
   EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, std::nullopt), std::nullopt);
   window.dataDirectory = "own";
   EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, base), fs::path("own"));
-  EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, std::nullopt),
-            fs::path("own"));
+  EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, std::nullopt), fs::path("own"));
 }
 
 TEST(WebProfile, BrowserArguments) {
@@ -52,17 +51,17 @@ TEST(WebProfile, BrowserArguments) {
 }
 
 TEST(WebProfile, AutomationSwitchIsExactlyTrue) {
-  const std::pair<const char*, bool> cases[] = {
-      {"true", true}, {"TRUE", false}, {"True", false}, {"1", false},
-      {"", false},    {" true", false}, {"true ", false}, {nullptr, false}};
+  const std::pair<const char*, bool> cases[] = {{"true", true},   {"TRUE", false}, {"True", false},
+                                                {"1", false},     {"", false},     {" true", false},
+                                                {"true ", false}, {nullptr, false}};
   for (const auto& [value, on] : cases)
     EXPECT_EQ(automationSwitchOn(value), on) << (value ? value : "(unset)");
 }
 
 TEST_F(ScratchFolder, CreatesTheFolderWithItsParents) {
   const fs::path base = root_ / "a" / "b";
-  auto profile = prepareWebProfile("com.kestrelworks.corvane", corvaneMainWindowSpec(), base,
-                                   nullptr);
+  auto profile =
+      prepareWebProfile("com.kestrelworks.corvane", corvaneMainWindowSpec(), base, nullptr);
   ASSERT_TRUE(profile.ok()) << profile.error().message;
   EXPECT_TRUE(fs::is_directory(base / "com.kestrelworks.corvane"));
   EXPECT_EQ(profile->dataFolder, base / "com.kestrelworks.corvane");
