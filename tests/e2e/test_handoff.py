@@ -49,10 +49,12 @@ class HandOffTest(DriverTestCase):
         """Presses the button and checks the stand-in, and only it, got code exactly once."""
         before = len(self.standin.languages())
         self.driver.find_element("#cvn-continue").click()
-        self.wait_until(lambda: self.execute("return location.href") == self.hosted_url(code),
-                        message=f"the window showing {self.hosted_url(code)}")
+        self.wait_until(lambda: self.execute("return location.href") != LAUNCHER,
+                        message="the window leaving the launcher")
         self.wait_until(lambda: self.execute("return document.readyState") == "complete",
-                        message="the stand-in's page loaded")
+                        message="the next page loaded")
+        self.assertEqual(self.execute("return location.href"), self.hosted_url(code),
+                         "the address the launcher handed over to")
         self.assertEqual(self.standin.languages()[before:], [code],
                          "languages the stand-in received for this hand-off")
         self.assertEqual(self.execute("return document.getElementById('lang').textContent"), code,
@@ -95,8 +97,8 @@ class HandOffTest(DriverTestCase):
                 self.continue_and_expect("de")
 
                 self.driver.navigate(LAUNCHER)
-                self.assertIsNotNone(self.execute("return sessionStorage.getItem('e2eWriteAttempt')"),
-                                     "the click never tried to write the storage")
+                attempt = self.execute("return sessionStorage.getItem('e2eWriteAttempt')")
+                self.assertIsNotNone(attempt, "the click never tried to write the storage")
                 self.assertIsNone(self.execute("return localStorage.getItem(arguments[0])",
                                                STORAGE_KEY), "the failed write stored a language")
 
