@@ -1,6 +1,8 @@
+// <windows.h> must come first: the other system headers build on its types.
+#include <windows.h>
+
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include "known_folder.hpp"
 

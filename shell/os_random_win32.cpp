@@ -1,7 +1,9 @@
 #include "os_random.hpp"
 
-#include <bcrypt.h>
+// <windows.h> must come first: the other system headers build on its types.
 #include <windows.h>
+
+#include <bcrypt.h>
 
 #include <cstdio>
 #include <string>
