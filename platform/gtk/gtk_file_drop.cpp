@@ -16,12 +16,18 @@ bool isForeignUriDrag(GtkWidget* widget, GdkDragContext* drag) {
   return false;
 }
 
-// Per drag: whether "enter" was reported, and where the pointer was last.
+// The drag in progress over the view: whether "enter" was reported, how many requests for its
+// paths are unanswered, and where the pointer was last. Replies for any other drag (one that has
+// left) are ignored.
 struct DropTracking {
+  GdkDragContext* drag = nullptr;
   bool entered = false;
   bool dropping = false;
+  int pending = 0;
   PhysicalPosition last;
   GtkWindowState* state = nullptr;
+
+  void reset() { *this = DropTracking{nullptr, false, false, 0, {}, state}; }
 };
 
 DropTracking& tracking(GtkWidget* widget) {
@@ -47,13 +53,18 @@ gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, g
                       gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
   DropTracking& track = tracking(widget);
+  track.state = static_cast<GtkWindowState*>(data);
+  if (track.drag != drag) {
+    track.reset();
+    track.drag = drag;
+  }
   track.last = physicalAt(widget, x, y);
-  if (!track.entered) {
+  if (track.entered) {
+    report(track.state, {FileDropEvent::Kind::Over, {}, track.last});
+  } else if (track.pending == 0) {
     // The paths arrive with the data; "enter" goes out once they are known.
-    track.dropping = false;
+    ++track.pending;
     gtk_drag_get_data(widget, drag, gdk_atom_intern_static_string("text/uri-list"), time);
-  } else {
-    report(static_cast<GtkWindowState*>(data), {FileDropEvent::Kind::Over, {}, track.last});
   }
   gdk_drag_status(drag, GDK_ACTION_COPY, time);
   return TRUE;
@@ -62,8 +73,13 @@ gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, g
 gboolean onDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time, gpointer) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
   DropTracking& track = tracking(widget);
+  if (track.drag != drag) {
+    track.reset();
+    track.drag = drag;
+  }
   track.last = physicalAt(widget, x, y);
   track.dropping = true;
+  ++track.pending;
   gtk_drag_get_data(widget, drag, gdk_atom_intern_static_string("text/uri-list"), time);
   return TRUE;
 }
@@ -83,23 +99,28 @@ void onDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint,
     g_strfreev(uris);
   }
   DropTracking& track = tracking(widget);
-  if (track.dropping) {
-    report(state, {FileDropEvent::Kind::Drop, paths, track.last});
-    track.entered = false;
-    track.dropping = false;
-    gtk_drag_finish(drag, TRUE, FALSE, time);
-  } else if (!track.entered) {
+  if (track.drag != drag || track.pending == 0) return;  // a drag that has left
+  --track.pending;
+  // The first answer, whichever request it is for, announces the drag; the drop is reported
+  // with the answer to the drop's own request, which comes last.
+  if (!track.entered) {
     track.entered = true;
     report(state, {FileDropEvent::Kind::Enter, paths, track.last});
+  }
+  if (track.dropping && track.pending == 0) {
+    report(state, {FileDropEvent::Kind::Drop, paths, track.last});
+    track.reset();
+    gtk_drag_finish(drag, TRUE, FALSE, time);
   }
 }
 
 gboolean reportLeaveUnlessDropped(gpointer data) {
   auto* widget = static_cast<GtkWidget*>(data);
   DropTracking& track = tracking(widget);
-  if (track.entered && !track.dropping) {
-    track.entered = false;
-    report(track.state, {FileDropEvent::Kind::Leave, {}, {}});
+  if (!track.dropping) {
+    const bool entered = track.entered;
+    track.reset();
+    if (entered) report(track.state, {FileDropEvent::Kind::Leave, {}, {}});
   }
   g_object_unref(widget);
   return G_SOURCE_REMOVE;

@@ -37,6 +37,8 @@ def main():
                         help="where screenshots and logs go (default: ./artifacts)")
     parser.add_argument("--hosted-app-host", default=None,
                         help="host[:port] the build hands the launcher over to")
+    parser.add_argument("--drag-source", default=None,
+                        help="the helper program that files are dragged from")
     parser.add_argument("tests", nargs="*")
     options = parser.parse_args()
 
@@ -44,6 +46,7 @@ def main():
     Settings.launcher_dir = os.path.abspath(options.launcher_dir)
     Settings.artifacts = os.path.abspath(options.artifacts)
     Settings.hosted_app_host = options.hosted_app_host
+    Settings.drag_source = options.drag_source and os.path.abspath(options.drag_source)
     for path, what in ((Settings.program, "program"), (Settings.launcher_dir, "launcher folder")):
         if not os.path.exists(path):
             parser.error(f"the {what} {path} does not exist (build it first)")

@@ -22,6 +22,7 @@ class Settings:
     artifacts = None     # folder for screenshots and logs, under the build tree
     launcher_dir = None  # the launcher tree exactly as the build embeds it
     hosted_app_host = None  # host[:port] the launcher hands over to, as the build set it
+    drag_source = None   # the helper program files are dragged from onto the program's window
 
 
 class TestTimeout(Exception):
