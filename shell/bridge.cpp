@@ -10,12 +10,6 @@ void logDropped(const std::string& why) {
   std::fprintf(stderr, "corvane: dropped a bridge request: %s\n", why.c_str());
 }
 
-std::string hexOf(const BridgeKey& key) {
-  ShellSettings holder;
-  holder.bridgeKey = key;
-  return holder.bridgeKeyHex();
-}
-
 }  // namespace
 
 int jsonNestingDepth(std::string_view text) {
@@ -54,7 +48,7 @@ BridgeAnswer runCommand(const Command& command, const CommandCall& call) {
 
 Bridge::Bridge(BridgeKey key, const AccessPolicy& policy, LocalOriginForms origins,
                const std::vector<Module>& modules, WorkerPool& workers, UiPoster postToUi)
-    : keyHex_(hexOf(key)),
+    : keyHex_(bridgeKeyHex(key)),
       policy_(policy),
       origins_(std::move(origins)),
       modules_(modules),
@@ -99,9 +93,8 @@ void Bridge::handle(const BridgeRequest& request, BridgeReply reply) const {
 std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::json args,
                                              const BridgeRequest& request,
                                              const BridgeReply& reply) const {
-  std::optional<CommandName> parsed = parseCommandName(name);
-  const bool moduleCommand = name.starts_with("plugin:");
-  if (!moduleCommand) return BridgeAnswer::reject("Command " + name + " not found");
+  // Application commands: the program defines none, and the policy has nothing to say of them.
+  if (!name.starts_with("plugin:")) return BridgeAnswer::reject("Command " + name + " not found");
 
   std::vector<CommandGrant> grants;
   if (name != kChannelFetchCommand) {
@@ -110,6 +103,8 @@ std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::
     if (!found) return BridgeAnswer::reject("Command " + name + " not allowed by ACL");
     grants = std::move(*found);
   }
+  // A granted name always parses; this only keeps a malformed name away from the modules.
+  std::optional<CommandName> parsed = parseCommandName(name);
   if (!parsed) return BridgeAnswer::reject("Command " + name + " not allowed by ACL");
 
   const std::string moduleName(parsed->module);

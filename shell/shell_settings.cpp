@@ -11,10 +11,10 @@ Result<ShellSettings> ShellSettings::defaults() {
   return settings;
 }
 
-std::string ShellSettings::bridgeKeyHex() const {
+std::string bridgeKeyHex(const BridgeKey& key) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
-  for (std::uint8_t byte : bridgeKey) {
+  for (std::uint8_t byte : key) {
     hex += kDigits[byte >> 4];
     hex += kDigits[byte & 15];
   }

@@ -13,6 +13,9 @@ namespace corvane {
 
 using BridgeKey = std::array<std::uint8_t, 16>;
 
+// The key as pages carry it: 32 lower-case hex digits.
+std::string bridgeKeyHex(const BridgeKey& key);
+
 struct ShellSettings {
   BridgeKey bridgeKey{};        // per-run key given only to the shell's own page scripts
   std::vector<Module> modules;  // in registration order
@@ -22,7 +25,7 @@ struct ShellSettings {
   static Result<ShellSettings> defaults();
 
   void addModule(Module module) { modules.push_back(std::move(module)); }
-  std::string bridgeKeyHex() const;
+  std::string bridgeKeyHex() const { return corvane::bridgeKeyHex(bridgeKey); }
 };
 
 }  // namespace corvane

@@ -40,6 +40,16 @@ class GtkBackend final : public Backend {
   bool quitting_ = false;
 };
 
+// A drag of files from another program over a web view: whether "enter" was reported, how many
+// requests for its paths are unanswered, and where the pointer was last.
+struct FileDropTracking {
+  GdkDragContext* drag = nullptr;
+  bool entered = false;
+  bool dropping = false;
+  int pending = 0;
+  PhysicalPosition last;
+};
+
 // A window and what its callbacks need; outlives the widgets by one idle cycle, and callbacks
 // check `alive` before touching them.
 struct GtkWindowState {
@@ -49,6 +59,7 @@ struct GtkWindowState {
   WebKitWebView* webView = nullptr;
   WebKitWebContext* webContext = nullptr;
   bool alive = true;
+  FileDropTracking drop;
   std::function<HttpResponse(std::string_view)> answerLocalRequest;
   std::function<void(const BridgeRequest&, BridgeReply)> onBridgeRequest;
   std::function<void(const FileDropEvent&)> onFileDrop;
@@ -57,6 +68,13 @@ struct GtkWindowState {
 
 // gtk_web_view.cpp
 Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& setup);
+// gtk_scheme.cpp: the shell's own schemes (secure and CORS-enabled) and their answers.
+void registerOwnScheme(WebKitWebContext* context, const char* scheme,
+                       WebKitURISchemeRequestCallback answer, GtkWindowState& state);
+void registerLocalOriginScheme(WebKitWebContext* context, const std::string& scheme,
+                               GtkWindowState& state);
+void finishSchemeRequest(WebKitURISchemeRequest* request, const HttpResponse& answer);
+void failSchemeRequest(WebKitURISchemeRequest* request, const char* why);
 // gtk_bridge.cpp: the bridge endpoint scheme.
 void registerBridgeScheme(WebKitWebContext* context, GtkWindowState& state);
 // gtk_file_drop.cpp: drags of files from other programs go to the shell, never into the page.

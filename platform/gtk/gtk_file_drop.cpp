@@ -16,28 +16,14 @@ bool isForeignUriDrag(GtkWidget* widget, GdkDragContext* drag) {
   return false;
 }
 
-// The drag in progress over the view: whether "enter" was reported, how many requests for its
-// paths are unanswered, and where the pointer was last. Replies for any other drag (one that has
-// left) are ignored.
-struct DropTracking {
-  GdkDragContext* drag = nullptr;
-  bool entered = false;
-  bool dropping = false;
-  int pending = 0;
-  PhysicalPosition last;
-  GtkWindowState* state = nullptr;
-
-  void reset() { *this = DropTracking{nullptr, false, false, 0, {}, state}; }
-};
-
-DropTracking& tracking(GtkWidget* widget) {
-  auto* data = static_cast<DropTracking*>(g_object_get_data(G_OBJECT(widget), "corvane-drop"));
-  if (!data) {
-    data = new DropTracking();
-    g_object_set_data_full(G_OBJECT(widget), "corvane-drop", data,
-                           [](gpointer p) { delete static_cast<DropTracking*>(p); });
+// The drag now over the view; replies that belong to any other (one that has left) are ignored.
+FileDropTracking& follow(GtkWindowState* state, GdkDragContext* drag) {
+  FileDropTracking& track = state->drop;
+  if (track.drag != drag) {
+    track = FileDropTracking{};
+    track.drag = drag;
   }
-  return *data;
+  return track;
 }
 
 PhysicalPosition physicalAt(GtkWidget* widget, gint x, gint y) {
@@ -52,15 +38,11 @@ void report(GtkWindowState* state, FileDropEvent event) {
 gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time,
                       gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
-  DropTracking& track = tracking(widget);
-  track.state = static_cast<GtkWindowState*>(data);
-  if (track.drag != drag) {
-    track.reset();
-    track.drag = drag;
-  }
+  auto* state = static_cast<GtkWindowState*>(data);
+  FileDropTracking& track = follow(state, drag);
   track.last = physicalAt(widget, x, y);
   if (track.entered) {
-    report(track.state, {FileDropEvent::Kind::Over, {}, track.last});
+    report(state, {FileDropEvent::Kind::Over, {}, track.last});
   } else if (track.pending == 0) {
     // The paths arrive with the data; "enter" goes out once they are known.
     ++track.pending;
@@ -70,13 +52,10 @@ gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, g
   return TRUE;
 }
 
-gboolean onDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time, gpointer) {
+gboolean onDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time,
+                    gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
-  DropTracking& track = tracking(widget);
-  if (track.drag != drag) {
-    track.reset();
-    track.drag = drag;
-  }
+  FileDropTracking& track = follow(static_cast<GtkWindowState*>(data), drag);
   track.last = physicalAt(widget, x, y);
   track.dropping = true;
   ++track.pending;
@@ -98,7 +77,7 @@ void onDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint,
       }
     g_strfreev(uris);
   }
-  DropTracking& track = tracking(widget);
+  FileDropTracking& track = state->drop;
   if (track.drag != drag || track.pending == 0) return;  // a drag that has left
   --track.pending;
   // The first answer, whichever request it is for, announces the drag; the drop is reported
@@ -109,20 +88,19 @@ void onDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint,
   }
   if (track.dropping && track.pending == 0) {
     report(state, {FileDropEvent::Kind::Drop, paths, track.last});
-    track.reset();
+    track = FileDropTracking{};
     gtk_drag_finish(drag, TRUE, FALSE, time);
   }
 }
 
+// Runs before the state is released: that too waits for an idle loop, and was queued later.
 gboolean reportLeaveUnlessDropped(gpointer data) {
-  auto* widget = static_cast<GtkWidget*>(data);
-  DropTracking& track = tracking(widget);
-  if (!track.dropping) {
-    const bool entered = track.entered;
-    track.reset();
-    if (entered) report(track.state, {FileDropEvent::Kind::Leave, {}, {}});
+  auto* state = static_cast<GtkWindowState*>(data);
+  if (!state->drop.dropping) {
+    const bool entered = state->drop.entered;
+    state->drop = FileDropTracking{};
+    if (entered) report(state, {FileDropEvent::Kind::Leave, {}, {}});
   }
-  g_object_unref(widget);
   return G_SOURCE_REMOVE;
 }
 
@@ -131,8 +109,7 @@ void onDragLeave(GtkWidget* widget, GdkDragContext* drag, guint, gpointer data) 
   g_signal_stop_emission_by_name(widget, "drag-leave");
   // GTK sends "leave" right before "drop" too, so whether the drag really left is known only
   // once the loop is idle again.
-  tracking(widget).state = static_cast<GtkWindowState*>(data);
-  g_idle_add(reportLeaveUnlessDropped, g_object_ref(widget));
+  g_idle_add(reportLeaveUnlessDropped, data);
 }
 
 }  // namespace

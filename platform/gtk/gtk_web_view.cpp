@@ -16,34 +16,6 @@ bool machineHasGpu() {
   return any;
 }
 
-void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
-  auto* state = static_cast<GtkWindowState*>(data);
-  if (!state->alive) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CLOSED, "window closed");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-    return;
-  }
-  HttpResponse answer = state->answerLocalRequest(webkit_uri_scheme_request_get_uri(request));
-
-  GBytes* body = g_bytes_new(answer.body.data(), answer.body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
-  webkit_uri_scheme_response_set_status(response, answer.status, nullptr);
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  for (const auto& [name, value] : answer.headers) {
-    soup_message_headers_append(headers, name.c_str(), value.c_str());
-    if (name == "Content-Type")
-      webkit_uri_scheme_response_set_content_type(response, value.c_str());
-  }
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(body);
-}
-
 WebKitWebView* onAutomationCreateWebView(WebKitAutomationSession*, gpointer data) {
   return static_cast<GtkWindowState*>(data)->webView;
 }
@@ -113,12 +85,7 @@ Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& 
   const MainWindowSpec& spec = *setup.spec;
   WebKitWebContext* context = createWebContext(setup);
   state.webContext = context;
-  const std::string scheme = setup.origin.scheme;
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), answerSchemeRequest, &state,
-                                         nullptr);
+  registerLocalOriginScheme(context, setup.origin.scheme, state);
   registerBridgeScheme(context, state);
   if (setup.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);

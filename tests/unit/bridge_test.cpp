@@ -19,9 +19,7 @@ class BridgeTest : public ::testing::Test {
  protected:
   BridgeTest() {
     for (std::size_t i = 0; i < key_.size(); ++i) key_[i] = static_cast<std::uint8_t>(i * 17);
-    ShellSettings holder;
-    holder.bridgeKey = key_;
-    keyHex_ = holder.bridgeKeyHex();
+    keyHex_ = bridgeKeyHex(key_);
 
     Module window{"window", std::nullopt, {}};
     window.commands.emplace(

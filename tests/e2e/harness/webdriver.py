@@ -105,14 +105,6 @@ class Element:
     def _command(self, method, suffix, body=None):
         return self.session.command(method, f"/element/{self.id}{suffix}", body)
 
-    def find_element(self, selector):
-        return self.session._wrap(self._command(
-            "POST", "/element", {"using": "css selector", "value": selector}))
-
-    def find_elements(self, selector):
-        return self.session._wrap(self._command(
-            "POST", "/elements", {"using": "css selector", "value": selector}))
-
     @property
     def tag_name(self):
         return self._command("GET", "/name")
@@ -124,14 +116,8 @@ class Element:
     def attribute(self, name):
         return self._command("GET", f"/attribute/{name}")
 
-    def property(self, name):
-        return self._command("GET", f"/property/{name}")
-
     def css_value(self, name):
         return self._command("GET", f"/css/{name}")
-
-    def rect(self):
-        return self._command("GET", "/rect")
 
     def is_displayed(self):
         return self.session.execute(
@@ -139,24 +125,8 @@ class Element:
             "return r.width > 0 && r.height > 0 && getComputedStyle(e).visibility !== 'hidden';",
             self)
 
-    def is_enabled(self):
-        return self._command("GET", "/enabled")
-
-    def is_selected(self):
-        return self._command("GET", "/selected")
-
     def click(self):
         self._command("POST", "/click", {})
-
-    def clear(self):
-        self._command("POST", "/clear", {})
-
-    def send_keys(self, text):
-        self._command("POST", "/value", {"text": text})
-
-    def screenshot(self):
-        return self.session._while_rendering(
-            lambda: base64.b64decode(self._command("GET", "/screenshot")))
 
 
 class Session:
@@ -199,20 +169,6 @@ class Session:
             return [self._wrap(item) for item in value]
         return value
 
-    # Timeouts ------------------------------------------------------------------------------
-    def timeouts(self):
-        return self.command("GET", "/timeouts")
-
-    def set_timeouts(self, script_ms=None, page_load_ms=None, implicit_ms=None):
-        body = {}
-        if script_ms is not None:
-            body["script"] = script_ms
-        if page_load_ms is not None:
-            body["pageLoad"] = page_load_ms
-        if implicit_ms is not None:
-            body["implicit"] = implicit_ms
-        self.command("POST", "/timeouts", body)
-
     def _script_http_timeout(self):
         # The HTTP wait must outlast the driver's own script timeout, so that a slow script
         # comes back as the driver's "script timeout" error rather than a dropped socket.
@@ -234,15 +190,8 @@ class Session:
     def back(self):
         self.command("POST", "/back", {})
 
-    def forward(self):
-        self.command("POST", "/forward", {})
-
     def refresh(self):
         self.command("POST", "/refresh", {})
-
-    @property
-    def page_source(self):
-        return self.command("GET", "/source")
 
     # Scripts -------------------------------------------------------------------------------
     def execute(self, script, *args):
@@ -261,42 +210,12 @@ class Session:
     def find_element(self, selector, using="css selector"):
         return self._wrap(self.command("POST", "/element", {"using": using, "value": selector}))
 
-    def find_elements(self, selector, using="css selector"):
-        return self._wrap(self.command("POST", "/elements", {"using": using, "value": selector}))
-
-    def active_element(self):
-        return self._wrap(self.command("GET", "/element/active"))
-
     # Windows -------------------------------------------------------------------------------
-    @property
-    def window_handle(self):
-        return self.command("GET", "/window")
-
-    @property
-    def window_handles(self):
-        return self.command("GET", "/window/handles")
-
     def window_rect(self):
         return self.command("GET", "/window/rect")
 
     def set_window_rect(self, **rect):
         return self.command("POST", "/window/rect", rect)
-
-    # Input and alerts ----------------------------------------------------------------------
-    def perform_actions(self, actions):
-        self.command("POST", "/actions", {"actions": actions})
-
-    def release_actions(self):
-        self.command("DELETE", "/actions")
-
-    def alert_text(self):
-        return self.command("GET", "/alert/text")
-
-    def accept_alert(self):
-        self.command("POST", "/alert/accept", {})
-
-    def dismiss_alert(self):
-        self.command("POST", "/alert/dismiss", {})
 
     # Pictures ------------------------------------------------------------------------------
     def screenshot(self):

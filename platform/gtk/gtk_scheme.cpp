@@ -1,0 +1,55 @@
+// The shell's own URI schemes: how a request to one is answered or refused.
+#include "gtk_backend.hpp"
+
+namespace corvane {
+namespace {
+
+void answerLocalRequest(WebKitURISchemeRequest* request, gpointer data) {
+  auto* state = static_cast<GtkWindowState*>(data);
+  if (!state->alive) return failSchemeRequest(request, "window closed");
+  finishSchemeRequest(request,
+                      state->answerLocalRequest(webkit_uri_scheme_request_get_uri(request)));
+}
+
+}  // namespace
+
+void registerOwnScheme(WebKitWebContext* context, const char* scheme,
+                       WebKitURISchemeRequestCallback answer, GtkWindowState& state) {
+  // Secure, so pages on it get storage and module scripts; CORS-enabled, so fetch works.
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+  webkit_web_context_register_uri_scheme(context, scheme, answer, &state, nullptr);
+}
+
+void registerLocalOriginScheme(WebKitWebContext* context, const std::string& scheme,
+                               GtkWindowState& state) {
+  registerOwnScheme(context, scheme.c_str(), answerLocalRequest, state);
+}
+
+void finishSchemeRequest(WebKitURISchemeRequest* request, const HttpResponse& answer) {
+  GBytes* body = g_bytes_new(answer.body.data(), answer.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+  webkit_uri_scheme_response_set_status(response, answer.status, nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : answer.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+    if (name == "Content-Type")
+      webkit_uri_scheme_response_set_content_type(response, value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(body);
+}
+
+void failSchemeRequest(WebKitURISchemeRequest* request, const char* why) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, why);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+}  // namespace corvane
