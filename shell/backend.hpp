@@ -49,8 +49,6 @@ class Backend {
 
   // The form of the local origin this backend's engine can serve.
   virtual LocalOrigin localOrigin() const = 0;
-  // Custom schemes the backend serves besides the local origin's (the bridge's endpoint).
-  virtual std::vector<std::string> ownSchemes() const = 0;
   // A JavaScript expression for the function that sends a bridge request (see bridge_script.hpp).
   virtual std::string bridgeTransport() const = 0;
 

@@ -12,29 +12,6 @@ void logDropped(const std::string& why) {
 
 }  // namespace
 
-int jsonNestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == '"')
-      inString = true;
-    else if (c == '[' || c == '{')
-      deepest = std::max(deepest, ++depth);
-    else if (c == ']' || c == '}')
-      --depth;
-  }
-  return deepest;
-}
-
 BridgeAnswer runCommand(const Command& command, const CommandCall& call) {
   try {
     CommandResult result = command.run(call);
@@ -46,18 +23,16 @@ BridgeAnswer runCommand(const Command& command, const CommandCall& call) {
   }
 }
 
-Bridge::Bridge(BridgeKey key, const AccessPolicy& policy, LocalOriginForms origins,
+Bridge::Bridge(BridgeKey key, const AccessPolicy& policy, LocalOrigin documentOrigin,
                const std::vector<Module>& modules, WorkerPool& workers, UiPoster postToUi)
     : keyHex_(bridgeKeyHex(key)),
       policy_(policy),
-      origins_(std::move(origins)),
+      documentOrigin_(std::move(documentOrigin)),
       modules_(modules),
       workers_(workers),
       postToUi_(std::move(postToUi)) {}
 
-bool Bridge::keyMatches(const nlohmann::json& key) const {
-  if (!key.is_string()) return false;
-  const std::string& given = key.get_ref<const std::string&>();
+bool Bridge::keyMatches(std::string_view given) const {
   if (given.size() != keyHex_.size()) return false;
   unsigned char difference = 0;  // no early exit: the time taken says nothing about the key
   for (std::size_t i = 0; i < given.size(); ++i)
@@ -66,28 +41,39 @@ bool Bridge::keyMatches(const nlohmann::json& key) const {
 }
 
 void Bridge::handle(const BridgeRequest& request, BridgeReply reply) const {
-  if (request.body.size() > kMaxBridgeMessageBytes) {
-    logDropped("message of " + std::to_string(request.body.size()) + " bytes is over the limit");
-    return reply(std::nullopt);
-  }
-  if (jsonNestingDepth(request.body) > kMaxBridgeJsonDepth) {
-    logDropped("message nests deeper than " + std::to_string(kMaxBridgeJsonDepth) + " levels");
-    return reply(std::nullopt);
-  }
-  nlohmann::json message = nlohmann::json::parse(request.body, nullptr, false);
-  if (message.is_discarded() || !message.is_object()) {
-    logDropped("message is not a JSON object");
-    return reply(std::nullopt);
-  }
-  if (!keyMatches(message.value("key", nlohmann::json()))) {
+  // Only the shell's own script holds the key; anything else is dropped before it is read.
+  if (!keyMatches(request.key)) {
     logDropped("missing or wrong per-run key");
     return reply(std::nullopt);
   }
-  const nlohmann::json& name = message.value("cmd", nlohmann::json());
-  if (!name.is_string()) return reply(BridgeAnswer::reject("invalid command name"));
-  nlohmann::json args = message.value("args", nlohmann::json::object());
-  if (auto answer = dispatch(name.get<std::string>(), std::move(args), request, reply))
-    reply(std::move(*answer));
+  // From here on the request came through the page's invoke, which waits for an answer: every
+  // fault gets one.
+  if (!request.message) return reply(BridgeAnswer::reject("the bridge could not read the request"));
+  const std::string& text = *request.message;
+  if (text.size() > kMaxBridgeMessageBytes)
+    return reply(BridgeAnswer::reject("the request of " + std::to_string(text.size()) +
+                                      " bytes is over the bridge's limit of " +
+                                      std::to_string(kMaxBridgeMessageBytes) + " bytes"));
+  if (jsonNestingDepth(text) > kMaxBridgeJsonDepth)
+    return reply(BridgeAnswer::reject("the request nests deeper than " +
+                                      std::to_string(kMaxBridgeJsonDepth) + " levels"));
+  if (auto answer = parseAndDispatch(text, request, reply)) reply(std::move(*answer));
+}
+
+std::optional<BridgeAnswer> Bridge::parseAndDispatch(const std::string& text,
+                                                     const BridgeRequest& request,
+                                                     const BridgeReply& reply) const {
+  // A cut string leaves a lone surrogate; the command gets U+FFFD in its place.
+  nlohmann::json message = nlohmann::json::parse(replaceLoneSurrogateEscapes(text), nullptr, false);
+  if (message.is_discarded() || !message.is_object())
+    return BridgeAnswer::reject("the request is not a JSON object");
+  const auto name = message.find("cmd");
+  if (name == message.end() || !name->is_string())
+    return BridgeAnswer::reject("invalid command name");
+  const auto args = message.find("args");
+  return dispatch(name->get<std::string>(),
+                  args == message.end() ? nlohmann::json::object() : std::move(*args), request,
+                  reply);
 }
 
 std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::json args,
@@ -98,7 +84,7 @@ std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::
 
   std::vector<CommandGrant> grants;
   if (name != kChannelFetchCommand) {
-    Caller caller = classifyCaller(request.senderUrl, origins_);
+    Caller caller = classifyCaller(request.senderUrl, documentOrigin_);
     auto found = policy_.findGrants(name, request.windowLabel, request.webviewLabel, caller);
     if (!found) return BridgeAnswer::reject("Command " + name + " not allowed by ACL");
     grants = std::move(*found);

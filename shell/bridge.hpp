@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "context/access_policy.hpp"
+#include "shell/bridge_message.hpp"
 #include "shell/caller.hpp"
 #include "shell/module.hpp"
 #include "shell/shell_settings.hpp"
@@ -24,20 +25,12 @@ inline constexpr int kMaxBridgeJsonDepth = 64;
 inline constexpr std::string_view kChannelFetchCommand = "plugin:channel|fetch";
 
 struct BridgeRequest {
-  std::string body;         // the page's JSON text: {"key", "cmd", "args"}
+  std::string key;  // the per-run key as the transport carried it
+  // The message text {"cmd", "args"}; nothing when the transport could not read one.
+  std::optional<std::string> message;
   std::string senderUrl;    // the engine's account of the sending document, never the page's
   std::string windowLabel;  // of the window and web view the request came through
   std::string webviewLabel;
-};
-
-// Resolves the page's promise with `value`, or rejects it with `error`.
-struct BridgeAnswer {
-  bool resolved = false;
-  nlohmann::json value;
-  std::string error;
-
-  static BridgeAnswer resolve(nlohmann::json value) { return {true, std::move(value), {}}; }
-  static BridgeAnswer reject(std::string error) { return {false, nullptr, std::move(error)}; }
 };
 
 // Called once per request on the UI thread; nothing means the request was dropped unanswered.
@@ -46,7 +39,8 @@ using UiPoster = std::function<void(std::function<void()>)>;
 
 class Bridge {
  public:
-  Bridge(BridgeKey key, const AccessPolicy& policy, LocalOriginForms origins,
+  // `documentOrigin`: the one origin under which the backend serves the shell's own pages.
+  Bridge(BridgeKey key, const AccessPolicy& policy, LocalOrigin documentOrigin,
          const std::vector<Module>& modules, WorkerPool& workers, UiPoster postToUi);
 
   // On the UI thread. Asynchronous commands answer later, through postToUi.
@@ -56,11 +50,14 @@ class Bridge {
   std::optional<BridgeAnswer> dispatch(const std::string& name, nlohmann::json args,
                                        const BridgeRequest& request,
                                        const BridgeReply& reply) const;
-  bool keyMatches(const nlohmann::json& key) const;
+  std::optional<BridgeAnswer> parseAndDispatch(const std::string& text,
+                                               const BridgeRequest& request,
+                                               const BridgeReply& reply) const;
+  bool keyMatches(std::string_view key) const;
 
   std::string keyHex_;
   const AccessPolicy& policy_;
-  LocalOriginForms origins_;
+  LocalOrigin documentOrigin_;
   const std::vector<Module>& modules_;
   WorkerPool& workers_;
   UiPoster postToUi_;
@@ -68,9 +65,5 @@ class Bridge {
 
 // Runs a command, turning anything it throws into a rejection text.
 BridgeAnswer runCommand(const Command& command, const CommandCall& call);
-
-// Nesting depth of a JSON text, looking only at brackets outside strings. Lets the bridge refuse
-// pathological input before a parser sees it.
-int jsonNestingDepth(std::string_view text);
 
 }  // namespace corvane

@@ -1,28 +1,58 @@
 #include "bridge_script.hpp"
 
+#include "shell/bridge_message.hpp"
+
 namespace corvane {
 
 std::string bridgeScript(const std::string& keyHex, const std::string& transport) {
-  // The key lives only in this closure; pages reach the bridge through invoke, never the key.
+  // The key lives only in this closure and in the null-prototype header records the transport
+  // builds; invoke's own source text names it but never shows it.
   return R"JS((() => {
   if (window.__CORVANE_INTERNALS__) return;
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const callFetch = uncurry(window.fetch);
+  const promiseThen = uncurry(Promise.prototype.then);
+  const responseText = uncurry(Response.prototype.text);
+  const encodeComponent = encodeURIComponent;
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const PromiseCtor = Promise;
   const key = ")JS" +
          keyHex + R"JS(";
   const send = )JS" +
          transport + R"JS(;
   const listeners = new Map();
   let nextListener = 1;
-  const invoke = (cmd, args = {}) => {
-    let body;
-    try {
-      body = JSON.stringify({ key, cmd, args });
-    } catch (error) {
-      return Promise.reject(`invalid args for command ${cmd}: ${error}`);
-    }
-    return send(body).then(
-      (answer) => (answer && answer.ok ? answer.value : Promise.reject(answer ? answer.error : "no answer")),
-      () => Promise.reject(`the shell did not answer ${cmd}`));
+  // The message is written by concatenation: no object that holds the key, or even the command,
+  // goes through JSON.stringify (an Object.prototype.toJSON getter would see it).
+  const messageText = (cmd, args) => {
+    const cmdText = stringify(cmd);
+    const argsText = stringify(args);
+    return "{\"cmd\":" + (cmdText === undefined ? "null" : cmdText) +
+      ",\"args\":" + (argsText === undefined ? "null" : argsText) + "}";
   };
+  const settle = (text, resolve, reject, cmd) => {
+    let answer;
+    try {
+      answer = parse(text);
+    } catch (error) {
+      reject(`the shell's answer to ${cmd} could not be read`);
+      return;
+    }
+    if (answer !== null && typeof answer === "object" && answer.ok === true) resolve(answer.value);
+    else reject(answer !== null && typeof answer === "object" ? answer.error : "no answer");
+  };
+  const invoke = (cmd, args = {}) => new PromiseCtor((resolve, reject) => {
+    let message;
+    try {
+      message = messageText(cmd, args);
+    } catch (error) {
+      reject(`invalid args for command ${cmd}: ${error}`);
+      return;
+    }
+    send(key, message, (text) => settle(text, resolve, reject, cmd),
+      () => reject(`the shell did not answer ${cmd}`));
+  });
   const addListener = (event, handler) => {
     const id = nextListener++;
     if (!listeners.has(event)) listeners.set(event, new Map());
@@ -49,6 +79,26 @@ std::string bridgeScript(const std::string& keyHex, const std::string& transport
   });
 })();
 )JS";
+}
+
+std::string schemeGetTransport(std::string_view endpoint) {
+  // Each request gets its own address, and is sent and answered no-store, so the engine never
+  // answers one from its cache. Both records are created without a prototype: the engine reads
+  // them member by member, and an inherited getter would see the key.
+  return R"JS((() => {
+    let sequence = 0;
+    return (key, message, onAnswer, onFailure) => {
+      sequence += 1;
+      const headers = { __proto__: null, ")JS" +
+         std::string(kBridgeKeyHeader) + R"JS(": key };
+      const init = { __proto__: null, method: "GET", headers, cache: "no-store",
+        credentials: "omit", mode: "cors", redirect: "error" };
+      const url = ")JS" +
+         std::string(endpoint) + R"JS(" + sequence + "/" + encodeComponent(message);
+      promiseThen(callFetch(window, url, init),
+        (response) => { promiseThen(responseText(response), onAnswer, onFailure); }, onFailure);
+    };
+  })())JS";
 }
 
 }  // namespace corvane

@@ -1,13 +1,24 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
 // The shell's own first script in every document: the invoke function that carries the per-run
-// key, and the page side of event delivery. `transport` is a JavaScript expression for a function
-// that takes the request's JSON text and returns a promise of the parsed answer
-// ({"ok": true, "value": ...} or {"ok": false, "error": "..."}).
+// key, and the page side of event delivery.
+//
+// Page scripts run after it and may replace any global or prototype member, so the script takes
+// what it needs when it starts and never hands the key, or an object that holds it, to anything
+// a page can reach. `transport` is a JavaScript expression, evaluated inside the script, for a
+// function (key, message, onAnswer, onFailure) that sends one request and calls onAnswer with
+// the answer's JSON text, or onFailure. It may use the script's captured helpers: callFetch
+// (fetch with an explicit receiver), promiseThen, responseText and encodeComponent.
 std::string bridgeScript(const std::string& keyHex, const std::string& transport);
+
+// The transport of backends whose engine answers custom schemes: a GET to `endpoint` (ending in
+// "/") whose path carries a request counter and the percent-encoded message, with the key in
+// the request header kBridgeKeyHeader. No body: pages cannot make the shell read one.
+std::string schemeGetTransport(std::string_view endpoint);
 
 }  // namespace corvane

@@ -37,10 +37,9 @@ Result<std::unique_ptr<Shell>> Shell::build(ShellSettings settings, ShellContext
   ModuleServices services{shell->context_, *shell->backend_, shell->events_};
   for (Module& module : builtInModules(services)) shell->settings_.addModule(std::move(module));
 
-  LocalOriginForms origins = corvaneLocalOriginForms(shell->backend_->ownSchemes());
   Backend& ui = *shell->backend_;
   shell->bridge_.emplace(shell->settings_.bridgeKey, shell->context_.accessPolicy,
-                         std::move(origins), shell->settings_.modules, shell->workers_,
+                         shell->backend_->localOrigin(), shell->settings_.modules, shell->workers_,
                          [&ui](std::function<void()> task) { ui.postToUi(std::move(task)); });
   return shell;
 }

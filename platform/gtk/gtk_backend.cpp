@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "shell/bridge_script.hpp"
 #include "shell/shell.hpp"
 
 namespace corvane {
@@ -25,12 +26,7 @@ std::unique_ptr<Backend> createPlatformBackend() { return std::make_unique<GtkBa
 
 LocalOrigin GtkBackend::localOrigin() const { return customSchemeLocalOrigin(); }
 
-std::vector<std::string> GtkBackend::ownSchemes() const { return {kBridgeScheme}; }
-
-std::string GtkBackend::bridgeTransport() const {
-  return std::string("(body) => fetch(\"") + kBridgeScheme +
-         "://localhost/\", { method: \"POST\", body, cache: \"no-store\" }).then((r) => r.json())";
-}
+std::string GtkBackend::bridgeTransport() const { return schemeGetTransport(bridgeEndpoint()); }
 
 Result<void> GtkBackend::createEventLoop() {
   if (!gtk_init_check(nullptr, nullptr)) {

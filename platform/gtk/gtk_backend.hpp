@@ -11,7 +11,7 @@
 
 namespace corvane {
 
-// The bridge's endpoint: pages POST their requests to this scheme.
+// The bridge's endpoint: pages send their requests to this scheme (gtk_bridge.cpp).
 inline constexpr const char* kBridgeScheme = "ipc";
 
 struct GtkWindowState;
@@ -19,7 +19,6 @@ struct GtkWindowState;
 class GtkBackend final : public Backend {
  public:
   LocalOrigin localOrigin() const override;
-  std::vector<std::string> ownSchemes() const override;
   std::string bridgeTransport() const override;
   Result<void> createEventLoop() override;
   Result<void> createWindow(const WebViewSetup& setup) override;
@@ -75,7 +74,8 @@ void registerLocalOriginScheme(WebKitWebContext* context, const std::string& sch
                                GtkWindowState& state);
 void finishSchemeRequest(WebKitURISchemeRequest* request, const HttpResponse& answer);
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* why);
-// gtk_bridge.cpp: the bridge endpoint scheme.
+// gtk_bridge.cpp: the bridge endpoint scheme and its address, "ipc://localhost/".
+std::string bridgeEndpoint();
 void registerBridgeScheme(WebKitWebContext* context, GtkWindowState& state);
 // gtk_file_drop.cpp: drags of files from other programs go to the shell, never into the page.
 void interceptFileDrops(GtkWindowState& state);

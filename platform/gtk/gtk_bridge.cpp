@@ -1,3 +1,5 @@
+// The bridge's endpoint on Linux: pages GET ipc://localhost/<n>/<message> with the key in a
+// request header. The engine sets Origin from the sending document; a page cannot choose it.
 #include <string>
 
 #include "gtk_backend.hpp"
@@ -6,26 +8,8 @@
 namespace corvane {
 namespace {
 
-std::string readBody(WebKitURISchemeRequest* request) {
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  std::string body;
-  if (!stream) return body;
-  char chunk[16384];
-  // One byte past the limit is enough for the bridge to see the message is too large.
-  while (body.size() <= kMaxBridgeMessageBytes) {
-    gssize got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-    if (got <= 0) break;
-    body.append(chunk, static_cast<std::size_t>(got));
-  }
-  g_object_unref(stream);
-  return body;
-}
-
 HttpResponse toHttpResponse(const std::string& origin, const BridgeAnswer& answer) {
-  nlohmann::json envelope = answer.resolved
-                                ? nlohmann::json{{"ok", true}, {"value", answer.value}}
-                                : nlohmann::json{{"ok", false}, {"error", answer.error}};
-  const std::string text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string text = encodeBridgeAnswer(answer);
   HttpResponse response;
   response.headers = {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}};
   // Whether a page may call is the policy's decision, made above; the echo only lets the calling
@@ -35,17 +19,26 @@ HttpResponse toHttpResponse(const std::string& origin, const BridgeAnswer& answe
   return response;
 }
 
+std::string header(SoupMessageHeaders* headers, const char* name) {
+  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+  return value ? value : "";
+}
+
 void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
   auto* state = static_cast<GtkWindowState*>(data);
   if (!state->alive || webkit_uri_scheme_request_get_web_view(request) != state->webView)
     return failSchemeRequest(request, "no such web view");
-  if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") != 0)
-    return failSchemeRequest(request, "bridge requests are POST requests");
+  // Never read a request body: WebKitGTK crashes reading some (a Blob, a file in FormData), and
+  // any page can send one. The shell's own script sends none.
+  if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "GET") != 0)
+    return failSchemeRequest(request, "bridge requests are GET requests");
 
-  // The engine sets Origin from the sending document; a page cannot choose it.
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
-  BridgeRequest bridged{readBody(request), origin ? origin : "", state->label, state->label};
+  const std::string key(kBridgeKeyHeader);
+  BridgeRequest bridged{
+      header(headers, key.c_str()),
+      bridgeMessageFromUrl(webkit_uri_scheme_request_get_uri(request), bridgeEndpoint()),
+      header(headers, "Origin"), state->label, state->label};
 
   g_object_ref(request);
   const std::string echo = bridged.senderUrl;
@@ -59,6 +52,8 @@ void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 }  // namespace
+
+std::string bridgeEndpoint() { return std::string(kBridgeScheme) + "://localhost/"; }
 
 void registerBridgeScheme(WebKitWebContext* context, GtkWindowState& state) {
   registerOwnScheme(context, kBridgeScheme, answerBridgeRequest, state);

@@ -43,22 +43,28 @@ class BridgeTest : public ::testing::Test {
                                        return makeError("no such channel");
                                      }});
     modules_ = {std::move(opener), std::move(window), std::move(channel)};
-    bridge_.emplace(key_, policy_, corvaneLocalOriginForms({"ipc"}), modules_, workers_,
+    bridge_.emplace(key_, policy_, customSchemeLocalOrigin(), modules_, workers_,
                     [this](std::function<void()> task) {
                       std::lock_guard lock(mutex_);
                       posted_.push_back(std::move(task));
                     });
   }
 
-  std::string message(const std::string& cmd, json args = json::object()) const {
-    return json{{"key", keyHex_}, {"cmd", cmd}, {"args", std::move(args)}}.dump();
+  static std::string message(const std::string& cmd, json args = json::object()) {
+    return json{{"cmd", cmd}, {"args", std::move(args)}}.dump();
   }
 
-  // Sends a request and returns the answer, waiting for posted work; nothing when dropped.
-  std::optional<BridgeAnswer> send(std::string body, std::string sender = kLocal,
+  // Sends a request with the right key and returns the answer, waiting for posted work; nothing
+  // when dropped.
+  std::optional<BridgeAnswer> send(std::optional<std::string> text, std::string sender = kLocal,
                                    std::string window = "main") {
+    return sendKeyed(keyHex_, std::move(text), std::move(sender), std::move(window));
+  }
+
+  std::optional<BridgeAnswer> sendKeyed(std::string key, std::optional<std::string> text,
+                                        std::string sender = kLocal, std::string window = "main") {
     std::optional<std::optional<BridgeAnswer>> outcome;
-    bridge_->handle({std::move(body), std::move(sender), window, window},
+    bridge_->handle({std::move(key), std::move(text), std::move(sender), window, window},
                     [&outcome](std::optional<BridgeAnswer> answer) { outcome = answer; });
     for (int spin = 0; !outcome && spin < 5000; ++spin) {
       std::function<void()> task;
@@ -78,7 +84,7 @@ class BridgeTest : public ::testing::Test {
     return outcome.value_or(std::nullopt);
   }
 
-  std::string rejection(std::string body, std::string sender = kLocal,
+  std::string rejection(std::optional<std::string> body, std::string sender = kLocal,
                         std::string window = "main") {
     auto answer = send(std::move(body), std::move(sender), std::move(window));
     if (!answer) return "(dropped)";
@@ -147,32 +153,119 @@ TEST_F(BridgeTest, RefusalsInCheckOrder) {
     EXPECT_EQ(rejection(c.body, c.sender, c.window), c.expected) << c.body;
 }
 
-TEST_F(BridgeTest, DropsWhatCannotBeTrusted) {
-  std::string deep(200, '[');
-  deep += std::string(200, ']');
-  const std::string cases[] = {
-      json{{"cmd", "plugin:window|title"}, {"args", json::object()}}.dump(),
-      json{{"key", "00"}, {"cmd", "plugin:window|title"}}.dump(),
-      json{{"key", keyHex_.substr(0, 31) + "0"}, {"cmd", "plugin:window|title"}}.dump(),
-      json{{"key", 12}, {"cmd", "plugin:window|title"}}.dump(),
-      "{not json",
-      "[]",
-      "",
-      R"({"key":")" + keyHex_ + R"(","cmd":"plugin:window|title","args":)" + deep + "}",
-      R"({"key":")" + keyHex_ + R"(","cmd":"hello","pad":")" +
-          std::string(kMaxBridgeMessageBytes, 'x') + "\"}",
-  };
-  for (const std::string& body : cases) {
+TEST_F(BridgeTest, DropsRequestsWithoutTheKeyUnread) {
+  const std::string keys[] = {"",
+                              "00",
+                              keyHex_.substr(0, 31),
+                              keyHex_.substr(0, 31) + "0",
+                              keyHex_ + "0",
+                              "X" + keyHex_.substr(1)};
+  for (const std::string& key : keys) {
     ::testing::internal::CaptureStderr();
-    auto answer = send(body, kLocal);
+    // The message is not even looked at: a malformed one is dropped the same way.
+    for (const char* text : {"{}", "{not json"}) {
+      auto answer = sendKeyed(key, message("plugin:window|title") + text, kLocal);
+      EXPECT_FALSE(answer.has_value()) << key;
+    }
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(answer.has_value()) << body.substr(0, 80);
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     EXPECT_EQ(log.find(keyHex_), std::string::npos) << "the key must never be logged";
   }
 }
 
-TEST(BridgeJson, NestingDepthIgnoresBracketsInStrings) {
+TEST_F(BridgeTest, AnswersEveryKeyedRequest) {
+  std::string deep(200, '[');
+  deep += std::string(200, ']');
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, "the bridge could not read the request"},
+      {"{not json", "the request is not a JSON object"},
+      {"[]", "the request is not a JSON object"},
+      {"", "the request is not a JSON object"},
+      {"{\"cmd\":\"a\",\"args\":{\"x\":\"\xff\"}}", "the request is not a JSON object"},
+      {R"({"args":{}})", "invalid command name"},
+      {R"({"cmd":5})", "invalid command name"},
+      {R"({"cmd":"plugin:window|title","args":)" + deep + "}",
+       "the request nests deeper than 64 levels"},
+      {R"({"cmd":"hello","pad":")" + std::string(kMaxBridgeMessageBytes, 'x') + "\"}",
+       "the request of 4194328 bytes is over the bridge's limit of 4194304 bytes"},
+  };
+  for (const auto& [text, expected] : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(rejection(text), expected) << text.value_or("(unread)").substr(0, 80);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a refusal is not logged";
+  }
+}
+
+TEST_F(BridgeTest, LoneSurrogatesReachTheCommandAsReplacementCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"("a\ud800")", "a\xEF\xBF\xBD"},
+      {R"("\udc00b")",
+       "\xEF\xBF\xBD"
+       "b"},
+      {R"("\ud800\ud800\udc00")", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+      {R"("\\ud800")", "\\ud800"},  // an escaped backslash, then plain text
+  };
+  for (const auto& [literal, expected] : cases) {
+    const std::string text =
+        std::string(R"({"cmd":"plugin:opener|open_url","args":{"url":)") + literal + "}}";
+    auto answer = send(text);
+    ASSERT_TRUE(answer && answer->resolved) << literal << ": " << (answer ? answer->error : "");
+    EXPECT_EQ(answer->value["url"], expected) << literal;
+  }
+  // In a key too: the object reaches the command, so its own check can name the key.
+  EXPECT_EQ(rejection(R"({"cmd":"plugin:opener|open_url","args":{"u\udfff":1}})"),
+            "invalid args `url` for command `open_url`: command open_url missing required key url");
+}
+
+TEST(BridgeMessage, ReadsTheMessageFromTheRequestAddress) {
+  const std::string endpoint = "ipc://localhost/";
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"ipc://localhost/1/%7B%22cmd%22%3A%22a%22%7D", R"({"cmd":"a"})"},
+      {"ipc://localhost/42/%E2%82%AC", "\xE2\x82\xAC"},
+      {"ipc://localhost/7/", ""},
+      {"ipc://localhost/7/%zz", "%zz"},
+      {"ipc://localhost/x/%7B%7D", std::nullopt},
+      {"ipc://localhost//%7B%7D", std::nullopt},
+      {"ipc://localhost/7", std::nullopt},
+      {"ipc://localhost/7/%7B%7D?x", std::nullopt},
+      {"ipc://localhost/7/%7B%7D#x", std::nullopt},
+      {"ipc://elsewhere/7/%7B%7D", std::nullopt},
+      {"corvane://localhost/7/%7B%7D", std::nullopt},
+  };
+  for (const auto& [url, expected] : cases)
+    EXPECT_EQ(bridgeMessageFromUrl(url, endpoint), expected) << url;
+}
+
+TEST(BridgeMessage, EncodesAnswers) {
+  EXPECT_EQ(encodeBridgeAnswer(BridgeAnswer::resolve(json{{"a", 1}})),
+            R"({"ok":true,"value":{"a":1}})");
+  EXPECT_EQ(encodeBridgeAnswer(BridgeAnswer::resolve(nullptr)), R"({"ok":true,"value":null})");
+  EXPECT_EQ(encodeBridgeAnswer(BridgeAnswer::reject("no \"way\"")),
+            R"({"error":"no \"way\"","ok":false})");
+  // Text that is not UTF-8 goes out replaced rather than failing the answer.
+  EXPECT_EQ(encodeBridgeAnswer(BridgeAnswer::resolve("a\xff")),
+            "{\"ok\":true,\"value\":\"a\xEF\xBF\xBD\"}");
+}
+
+TEST(BridgeMessage, ReplacesOnlyLoneSurrogateEscapes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"(["\ud83d\ude00"])", R"(["\ud83d\ude00"])"},
+      {R"(["\ud83d"])", R"(["\ufffd"])"},
+      {R"(["\ude00\ud83d"])", R"(["\ufffd\ufffd"])"},
+      {R"(["\uD83D x"])", R"(["\ufffd x"])"},
+      {R"(["\\ud83d"])", R"(["\\ud83d"])"},
+      {R"(["\\\ud83d"])", R"(["\\\ufffd"])"},
+      {R"(["\"\ud800"])", R"(["\"\ufffd"])"},
+      {R"({"\ud800":1})", R"({"\ufffd":1})"},
+      {R"(["\u0041\ud8"])", R"(["\u0041\ud8"])"},
+      {R"(\ud800)", R"(\ud800)"},  // outside a string it is not an escape
+      {R"(["\)", R"(["\)"},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(replaceLoneSurrogateEscapes(text), expected) << text;
+}
+
+TEST(BridgeMessage, NestingDepthIgnoresBracketsInStrings) {
   EXPECT_EQ(jsonNestingDepth(R"({"a":[1,{"b":2}]})"), 3);
   EXPECT_EQ(jsonNestingDepth(R"({"a":"[[[[\"[[["})"), 1);
   EXPECT_EQ(jsonNestingDepth("plain"), 0);

@@ -81,79 +81,90 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CallerCase {
   const char* url;
-  bool local;
+  bool localOnLinux;    // the document origin corvane://localhost
+  bool localOnWindows;  // the document origin https://corvane.localhost
 };
 
 class ClassifyCallerTest : public testing::TestWithParam<CallerCase> {};
 
-TEST_P(ClassifyCallerTest, LocalOnlyOnTheShellsOwnOrigins) {
+TEST_P(ClassifyCallerTest, LocalOnlyOnTheBackendsOwnDocumentOrigin) {
   const CallerCase& c = GetParam();
-  const Caller caller = classifyCaller(c.url, corvaneLocalOriginForms({"ipc"}));
-  EXPECT_EQ(caller.local, c.local) << c.url;
-  // Only a remote caller carries an address, and then exactly the one reported.
-  EXPECT_EQ(caller.url, c.local ? "" : c.url) << c.url;
+  const std::pair<LocalOrigin, bool> backends[] = {{customSchemeLocalOrigin(), c.localOnLinux},
+                                                   {httpsLocalOrigin(), c.localOnWindows}};
+  for (const auto& [origin, local] : backends) {
+    const Caller caller = classifyCaller(c.url, origin);
+    EXPECT_EQ(caller.local, local) << c.url << " on " << origin.text();
+    // Only a remote caller carries an address, and then exactly the one reported.
+    EXPECT_EQ(caller.url, local ? "" : c.url) << c.url;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Local, ClassifyCallerTest,
-                         testing::Values(CallerCase{"https://corvane.localhost/", true},
-                                         CallerCase{"https://corvane.localhost", true},
-                                         CallerCase{"http://corvane.localhost/index.html", true},
-                                         CallerCase{"https://CORVANE.localhost/", true},
-                                         CallerCase{"HTTPS://corvane.LOCALHOST/?a=1#top", true},
-                                         CallerCase{"https://ipc.localhost/", true},
-                                         CallerCase{"corvane://localhost/", true},
-                                         CallerCase{"corvane://localhost", true},
-                                         CallerCase{"CORVANE://localhost/index.html", true},
-                                         CallerCase{"ipc://localhost/", true}));
+INSTANTIATE_TEST_SUITE_P(OwnOrigins, ClassifyCallerTest,
+                         testing::Values(CallerCase{"corvane://localhost", true, false},
+                                         CallerCase{"corvane://localhost/", true, false},
+                                         CallerCase{"CORVANE://localhost/index.html", true, false},
+                                         CallerCase{"corvane://localhost/?a=1#top", true, false},
+                                         CallerCase{"https://corvane.localhost", false, true},
+                                         CallerCase{"https://corvane.localhost/", false, true},
+                                         CallerCase{"https://CORVANE.localhost/", false, true},
+                                         CallerCase{"HTTPS://corvane.LOCALHOST/?a=1#top", false,
+                                                    true}));
 
 INSTANTIATE_TEST_SUITE_P(
-    Remote, ClassifyCallerTest,
+    NearMisses, ClassifyCallerTest,
     testing::Values(
+        // On Linux, http(s)://corvane.localhost is whatever listens on loopback; Windows never
+        // serves plain http.
+        CallerCase{"http://corvane.localhost/", false, false},
+        CallerCase{"http://corvane.localhost/index.html", false, false},
+        // The bridge's own scheme never holds a document, in either form.
+        CallerCase{"ipc://localhost/", false, false},
+        CallerCase{"https://ipc.localhost/", false, false},
+        CallerCase{"http://ipc.localhost/", false, false},
         // The hosted application and look-alikes of the local host.
-        CallerCase{"https://corvane.example/app/?cvn_lang=en", false},
-        CallerCase{"https://corvane.localhost.evil.example/", false},
-        CallerCase{"https://corvane.evil.example/", false},
-        CallerCase{"https://ipc.evil.example/", false},
-        CallerCase{"https://evil.corvane.localhost/", false},
-        CallerCase{"https://corvane.localhost./", false},
-        CallerCase{"https://corvanelocalhost/", false},
-        CallerCase{"https://xcorvane.localhost/", false}, CallerCase{"https://.localhost/", false},
-        CallerCase{"https://localhost/", false}, CallerCase{"http://localhost:5173/", false},
-        CallerCase{"https://other.localhost/", false},
-        CallerCase{"https://corvane.localhost.localhost/", false},
+        CallerCase{"https://corvane.example/app/?cvn_lang=en", false, false},
+        CallerCase{"https://127.0.0.1:47443", false, false},
+        CallerCase{"https://corvane.localhost.evil.example/", false, false},
+        CallerCase{"https://corvane.evil.example/", false, false},
+        CallerCase{"https://evil.corvane.localhost/", false, false},
+        CallerCase{"https://corvane.localhost./", false, false},
+        CallerCase{"https://corvanelocalhost/", false, false},
+        CallerCase{"https://xcorvane.localhost/", false, false},
+        CallerCase{"https://.localhost/", false, false},
+        CallerCase{"https://localhost/", false, false},
+        CallerCase{"http://localhost:5173/", false, false},
+        CallerCase{"https://corvane.localhost.localhost/", false, false},
         // A port or user information makes another origin, or hides the real host.
-        CallerCase{"https://corvane.localhost:8443/", false},
-        CallerCase{"https://corvane.localhost:443/", false},
-        CallerCase{"https://corvane.localhost:/", false},
-        CallerCase{"corvane://localhost:80/", false},
-        CallerCase{"https://corvane.localhost@evil.example/", false},
-        CallerCase{"https://evil.example@corvane.localhost/", false},
-        CallerCase{"https://corvane.localhost:@evil.example/", false},
-        CallerCase{"corvane://user@localhost/", false},
+        CallerCase{"https://corvane.localhost:8443/", false, false},
+        CallerCase{"https://corvane.localhost:443/", false, false},
+        CallerCase{"https://corvane.localhost:/", false, false},
+        CallerCase{"corvane://localhost:80/", false, false},
+        CallerCase{"corvane://localhost:/", false, false},
+        CallerCase{"https://corvane.localhost@evil.example/", false, false},
+        CallerCase{"https://evil.example@corvane.localhost/", false, false},
+        CallerCase{"https://corvane.localhost:@evil.example/", false, false},
+        CallerCase{"corvane://user@localhost/", false, false},
         // Other schemes, and the custom scheme with any other host.
-        CallerCase{"wss://corvane.localhost/", false},
-        CallerCase{"ftp://corvane.localhost/", false},
-        CallerCase{"corvane://corvane.localhost/", false},
-        CallerCase{"corvane://LOCALHOST/", false}, CallerCase{"corvane:localhost", false},
-        CallerCase{"corvane:///index.html", false}, CallerCase{"evil://localhost/", false},
-        CallerCase{"https://corvane.localhost\\@evil.example/", false},
-        CallerCase{"blob:https://corvane.localhost/0f3c", false},
-        CallerCase{"data:text/html,hello", false}, CallerCase{"about:blank", false},
-        CallerCase{"about:srcdoc", false}, CallerCase{"file:///C:/corvane/index.html", false},
-        CallerCase{"javascript:alert(1)", false}, CallerCase{"null", false}, CallerCase{"", false},
+        CallerCase{"wss://corvane.localhost/", false, false},
+        CallerCase{"ftp://corvane.localhost/", false, false},
+        CallerCase{"corvane://corvane.localhost/", false, false},
+        CallerCase{"corvane://LOCALHOST/", false, false},
+        CallerCase{"corvane:localhost", false, false},
+        CallerCase{"corvane:///index.html", false, false},
+        CallerCase{"evil://localhost/", false, false},
+        CallerCase{"https://corvane.localhost\\@evil.example/", false, false},
+        CallerCase{"blob:https://corvane.localhost/0f3c", false, false},
+        CallerCase{"blob:corvane://localhost/0f3c", false, false},
+        CallerCase{"data:text/html,hello", false, false}, CallerCase{"about:blank", false, false},
+        CallerCase{"about:srcdoc", false, false},
+        CallerCase{"file:///C:/corvane/index.html", false, false},
+        CallerCase{"javascript:alert(1)", false, false}, CallerCase{"null", false, false},
+        CallerCase{"", false, false},
         // Encodings that a different reader could decode into the local host.
-        CallerCase{"https://corvane%2Elocalhost/", false},
-        CallerCase{"https://xn--corvane-9za.localhost/", false},
-        CallerCase{"https://corvan\xC3\xA9.localhost/", false}));
-
-TEST(LocalOriginFormsTest, CarriesTheLocalOriginsHostAndScheme) {
-  const LocalOriginForms forms = corvaneLocalOriginForms({"ipc"});
-  EXPECT_EQ(forms.host, "corvane.localhost");
-  EXPECT_EQ(forms.ownSchemes, (std::vector<std::string>{"corvane", "ipc"}));
-  // Without the extra scheme its two forms are no longer local.
-  EXPECT_FALSE(classifyCaller("https://ipc.localhost/", corvaneLocalOriginForms()).local);
-  EXPECT_FALSE(classifyCaller("ipc://localhost/", corvaneLocalOriginForms()).local);
-}
+        CallerCase{"https://corvane%2Elocalhost/", false, false},
+        CallerCase{"corvane://local%68ost/", false, false},
+        CallerCase{"https://xn--corvane-9za.localhost/", false, false},
+        CallerCase{"https://corvan\xC3\xA9.localhost/", false, false}));
 
 }  // namespace
 }  // namespace corvane

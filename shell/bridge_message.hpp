@@ -1,0 +1,46 @@
+#pragma once
+// The bridge's wire forms, read and written here for every backend and for the page script:
+// - a request is the per-run key, carried in a field of the transport's own (never inside the
+//   message), and the message text {"cmd": <name>, "args": <object>};
+// - an answer is {"ok": true, "value": <result>} or {"ok": false, "error": <text>}.
+// On Linux a request is a GET to the bridge's scheme whose path carries the message; the key
+// travels in a request header. A GET has no body, so no page-chosen body ever reaches the engine.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace corvane {
+
+inline constexpr std::string_view kBridgeKeyHeader = "Corvane-Bridge-Key";
+
+// Resolves the page's promise with `value`, or rejects it with `error`.
+struct BridgeAnswer {
+  bool resolved = false;
+  nlohmann::json value;
+  std::string error;
+
+  static BridgeAnswer resolve(nlohmann::json value) { return {true, std::move(value), {}}; }
+  static BridgeAnswer reject(std::string error) { return {false, nullptr, std::move(error)}; }
+};
+
+// The answer's JSON text. Text that is not UTF-8 (a command's result read from a file name,
+// say) goes out with U+FFFD in its place rather than failing the answer.
+std::string encodeBridgeAnswer(const BridgeAnswer& answer);
+
+// The message carried by a request URL of the form <endpoint><id>/<percent-encoded message>;
+// nothing when the URL has another form. The id only keeps each request distinct.
+std::optional<std::string> bridgeMessageFromUrl(std::string_view url, std::string_view endpoint);
+
+// JSON text with every lone UTF-16 surrogate escape ("\ud800" without its other half, as
+// JSON.stringify writes a cut string) replaced by "\ufffd", so that a strict parser accepts it
+// and the command sees U+FFFD where the lone half was. Everything else is left as written.
+std::string replaceLoneSurrogateEscapes(std::string_view json);
+
+// Nesting depth of a JSON text, looking only at brackets outside strings. Lets the bridge refuse
+// pathological input before a parser sees it.
+int jsonNestingDepth(std::string_view text);
+
+}  // namespace corvane
