@@ -3,6 +3,7 @@ refused and with which text, and what happens to requests that do not come from 
 script."""
 
 import unittest
+import urllib.parse
 
 from harness import DriverTestCase
 
@@ -14,12 +15,14 @@ Promise.all(arguments[0].map(([name, args]) => invoke(name, args).then(
   (value) => ["ok", value], (error) => ["err", String(error)]))).then(done);
 """
 
-# Posts a body straight to the bridge endpoint, as a page could without the shell's script.
+# Sends a request straight to the bridge endpoint, as a page could without the shell's script:
+# arguments are the address and the request's options.
 FORGE = """
 const done = arguments[arguments.length - 1];
-fetch("ipc://localhost/", { method: "POST", body: arguments[0] })
+fetch(arguments[0], arguments[1])
   .then((r) => r.text().then((t) => done(["answered", t])), (e) => done(["failed", String(e)]));
 """
+TITLE_REQUEST = "ipc://localhost/1/" + urllib.parse.quote('{"cmd":"plugin:window|title"}', safe="")
 
 DROPPED = "corvane: dropped a bridge request"
 
@@ -77,30 +80,34 @@ class BridgeTest(DriverTestCase):
         """)
         self.assertEqual(received, [{"n": 1}, {"n": 2}])
 
-    def test_requests_without_the_key_or_out_of_bounds_are_dropped(self):
+    def test_requests_without_the_key_are_dropped_and_out_of_bounds_ones_refused(self):
         forged = [
-            '{"cmd":"plugin:window|title","args":{}}',
-            '{"key":"00000000000000000000000000000000","cmd":"plugin:window|title"}',
-            "{not json",
+            {},
+            {"headers": {"Corvane-Bridge-Key": "0" * 32}},
+            # No CORS: the engine drops the header, and sends no Origin either.
+            {"mode": "no-cors", "headers": {"Corvane-Bridge-Key": "0" * 32}},
         ]
-        for body in forged:
-            outcome = self.execute_async(FORGE, body)
-            self.assertEqual(outcome[0], "failed", f"{body!r} got an answer: {outcome}")
+        for options in forged:
+            outcome = self.execute_async(FORGE, TITLE_REQUEST, options)
+            self.assertEqual(outcome[0], "failed", f"{options!r} got an answer: {outcome}")
         self.wait_until(lambda: len(self.dropped_lines()) == len(forged),
                         message="one line per dropped request")
-        # Through the shell's own script: too large, and nested too deeply.
+        # Through the shell's own script: too large, and nested too deeply. These come with the
+        # key, so they are answered, with the reason.
         answers = self.execute_async("""
             const done = arguments[arguments.length - 1];
             const invoke = window.__CORVANE__.core.invoke;
             let deep = [];
             for (let i = 0; i < 10000; i++) deep = [deep];
             Promise.all([
-              invoke("plugin:window|title", { pad: "x".repeat(10 * 1024 * 1024) }),
+              invoke("plugin:window|title", { pad: "x".repeat(5 * 1024 * 1024) }),
               invoke("plugin:window|title", { deep }),
             ].map((p) => p.then((v) => ["ok", v], (e) => ["err", String(e)]))).then(done);
         """)
-        self.assertEqual([kind for kind, _ in answers], ["err", "err"], answers)
-        self.assertEqual(len(self.dropped_lines()), len(forged) + 2)
+        self.assertEqual(answers, [
+            ["err", "the request of 5242927 bytes is over the bridge's limit of 4194304 bytes"],
+            ["err", "the request nests deeper than 64 levels"]])
+        self.assertEqual(len(self.dropped_lines()), len(forged))
         for line in self.dropped_lines():
             self.assertNotRegex(line, "[0-9a-f]{32}", "a key must never be logged")
         # The program goes on serving calls.

@@ -211,6 +211,9 @@ class DriverTestCase(ProgramTestCase):
     AUTOMATION_ENV = {"MOVRA_WEBVIEW_AUTOMATION": "true"}
     wait_for_first_page = True
     startup_timeout = 60.0
+    # The driver starts the program itself and keeps its exit status; with this set it starts a
+    # wrapper instead, which writes the program's status where exit_status() reads it.
+    records_exit_status = False
 
     def setUp(self):
         super().setUp()
@@ -226,8 +229,27 @@ class DriverTestCase(ProgramTestCase):
             self.wait_until_loaded()
 
     def capabilities(self):
-        return {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": self.program,
-                                                             "args": []}}}
+        binary = self._status_recorder() if self.records_exit_status else self.program
+        return {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary, "args": []}}}
+
+    def _status_recorder(self):
+        self._status_path = os.path.join(self.sandbox, "exit-status")
+        wrapper = os.path.join(self.sandbox, "record-exit-status")
+        with open(wrapper, "w") as script:
+            script.write(f'#!/bin/sh\n"{self.program}" "$@"\necho $? > "{self._status_path}"\n')
+        os.chmod(wrapper, 0o700)
+        return wrapper
+
+    def close_window_and_wait_for_exit(self, timeout=30.0):
+        """Closes the program's window as its close button would; returns the exit status."""
+        if not self.records_exit_status:
+            raise HarnessError("set records_exit_status to read the driven program's status")
+        for window in x11.find_windows(self.display, "^Corvane$"):
+            x11.request_close(self.display, window)
+        text = self.wait_until(lambda: os.path.exists(self._status_path) and
+                               open(self._status_path).read().strip(),
+                               timeout=timeout, message="the program's exit")
+        return int(text)
 
     def _end_session(self):
         # The driver closes the program's window; the program then exits on its own, which
