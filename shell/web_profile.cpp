@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "shell/private_folder.hpp"
+
 namespace corvane {
 
 std::optional<std::filesystem::path> chooseProfileFolder(
@@ -13,10 +15,17 @@ std::optional<std::filesystem::path> chooseProfileFolder(
 }
 
 Result<void> prepareProfileFolder(const std::filesystem::path& folder) {
+  // Each missing folder, parents included, is made private as it is created: the profile holds
+  // session cookies. Folders that already exist keep their mode.
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  // create_directories reports success for an existing file of that name on some library
-  // versions; the engine needs a folder.
+  std::filesystem::path prefix;
+  for (const std::filesystem::path& part : folder) {
+    prefix /= part;
+    if (prefix == prefix.root_path() || std::filesystem::is_directory(prefix, error)) continue;
+    error = createPrivateFolder(prefix);
+    if (error) break;
+  }
+  // The engine needs a folder; a file of that name is an error.
   if (!error && !std::filesystem::is_directory(folder, error) && !error)
     error = std::make_error_code(std::errc::not_a_directory);
   if (error) return makeError(error.message() + " (" + folder.string() + ")");

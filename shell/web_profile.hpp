@@ -17,7 +17,8 @@ std::optional<std::filesystem::path> chooseProfileFolder(
     std::string_view identifier, const MainWindowSpec& window,
     const std::optional<std::filesystem::path>& localAppDataBase);
 
-// Creates the folder and its missing parents; the error is the file system's.
+// Creates the folder and its missing parents, each private to the user; the error is the file
+// system's.
 Result<void> prepareProfileFolder(const std::filesystem::path& folder);
 
 // The engine's additional browser arguments: the window's own text when it gives one, else the

@@ -1,5 +1,7 @@
 #include "context_thread.hpp"
 
+#include <new>
+
 namespace corvane {
 
 std::string threadCreationFailure(const std::string& osError) {
@@ -8,6 +10,19 @@ std::string threadCreationFailure(const std::string& osError) {
 
 std::string contextBuildFailure(const std::string& error) {
   return "the generated context failed while it was being created: " + error;
+}
+
+Result<ShellContext> buildContextCatching(ContextBuilder build, EmbeddedAssetTable assets) {
+  // Nothing may leave the thread as an exception: that would end the process without the report.
+  try {
+    return build(std::move(assets));
+  } catch (const std::bad_alloc&) {
+    return makeError("out of memory");
+  } catch (const std::exception& failure) {
+    return makeError(failure.what());
+  } catch (...) {
+    return makeError("an unknown exception");
+  }
 }
 
 }  // namespace corvane

@@ -9,6 +9,7 @@ namespace corvane {
 namespace {
 
 struct ThreadWork {
+  ContextBuilder build;
   EmbeddedAssetTable assets;
   std::optional<Result<ShellContext>> result;
 };
@@ -16,14 +17,14 @@ struct ThreadWork {
 void* runBuild(void* arg) {
   auto* work = static_cast<ThreadWork*>(arg);
   pthread_setname_np(pthread_self(), "context-create");  // Linux allows 15 characters
-  work->result.emplace(buildShellContext(std::move(work->assets)));
+  work->result.emplace(buildContextCatching(work->build, std::move(work->assets)));
   return nullptr;
 }
 
 }  // namespace
 
-Result<ShellContext> buildContextOnOwnThread(EmbeddedAssetTable assets) {
-  ThreadWork work{std::move(assets), std::nullopt};
+Result<ShellContext> buildContextOnOwnThread(EmbeddedAssetTable assets, ContextBuilder build) {
+  ThreadWork work{build, std::move(assets), std::nullopt};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   // The kernel reserves the stack as address space and commits pages only as they are touched.

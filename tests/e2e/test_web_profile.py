@@ -8,6 +8,7 @@ the hosted application.
 
 import os
 import shutil
+import stat
 import subprocess
 import unittest
 
@@ -139,6 +140,8 @@ class WebProfileTest(KeyboardDrivenCase):
         self.assertFalse(os.path.exists(profile))
         self.assertEqual(self.hand_off("first", FRENCH), "fr")
         self.assertTrue(os.path.isdir(profile), f"no folder {profile}")
+        # Session cookies live here: other users must not even list the folder.
+        self.assertEqual(stat.S_IMODE(os.stat(profile).st_mode), 0o700)
         self.assertTrue(files_holding(profile, STORAGE_KEY),
                         "the stored language is not in the profile folder; it holds: "
                         + listing(profile))

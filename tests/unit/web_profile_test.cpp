@@ -69,6 +69,37 @@ TEST_F(ScratchFolder, CreatesTheFolderWithItsParents) {
   EXPECT_TRUE(prepareProfileFolder(base / "com.kestrelworks.corvane").ok());
 }
 
+#ifndef _WIN32
+// The profile holds session cookies: what the program creates is the user's alone, and what was
+// there before keeps its mode.
+TEST_F(ScratchFolder, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {
+  using fs::perms;
+  const perms open = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                     perms::others_exec;
+  fs::permissions(root_, open);
+  fs::create_directory(root_ / "shared");
+  fs::permissions(root_ / "shared", perms::owner_all | perms::group_all);
+  const fs::path profile = root_ / "shared" / "new" / "deeper" / "com.kestrelworks.corvane";
+  ASSERT_TRUE(prepareProfileFolder(profile).ok());
+
+  const std::pair<fs::path, perms> expected[] = {
+      {root_, open},
+      {root_ / "shared", perms::owner_all | perms::group_all},
+      {root_ / "shared" / "new", perms::owner_all},
+      {root_ / "shared" / "new" / "deeper", perms::owner_all},
+      {profile, perms::owner_all},
+  };
+  for (const auto& [folder, mode] : expected)
+    EXPECT_EQ(fs::status(folder).permissions(), mode) << folder;
+
+  // A profile folder that exists already is left as its owner set it.
+  fs::permissions(profile, perms::owner_all | perms::group_read | perms::group_exec);
+  ASSERT_TRUE(prepareProfileFolder(profile).ok());
+  EXPECT_EQ(fs::status(profile).permissions(),
+            perms::owner_all | perms::group_read | perms::group_exec);
+}
+#endif
+
 TEST_F(ScratchFolder, AutomationDropsTheFolderButStillCreatesIt) {
   auto profile = prepareWebProfile("id", corvaneMainWindowSpec(), root_, "true");
   ASSERT_TRUE(profile.ok());
