@@ -122,6 +122,32 @@ class HostilePageTest(DriverTestCase):
                 self.assertEqual(self.call_all([["plugin:window|title", {}]]), [later_answer])
         self.assertEqual(self.close_window_and_wait_for_exit(), 0)
 
+    def test_frames_are_known_by_their_own_origin(self):
+        # A stranger's page framed by the launcher gets no more than it gets on its own, and a
+        # sandboxed frame (an opaque origin) gets nothing either.
+        hosted = f"{self.hosted_app_origin}/app/?cvn_lang=en"
+        self.execute_async("""
+            const done = arguments[arguments.length - 1];
+            for (const sandboxed of [false, true]) {
+              const frame = document.createElement("iframe");
+              if (sandboxed) frame.setAttribute("sandbox", "allow-scripts");
+              frame.src = arguments[0];
+              document.body.appendChild(frame);
+            }
+            done(true);
+        """, hosted)
+        refused = [["err", "Command plugin:window|title not allowed by ACL"]]
+        for index in (0, 1):
+            with self.subTest(sandboxed=bool(index)):
+                self.driver.command("POST", "/frame", {"id": index})
+                self.wait_until(lambda: self.execute("return document.readyState === 'complete'"
+                                                     " && !!window.__CORVANE__"),
+                                message="the framed page with the page interface")
+                self.assertEqual(self.call_all([["plugin:window|title", {}]]), refused)
+                self.driver.command("POST", "/frame/parent", {})
+        # The launcher itself keeps its rights.
+        self.assertEqual(self.call_all([["plugin:window|title", {}]]), [["ok", "Corvane"]])
+
     def test_replaced_globals_never_see_the_key(self):
         calls = [["plugin:window|title", {}], ["plugin:path|join", {"paths": ["a", "b"]}]]
         pages = [("launcher", lambda: None, [["ok", "Corvane"], ["ok", "a/b"]]),
