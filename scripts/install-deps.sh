@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing need; does nothing when they
-# are all present. Usage: scripts/install-deps.sh [run|test]   (default: test, a superset of run)
+# are all present. Usage: scripts/install-deps.sh [run|test|bench]   (default: test, a superset of
+# run; bench adds to run what bench/run.sh needs: the programs it compares with among them)
 set -eu
 what="${1:-test}"
 
@@ -8,11 +9,14 @@ run_pkgs="cmake g++ pkg-config brotli libgtk-3-dev libwebkit2gtk-4.1-dev libbrot
   nlohmann-json3-dev"
 test_pkgs="$run_pkgs libgtest-dev xvfb xauth webkit2gtk-driver xdotool imagemagick openssl \
   python3 fonts-dejavu-core g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 dpkg-dev"
+bench_pkgs="$run_pkgs libbenchmark-dev libx11-dev xvfb xauth webkit2gtk-driver python3 \
+  fonts-dejavu-core binutils chromium surf python3-webview gir1.2-webkit2-4.0"
 
 case "$what" in
   run) pkgs="$run_pkgs" ;;
   test) pkgs="$test_pkgs" ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  bench) pkgs="$bench_pkgs" ;;
+  *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
 esac
 
 as_root=""
