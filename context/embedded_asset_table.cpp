@@ -32,6 +32,13 @@ std::optional<std::vector<std::uint8_t>> EmbeddedAssetTable::get(std::string_vie
   return brotliDecompress(found->second);
 }
 
+std::optional<std::span<const std::uint8_t>> EmbeddedAssetTable::stored(
+    std::string_view path) const {
+  auto found = entries_.find(normalizeKey(path));
+  if (found == entries_.end()) return std::nullopt;
+  return found->second;
+}
+
 const std::vector<std::string>& EmbeddedAssetTable::scriptHashes(std::string_view) const {
   return scriptHashes_;
 }

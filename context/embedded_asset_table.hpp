@@ -29,6 +29,9 @@ class EmbeddedAssetTable {
   // do not decompress. Decompresses afresh on every call.
   std::optional<std::vector<std::uint8_t>> get(std::string_view path) const;
 
+  // The Brotli stream stored under the normalised path, as compiled in.
+  std::optional<std::span<const std::uint8_t>> stored(std::string_view path) const;
+
   // Content-security-policy hash sources for an HTML document: one global list.
   const std::vector<std::string>& scriptHashes(std::string_view htmlPath) const;
 
