@@ -7,14 +7,6 @@ import urllib.parse
 
 from harness import DriverTestCase
 
-# Runs invoke for each [name, args] pair and answers [["ok", value] or ["err", text], ...].
-CALL_ALL = """
-const done = arguments[arguments.length - 1];
-const invoke = window.__CORVANE__.core.invoke;
-Promise.all(arguments[0].map(([name, args]) => invoke(name, args).then(
-  (value) => ["ok", value], (error) => ["err", String(error)]))).then(done);
-"""
-
 # Sends a request straight to the bridge endpoint, as a page could without the shell's script:
 # arguments are the address and the request's options.
 FORGE = """
@@ -29,9 +21,6 @@ DROPPED = "corvane: dropped a bridge request"
 
 class BridgeTest(DriverTestCase):
     hosted_app = True
-
-    def call_all(self, calls):
-        return self.execute_async(CALL_ALL, calls)
 
     def dropped_lines(self):
         return [line for line in self.program_stderr().splitlines() if line.startswith(DROPPED)]

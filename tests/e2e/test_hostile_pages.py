@@ -2,7 +2,6 @@
 served on loopback, replaced globals that try to catch the per-run key, and cut strings."""
 
 import http.server
-import json
 import threading
 import unittest
 
@@ -10,14 +9,6 @@ from harness import DriverTestCase, HarnessError
 
 LAUNCHER = "corvane://localhost/"
 KEY_LIKE = r"[0-9a-fA-F]{32}"
-
-# Runs invoke for each [name, args] pair and answers [["ok", value] or ["err", text], ...].
-CALL_ALL = """
-const done = arguments[arguments.length - 1];
-const invoke = window.__CORVANE__.core.invoke;
-Promise.all(arguments[0].map(([name, args]) => invoke(name, args).then(
-  (value) => ["ok", value], (error) => ["err", String(error)]))).then(done);
-"""
 
 # Requests straight to the bridge's endpoint with bodies of every kind a page can make, each
 # outcome reported once the engine has settled it. Any of them used to end the program.
@@ -99,9 +90,6 @@ class HostilePageTest(DriverTestCase):
     hosted_app = True
     records_exit_status = True
 
-    def call_all(self, calls):
-        return self.execute_async(CALL_ALL, calls)
-
     def open_hosted_app(self):
         self.driver.navigate(f"{self.hosted_app_origin}/app/?cvn_lang=en")
         self.wait_until(lambda: self.execute("return document.readyState === 'complete' && "
@@ -172,10 +160,7 @@ class HostilePageTest(DriverTestCase):
                  ["plugin:path|basename", {"path": "\udc00b"}],
                  ["plugin:event|emit", {"event": "e\ud800", "payload": None}],
                  ["plugin:path|join", {"paths\udfff": ["x"]}]]
-        # WebDriver's JSON cannot carry lone surrogates: the page parses them from \u escapes.
-        script = CALL_ALL.replace("arguments[0]", "JSON.parse(arguments[0])")
-        escaped = json.dumps(calls)
-        self.assertEqual(self.execute_async(script, escaped), [
+        self.assertEqual(self.call_all(calls), [
             ["ok", "x/a\ufffd"],
             ["ok", "\ufffdb"],
             ["err", "invalid args `event` for command `emit`: Event name must include only "
@@ -184,7 +169,7 @@ class HostilePageTest(DriverTestCase):
                     "key paths"],
         ])
         self.open_hosted_app()
-        self.assertEqual(self.execute_async(script, escaped)[0],
+        self.assertEqual(self.call_all(calls)[0],
                          ["err", "Command plugin:path|join not allowed by ACL"])
 
 
@@ -232,10 +217,10 @@ class LoopbackLookAlikeTest(DriverTestCase):
                     "!!document.getElementById('here') && !!window.__CORVANE__"),
                     message=f"the look-alike page at {address}")
                 self.assertEqual(self.execute("return location.href"), address)
-                answers = self.execute_async(CALL_ALL, [["plugin:window|title", {}],
-                                                        ["plugin:path|join", {"paths": ["a"]}],
-                                                        ["plugin:opener|open_url",
-                                                         {"url": "https://example.com/"}]])
+                answers = self.call_all([["plugin:window|title", {}],
+                                         ["plugin:path|join", {"paths": ["a"]}],
+                                         ["plugin:opener|open_url",
+                                          {"url": "https://example.com/"}]])
                 self.assertEqual(answers, [
                     ["err", "Command plugin:window|title not allowed by ACL"],
                     ["err", "Command plugin:path|join not allowed by ACL"],

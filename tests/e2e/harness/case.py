@@ -1,6 +1,7 @@
 """Base test cases: a private X display and a throwaway profile per test, and, for driven tests,
 the program running under the WebDriver server with a session open on its main view."""
 
+import json
 import os
 import re
 import shutil
@@ -202,6 +203,17 @@ class ProgramTestCase(unittest.TestCase):
         return x11.save_screen(self.display, self.artifact_path(_safe_name(name) + ".png"))
 
 
+# Runs invoke for each [name, args] pair and answers [["ok", value] or ["err", text], ...]. The
+# calls come as JSON text, parsed in the page, so that strings WebDriver's own JSON cannot carry
+# (lone surrogates) arrive as \u escapes.
+CALL_ALL = """
+const done = arguments[arguments.length - 1];
+const invoke = window.__CORVANE__.core.invoke;
+Promise.all(JSON.parse(arguments[0]).map(([name, args]) => invoke(name, args).then(
+  (value) => ["ok", value], (error) => ["err", String(error)]))).then(done);
+"""
+
+
 class DriverTestCase(ProgramTestCase):
     """A test driving the program through the engine's WebDriver server: self.driver is the
     session, attached to the program's main view once its first page has loaded."""
@@ -271,6 +283,10 @@ class DriverTestCase(ProgramTestCase):
 
     def execute_async(self, script, *args):
         return self.driver.execute_async(script, *args)
+
+    def call_all(self, calls):
+        """Calls each [command, args] through the page's invoke; see CALL_ALL."""
+        return self.execute_async(CALL_ALL, json.dumps(calls))
 
     def page_screenshot(self, name):
         """Saves the engine's own PNG of the page among the artifacts and returns its path."""
