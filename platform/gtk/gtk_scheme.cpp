@@ -1,5 +1,6 @@
 // The shell's own URI schemes: how a request to one is answered or refused.
 #include "gtk_backend.hpp"
+#include "support/startup_timeline.hpp"
 
 namespace corvane {
 namespace {
@@ -7,8 +8,9 @@ namespace {
 void answerLocalRequest(WebKitURISchemeRequest* request, gpointer data) {
   auto* state = static_cast<GtkWindowState*>(data);
   if (!state->alive) return failSchemeRequest(request, "window closed");
-  finishSchemeRequest(request,
-                      state->answerLocalRequest(webkit_uri_scheme_request_get_uri(request)));
+  const char* url = webkit_uri_scheme_request_get_uri(request);
+  finishSchemeRequest(request, state->answerLocalRequest(url));
+  markStartup("answered ", url);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "links/opener_module.hpp"
 #include "shell/shell.hpp"
 #include "src/lib/context_thread.hpp"
+#include "support/startup_timeline.hpp"
 
 namespace corvane {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 }  // namespace
 
 void runShell() {
+  markStartup("process started (runShell entered)");
   // 1. The shell's defaults, which draw the per-run bridge key.
   auto settings = ShellSettings::defaults();
   if (!settings) stop("error while preparing the shell's settings: " + settings.error().message);
@@ -31,10 +33,12 @@ void runShell() {
   // 3. The context, built on a thread of its own; this thread waits for it.
   auto context = buildContextOnOwnThread(compiledInAssetTable());
   if (!context) stop(context.error().message);
+  markStartup("context built");
 
   // 4-6. The shell: event loop on this thread, built-in modules after the opener.
   auto shell = Shell::build(std::move(*settings), std::move(*context), createPlatformBackend());
   if (!shell) stop("error while running the application: " + shell.error().message);
+  markStartup("toolkit ready, shell built");
 
   // 7-8. Windows on the loop's first event, then events until the last window is gone.
   int status = (*shell)->run();
