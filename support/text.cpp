@@ -35,13 +35,19 @@ std::string percentDecode(std::string_view text) {
 std::string utf8Lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
   const std::size_t n = bytes.size();
   auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  // Valid bytes are copied in runs, not one by one: pages are almost always valid throughout.
+  std::size_t run = 0;
+  std::size_t i = 0;
+  auto replace = [&](std::size_t from, std::size_t resume) {
+    out.append(bytes.substr(run, from - run));
+    appendReplacement(out);
+    run = i = resume;
+  };
   while (i < n) {
     unsigned char b = byteAt(i);
     if (b < 0x80) {
-      out += static_cast<char>(b);
       ++i;
       continue;
     }
@@ -58,8 +64,7 @@ std::string utf8Lossy(std::string_view bytes) {
       if (b == 0xF0) lower = 0x90;
       if (b == 0xF4) upper = 0x8F;
     } else {
-      appendReplacement(out);
-      ++i;
+      replace(i, i + 1);
       continue;
     }
     // Consume the longest valid prefix; a broken sequence yields one U+FFFD and resumes at the
@@ -74,13 +79,12 @@ std::string utf8Lossy(std::string_view bytes) {
       lower = 0x80;
       upper = 0xBF;
     }
-    if (complete) {
-      out.append(bytes.substr(i, j - i));
-    } else {
-      appendReplacement(out);
-    }
-    i = j;
+    if (complete)
+      i = j;
+    else
+      replace(i, j);
   }
+  out.append(bytes.substr(run));
   return out;
 }
 
