@@ -15,6 +15,7 @@
 #include "shell/bridge.hpp"
 #include "shell/local_origin.hpp"
 #include "shell/page_script.hpp"
+#include "shell/web_process_recovery.hpp"
 #include "shell/window_state.hpp"
 #include "support/result.hpp"
 
@@ -40,7 +41,10 @@ struct WebViewSetup {
   std::function<HttpResponse(std::string_view url)> answerLocalRequest;
   std::function<void(const BridgeRequest&, BridgeReply)> onBridgeRequest;
   std::function<void(const FileDropEvent&)> onFileDrop;
-  std::function<void()> onDocumentStarted;
+  // The main document committed to a new address (the address it now shows).
+  std::function<void(const std::string& url)> onDocumentStarted;
+  // The engine's content process behind the view ended while the view lives on.
+  std::function<void(WebProcessEnd)> onWebProcessEnded;
 };
 
 class Backend {
@@ -65,6 +69,8 @@ class Backend {
   virtual std::vector<MonitorInfo> monitors() const = 0;
   virtual std::optional<MonitorInfo> primaryMonitor() const = 0;
   virtual void runScript(std::string_view webviewLabel, const std::string& script) = 0;
+  // Loads url in the web view with this label (a fresh content process if its last one ended).
+  virtual void loadUrl(std::string_view webviewLabel, const std::string& url) = 0;
 
   // Any thread: runs the task on the UI thread soon.
   virtual void postToUi(std::function<void()> task) = 0;

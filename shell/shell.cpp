@@ -73,6 +73,14 @@ void Shell::reportFileDrop(const std::string& webviewLabel, const FileDropEvent&
   }
 }
 
+void Shell::recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why) {
+  auto recovery = recoveries_.find(webviewLabel);
+  if (recovery == recoveries_.end()) return;
+  const RecoveryStep step = recovery->second.processEnded(why, WebProcessRecovery::Clock::now());
+  std::fprintf(stderr, "%s\n", step.message.c_str());
+  if (step.reload) backend_->loadUrl(webviewLabel, step.url);
+}
+
 Result<void> Shell::createConfiguredWindows() {
   const LocalOrigin origin = backend_->localOrigin();
   for (const MainWindowSpec& spec : context_.config.windows) {
@@ -96,7 +104,13 @@ Result<void> Shell::createConfiguredWindows() {
     };
     const std::string label = spec.label;
     setup.onFileDrop = [this, label](const FileDropEvent& drop) { reportFileDrop(label, drop); };
-    setup.onDocumentStarted = [this, label]() { events_.forgetWebview(label); };
+    recoveries_.insert_or_assign(label, WebProcessRecovery(label, setup.startUrl));
+    setup.onDocumentStarted = [this, label](const std::string& url) {
+      events_.forgetWebview(label);
+      if (auto recovery = recoveries_.find(label); recovery != recoveries_.end())
+        recovery->second.documentCommitted(url);
+    };
+    setup.onWebProcessEnded = [this, label](WebProcessEnd why) { recoverWebProcess(label, why); };
     if (auto created = backend_->createWindow(setup); !created) return created.error();
   }
   return {};

@@ -2,14 +2,17 @@
 // The runtime: owns the context, the modules and the backend, opens the configured windows on
 // the loop's first event and runs until the last window is gone.
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "context/shell_context.hpp"
 #include "shell/backend.hpp"
 #include "shell/bridge.hpp"
 #include "shell/event_hub.hpp"
 #include "shell/shell_settings.hpp"
+#include "shell/web_process_recovery.hpp"
 #include "shell/worker_pool.hpp"
 
 namespace corvane {
@@ -38,6 +41,7 @@ class Shell {
   Shell(ShellSettings settings, ShellContext context, std::unique_ptr<Backend> backend);
   Result<void> createConfiguredWindows();
   void reportFileDrop(const std::string& webviewLabel, const FileDropEvent& drop);
+  void recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why);
 
   ShellSettings settings_;
   const ShellContext context_;
@@ -45,6 +49,8 @@ class Shell {
   EventHub events_;
   WorkerPool workers_;
   std::optional<Bridge> bridge_;
+  // Per web view label; UI thread only.
+  std::map<std::string, WebProcessRecovery> recoveries_;
 };
 
 }  // namespace corvane

@@ -46,6 +46,7 @@ Result<void> GtkBackend::createWindow(const WebViewSetup& setup) {
   state->onBridgeRequest = setup.onBridgeRequest;
   state->onFileDrop = setup.onFileDrop;
   state->onDocumentStarted = setup.onDocumentStarted;
+  state->onWebProcessEnded = setup.onWebProcessEnded;
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   state->window = GTK_WIDGET(window);
@@ -93,6 +94,11 @@ void GtkBackend::runScript(std::string_view webviewLabel, const std::string& scr
     webkit_web_view_evaluate_javascript(state->webView, script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
+}
+
+void GtkBackend::loadUrl(std::string_view webviewLabel, const std::string& url) {
+  if (GtkWindowState* state = find(webviewLabel))
+    webkit_web_view_load_uri(state->webView, url.c_str());
 }
 
 void GtkBackend::postToUi(std::function<void()> task) {

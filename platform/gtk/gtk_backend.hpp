@@ -27,6 +27,7 @@ class GtkBackend final : public Backend {
   std::vector<MonitorInfo> monitors() const override;
   std::optional<MonitorInfo> primaryMonitor() const override;
   void runScript(std::string_view webviewLabel, const std::string& script) override;
+  void loadUrl(std::string_view webviewLabel, const std::string& url) override;
   void postToUi(std::function<void()> task) override;
 
   void windowDestroyed(GtkWindowState* window);
@@ -62,7 +63,8 @@ struct GtkWindowState {
   std::function<HttpResponse(std::string_view)> answerLocalRequest;
   std::function<void(const BridgeRequest&, BridgeReply)> onBridgeRequest;
   std::function<void(const FileDropEvent&)> onFileDrop;
-  std::function<void()> onDocumentStarted;
+  std::function<void(const std::string&)> onDocumentStarted;
+  std::function<void(WebProcessEnd)> onWebProcessEnded;
 };
 
 // gtk_web_view.cpp

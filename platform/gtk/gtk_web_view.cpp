@@ -68,10 +68,31 @@ WebKitSettings* createSettings(const MainWindowSpec& spec) {
   return settings;
 }
 
-void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* state = static_cast<GtkWindowState*>(data);
-  if (event == WEBKIT_LOAD_COMMITTED && state->alive && state->onDocumentStarted)
-    state->onDocumentStarted();
+  if (event != WEBKIT_LOAD_COMMITTED || !state->alive || !state->onDocumentStarted) return;
+  const gchar* uri = webkit_web_view_get_uri(view);
+  state->onDocumentStarted(uri ? uri : "");
+}
+
+WebProcessEnd webProcessEnd(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return WebProcessEnd::OutOfMemory;
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return WebProcessEnd::Requested;
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      break;
+  }
+  return WebProcessEnd::Crashed;
+}
+
+// The engine leaves the view without a page (showing its last picture); the shell decides whether
+// to load it again. A view being torn down (`alive` false) has no page left to recover.
+void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                            gpointer data) {
+  auto* state = static_cast<GtkWindowState*>(data);
+  if (state->alive && state->onWebProcessEnded) state->onWebProcessEnded(webProcessEnd(reason));
 }
 
 // The engine has no zoom shortcuts of its own; this keeps any zoom change from sticking.
@@ -112,6 +133,7 @@ Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& 
   if (!spec.zoomHotkeysEnabled)
     g_signal_connect(widget, "notify::zoom-level", G_CALLBACK(onZoomChanged), nullptr);
   g_signal_connect(widget, "load-changed", G_CALLBACK(onLoadChanged), &state);
+  g_signal_connect(widget, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &state);
   if (spec.shellHandlesFileDrops) interceptFileDrops(state);
   return state.webView;
 }
