@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: the unit tests natively, under
-# the sanitizers and under Wine (Windows cross build), and the end-to-end tests on the real
-# program under Xvfb.
+# the sanitizers and under Wine (Windows cross build), the end-to-end tests on the real program
+# under Xvfb, and the fuzz targets of the portable core for a minute each.
 set -eu
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -22,3 +22,6 @@ echo "== Windows cross build, tests under Wine" >&2
 cmake --preset win64 >/dev/null
 cmake --build build/win64 -j"$jobs"
 (cd build/win64 && ctest --output-on-failure)
+
+echo "== fuzzing the portable core" >&2
+scripts/fuzz.sh 60

@@ -55,11 +55,14 @@ const std::string* HttpResponse::header(std::string_view name) const {
 std::string requestedAssetPath(std::string_view url, const LocalOrigin& origin) {
   url = url.substr(0, url.find_first_of("?#"));
   const std::string prefix = origin.text();
-  std::string_view path = url.starts_with(prefix) ? url.substr(prefix.size()) : std::string_view();
+  // The origin ends at the host: "corvane://localhostx/..." is another host, not a path.
+  const bool underOrigin =
+      url.starts_with(prefix) && (url.size() == prefix.size() || url[prefix.size()] == '/');
+  std::string_view path = underOrigin ? url.substr(prefix.size()) : std::string_view();
   if (path.ends_with('/')) path.remove_suffix(1);
   std::string decoded = utf8Lossy(percentDecode(path));
+  if (decoded.starts_with('/')) decoded.erase(0, 1);
   if (decoded.empty()) return "index.html";
-  if (decoded.front() == '/') decoded.erase(0, 1);
   return decoded;
 }
 

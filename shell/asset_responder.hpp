@@ -21,7 +21,8 @@ struct HttpResponse {
 };
 
 // The path the table is searched for: query and fragment cut, one trailing "/" dropped,
-// percent-decoded, UTF-8 with U+FFFD, leading "/" removed, "index.html" for the root.
+// percent-decoded, UTF-8 with U+FFFD, leading "/" removed, "index.html" for the root and for any
+// address that is not the origin followed by nothing or a "/".
 std::string requestedAssetPath(std::string_view url, const LocalOrigin& origin);
 
 HttpResponse answerLocalRequest(const ShellContext& context, const LocalOrigin& origin,

@@ -83,7 +83,10 @@ std::size_t parseClass(const std::vector<char32_t>& p, std::size_t open, Token& 
   bool first = true;
   while (i < p.size() && (first || p[i] != U']')) {
     first = false;
-    if (i + 2 < p.size() && p[i + 1] == U'-' && p[i + 2] != U']') {
+    // A range joins two code points; with a stray byte at either end its three characters are
+    // members each.
+    if (i + 2 < p.size() && p[i + 1] == U'-' && p[i + 2] != U']' && p[i] < kInvalidByteBase &&
+        p[i + 2] < kInvalidByteBase) {
       token.ranges.emplace_back(p[i], p[i + 2]);
       i += 3;
     } else {

@@ -43,7 +43,13 @@ TEST(RequestedAssetPath, CutsDecodesAndTrims) {
       {"https://corvane.localhost/%ff", "\xEF\xBF\xBD"},
       {"https://corvane.localhost/%2F", "/"},  // decoded after the slash trim
       {"https://corvane.localhost//x", "/x"},
+      {"https://corvane.localhost//", "index.html"},  // nothing left once the slashes go
       {"https://elsewhere.example/assets/app.js", "index.html"},  // not under the origin
+      // The origin ends at the host: whatever follows it other than a "/" makes another address.
+      {"https://corvane.localhostapp.js", "index.html"},
+      {"https://corvane.localhost.evil.example/app.js", "index.html"},
+      {"https://corvane.localhost:443/app.js", "index.html"},
+      {"https://corvane.localhost\xD4", "index.html"},
       {"", "index.html"},
   };
   for (const PathCase& c : cases)
@@ -55,6 +61,7 @@ TEST(RequestedAssetPath, CustomSchemeForm) {
   EXPECT_EQ(origin.rootUrl(), "corvane://localhost/");
   EXPECT_EQ(requestedAssetPath("corvane://localhost/assets/x.js?a", origin), "assets/x.js");
   EXPECT_EQ(requestedAssetPath("https://corvane.localhost/assets/x.js", origin), "index.html");
+  EXPECT_EQ(requestedAssetPath("corvane://localhostassets/x.js", origin), "index.html");
 }
 
 struct ServeCase {
@@ -94,6 +101,7 @@ TEST(AnswerLocalRequest, FallbacksAndContentTypes) {
       {"/shell.sh", 200, "text/x-shellscript", "#!/bin/sh"},
       {"/data.txt", 200, "text/plain", "plain words"},
       {"/notes", 200, "text/html", "no extension"},
+      {"app.js", 200, "text/html", "<!DOCTYPE html>"},  // the host corvane.localhostapp.js
   };
   for (const ServeCase& c : cases) expectServed(context, c);
 }
@@ -136,12 +144,17 @@ TEST(AnswerLocalRequest, ErrorWhenNoDocumentCanBeFound) {
   static constexpr std::uint8_t kGarbage[] = {0xde, 0xad, 0xbe, 0xef};
   const EmbeddedAsset entries[] = {{"/index.html", kGarbage}};
   const ShellContext context = contextWith(EmbeddedAssetTable(entries, {}));
-  HttpResponse response =
-      answerLocalRequest(context, customSchemeLocalOrigin(), "corvane://localhost/x%20y?z");
-  EXPECT_EQ(response.status, 500);
-  EXPECT_EQ(*response.header("Content-Type"), "text/plain");
-  EXPECT_EQ(*response.header("Access-Control-Allow-Origin"), "corvane://localhost");
-  EXPECT_EQ(bodyText(response), "asset not found: x y");
+  const std::pair<const char*, const char*> cases[] = {
+      {"corvane://localhost/x%20y?z", "asset not found: x y"},
+      {"corvane://localhost//", "asset not found: index.html"},
+  };
+  for (const auto& [url, body] : cases) {
+    HttpResponse response = answerLocalRequest(context, customSchemeLocalOrigin(), url);
+    EXPECT_EQ(response.status, 500) << url;
+    EXPECT_EQ(*response.header("Content-Type"), "text/plain") << url;
+    EXPECT_EQ(*response.header("Access-Control-Allow-Origin"), "corvane://localhost") << url;
+    EXPECT_EQ(bodyText(response), body) << url;
+  }
 }
 
 TEST(AnswerLocalRequest, LauncherFilesComeWithTheirTypes) {

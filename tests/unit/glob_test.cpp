@@ -65,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         GlobCase{"[\xC3\xA9]", "\xC3\xA9", true}, GlobCase{"[\xC3\xA9]", "\xC3", false},
         // An unterminated "[" is an ordinary character; what follows keeps its meaning.
         GlobCase{"[abc", "[abc", true}, GlobCase{"[abc", "a", false}, GlobCase{"a[", "a[", true},
-        GlobCase{"[*", "[xyz", true}, GlobCase{"[]", "[]", true}, GlobCase{"[!]", "[!]", true}));
+        GlobCase{"[*", "[xyz", true}, GlobCase{"[]", "[]", true}, GlobCase{"[!]", "[!]", true},
+        // A range joins code points only: with a stray byte at an end it is three members.
+        GlobCase{"[\x80-\xFF]", "\x90", false}, GlobCase{"[\x80-\xFF]", "\xFF", true},
+        GlobCase{"[\x80-\xFF]", "-", true}, GlobCase{"[@-\xFF]", "\x85", false},
+        GlobCase{"[a-\xFF]", "b", false}, GlobCase{"[a-\xFF]", "\xC3\xA9", false},
+        GlobCase{"[a-\xFF]", "-", true}, GlobCase{"[!a-\xFF]", "b", true}));
 
 TEST(GlobPathologicalTest, ManyStarsAgainstLongMismatchFinishes) {
   // Exponential backtracking would not finish this within any test timeout.
