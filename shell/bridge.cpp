@@ -63,6 +63,9 @@ void Bridge::handle(const BridgeRequest& request, BridgeReply reply) const {
 std::optional<BridgeAnswer> Bridge::parseAndDispatch(const std::string& text,
                                                      const BridgeRequest& request,
                                                      const BridgeReply& reply) const {
+  // The parser takes a NUL byte for the end of its input; what followed would go unread.
+  if (text.find('\0') != std::string::npos)
+    return BridgeAnswer::reject("the request is not a JSON object");
   // A cut string leaves a lone surrogate; the command gets U+FFFD in its place.
   nlohmann::json message = nlohmann::json::parse(replaceLoneSurrogateEscapes(text), nullptr, false);
   if (message.is_discarded() || !message.is_object())

@@ -180,6 +180,7 @@ TEST_F(BridgeTest, AnswersEveryKeyedRequest) {
       {std::nullopt, "the bridge could not read the request"},
       {"{not json", "the request is not a JSON object"},
       {"[]", "the request is not a JSON object"},
+      {std::string("{\"cmd\":\"plugin:window|title\"}\0x", 31), "the request is not a JSON object"},
       {"", "the request is not a JSON object"},
       {"{\"cmd\":\"a\",\"args\":{\"x\":\"\xff\"}}", "the request is not a JSON object"},
       {R"({"args":{}})", "invalid command name"},
