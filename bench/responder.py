@@ -29,7 +29,7 @@ def main():
     for case in report["benchmarks"]:
         if case.get("run_type") != "iteration":
             continue
-        per_run.setdefault(case["run_name"], []).append(case["real_time"])
+        per_run.setdefault(case["run_name"], []).append(case["cpu_time"])
 
     def median(name):
         values = sorted(per_run[name])

@@ -44,14 +44,15 @@ void respond(benchmark::State& state, std::string url) {
 }
 
 void rawDecode(benchmark::State& state, std::string key) {
-  const auto stored = context().assets.stored(key);
+  const auto entry = context().assets.find(key);
   const auto decoded = context().assets.get(key);
-  if (!stored || !decoded) return state.SkipWithError("no such asset");
+  if (!entry || !decoded) return state.SkipWithError("no such asset");
+  const std::span<const std::uint8_t> stored = entry->stored;
   const std::size_t size = decoded->size();
   for (auto _ : state) {
     std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[size]);
     std::size_t outSize = size;
-    if (BrotliDecoderDecompress(stored->size(), stored->data(), &outSize, out.get()) !=
+    if (BrotliDecoderDecompress(stored.size(), stored.data(), &outSize, out.get()) !=
         BROTLI_DECODER_RESULT_SUCCESS)
       return state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(out.get());

@@ -7,7 +7,7 @@ namespace corvane {
 EmbeddedAssetTable::EmbeddedAssetTable(std::span<const EmbeddedAsset> entries,
                                        std::vector<std::string> scriptHashes)
     : scriptHashes_(std::move(scriptHashes)) {
-  for (const EmbeddedAsset& entry : entries) entries_.emplace(entry.key, entry.stored);
+  for (const EmbeddedAsset& entry : entries) entries_.emplace(entry.key, entry);
 }
 
 std::string EmbeddedAssetTable::normalizeKey(std::string_view path) {
@@ -26,17 +26,16 @@ std::string EmbeddedAssetTable::normalizeKey(std::string_view path) {
   return key.empty() ? std::string("/") : key;
 }
 
-std::optional<std::vector<std::uint8_t>> EmbeddedAssetTable::get(std::string_view path) const {
-  auto found = entries_.find(normalizeKey(path));
-  if (found == entries_.end()) return std::nullopt;
-  return brotliDecompress(found->second);
-}
-
-std::optional<std::span<const std::uint8_t>> EmbeddedAssetTable::stored(
-    std::string_view path) const {
+std::optional<EmbeddedAsset> EmbeddedAssetTable::find(std::string_view path) const {
   auto found = entries_.find(normalizeKey(path));
   if (found == entries_.end()) return std::nullopt;
   return found->second;
+}
+
+std::optional<std::vector<std::uint8_t>> EmbeddedAssetTable::get(std::string_view path) const {
+  auto entry = find(path);
+  if (!entry) return std::nullopt;
+  return brotliDecompress(entry->stored, entry->size);
 }
 
 const std::vector<std::string>& EmbeddedAssetTable::scriptHashes(std::string_view) const {

@@ -14,6 +14,7 @@ namespace corvane {
 struct EmbeddedAsset {
   std::string_view key;                  // "/" + path below the launcher folder
   std::span<const std::uint8_t> stored;  // one Brotli stream; refers to constant data
+  std::size_t size = 0;                  // decompressed, as the build saw it; 0 when not known
 };
 
 class EmbeddedAssetTable {
@@ -29,8 +30,9 @@ class EmbeddedAssetTable {
   // do not decompress. Decompresses afresh on every call.
   std::optional<std::vector<std::uint8_t>> get(std::string_view path) const;
 
-  // The Brotli stream stored under the normalised path, as compiled in.
-  std::optional<std::span<const std::uint8_t>> stored(std::string_view path) const;
+  // The entry under the normalised path, its key as the table holds it; nothing when there is
+  // none. Decompressing its stream is the caller's (brotliDecompress).
+  std::optional<EmbeddedAsset> find(std::string_view path) const;
 
   // Content-security-policy hash sources for an HTML document: one global list.
   const std::vector<std::string>& scriptHashes(std::string_view htmlPath) const;
@@ -38,7 +40,7 @@ class EmbeddedAssetTable {
   std::vector<std::string_view> keys() const;
 
  private:
-  std::map<std::string_view, std::span<const std::uint8_t>, std::less<>> entries_;
+  std::map<std::string_view, EmbeddedAsset, std::less<>> entries_;
   std::vector<std::string> scriptHashes_;
 };
 

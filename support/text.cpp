@@ -1,5 +1,7 @@
 #include "text.hpp"
 
+#include <cstring>
+
 namespace corvane {
 namespace {
 
@@ -11,6 +13,41 @@ int hexValue(char c) {
 }
 
 void appendReplacement(std::string& out) { out += "\xEF\xBF\xBD"; }
+
+// The length of the well-formed UTF-8 sequence that starts at `i`, or 0 when there is none; then
+// `resume` is where a decoder that replaces the broken sequence with one U+FFFD goes on (the
+// longest prefix that could still have become valid is consumed, as the WHATWG decoder does).
+std::size_t sequenceAt(std::string_view bytes, std::size_t i, std::size_t& resume) {
+  auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  const unsigned char b = byteAt(i);
+  if (b < 0x80) return 1;
+  std::size_t need = 0;
+  unsigned char lower = 0x80, upper = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    need = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    need = 2;
+    if (b == 0xE0) lower = 0xA0;
+    if (b == 0xED) upper = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    need = 3;
+    if (b == 0xF0) lower = 0x90;
+    if (b == 0xF4) upper = 0x8F;
+  } else {
+    resume = i + 1;
+    return 0;
+  }
+  std::size_t j = i + 1;
+  for (std::size_t k = 0; k < need; ++k, ++j) {
+    if (j >= bytes.size() || byteAt(j) < lower || byteAt(j) > upper) {
+      resume = j;
+      return 0;
+    }
+    lower = 0x80;
+    upper = 0xBF;
+  }
+  return j - i;
+}
 
 }  // namespace
 
@@ -32,57 +69,40 @@ std::string percentDecode(std::string_view text) {
   return out;
 }
 
+bool isValidUtf8(std::string_view bytes) {
+  std::size_t resume = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    // Eight ASCII bytes at a time: pages are mostly ASCII.
+    std::uint64_t word;
+    if (i + sizeof word <= bytes.size()) {
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    const std::size_t length = sequenceAt(bytes, i, resume);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 std::string utf8Lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  const std::size_t n = bytes.size();
-  auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
   // Valid bytes are copied in runs, not one by one: pages are almost always valid throughout.
   std::size_t run = 0;
-  std::size_t i = 0;
-  auto replace = [&](std::size_t from, std::size_t resume) {
-    out.append(bytes.substr(run, from - run));
+  std::size_t resume = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = sequenceAt(bytes, i, resume);
+    if (length != 0) {
+      i += length;
+      continue;
+    }
+    out.append(bytes.substr(run, i - run));
     appendReplacement(out);
     run = i = resume;
-  };
-  while (i < n) {
-    unsigned char b = byteAt(i);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t need = 0;
-    unsigned char lower = 0x80, upper = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2;
-      if (b == 0xE0) lower = 0xA0;
-      if (b == 0xED) upper = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3;
-      if (b == 0xF0) lower = 0x90;
-      if (b == 0xF4) upper = 0x8F;
-    } else {
-      replace(i, i + 1);
-      continue;
-    }
-    // Consume the longest valid prefix; a broken sequence yields one U+FFFD and resumes at the
-    // first byte that did not fit.
-    std::size_t j = i + 1;
-    bool complete = true;
-    for (std::size_t k = 0; k < need; ++k, ++j) {
-      if (j >= n || byteAt(j) < lower || byteAt(j) > upper) {
-        complete = false;
-        break;
-      }
-      lower = 0x80;
-      upper = 0xBF;
-    }
-    if (complete)
-      i = j;
-    else
-      replace(i, j);
   }
   out.append(bytes.substr(run));
   return out;

@@ -41,11 +41,28 @@ TEST(EmbeddedAssetTable, DecompressesEachLookupAndRejectsBrokenStreams) {
   EXPECT_FALSE(table.get("/Hello.txt").has_value());
 }
 
+TEST(EmbeddedAssetTable, SizeFromTheBuildOnlyPlacesTheFirstBuffer) {
+  // A size the build recorded wrongly, too small or too large, still gives the whole stream.
+  static constexpr std::uint8_t kHello[] = {0x0f, 0x02, 0x80, 0x68, 0x65, 0x6c, 0x6c, 0x6f, 0x03};
+  const EmbeddedAsset entries[] = {
+      {"/exact", kHello, 5}, {"/small", kHello, 1}, {"/large", kHello, 4096}};
+  const EmbeddedAssetTable table(entries, {});
+  for (const char* path : {"/exact", "/small", "/large"}) {
+    auto text = table.get(path);
+    ASSERT_TRUE(text.has_value()) << path;
+    EXPECT_EQ(std::string(text->begin(), text->end()), "hello") << path;
+    ASSERT_TRUE(table.find(path).has_value());
+    EXPECT_EQ(table.find(path)->key, path);
+  }
+  EXPECT_FALSE(table.find("/missing").has_value());
+}
+
 TEST(EmbeddedAssetTable, BuildStepKeysFilesAndHashesTheScript) {
   const EmbeddedAssetTable fixture = fixtureAssetTable();
   auto script = fixture.get("/app.js");
   ASSERT_TRUE(script.has_value());
   EXPECT_EQ(std::string(script->begin(), script->end()), "export const answer = 42;\n");
+  EXPECT_EQ(fixture.find("/app.js")->size, script->size());  // recorded by the build step
   EXPECT_TRUE(fixture.get("/docs/index.html").has_value());
   // Independently computed: SHA-256 of the fixture script, standard Base64.
   ASSERT_EQ(fixture.scriptHashes("/index.html").size(), 1u);

@@ -38,5 +38,17 @@ TEST(Text, Utf8LossyReplacesEachBrokenSequence) {
   for (const auto& [in, out] : cases) EXPECT_EQ(utf8Lossy(in), out);
 }
 
+TEST(Utf8Test, ValidityMatchesWhatLossyDecodingWouldChange) {
+  for (std::string_view valid : {"", "plain", "\xC3\xA9", "\xF0\x9F\x98\x80",
+                                 "a\xEF\xBF\xBD"
+                                 "b"})
+    EXPECT_TRUE(isValidUtf8(valid)) << valid;
+  for (std::string_view broken : {"\xFF", "a\xC3",
+                                  "\xE2\x82"
+                                  "A",
+                                  "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ok\x80"})
+    EXPECT_FALSE(isValidUtf8(broken)) << broken;
+}
+
 }  // namespace
 }  // namespace corvane
