@@ -5,6 +5,7 @@
 
 #include "shell/bridge_script.hpp"
 #include "shell/shell.hpp"
+#include "support/startup_timeline.hpp"
 
 namespace corvane {
 namespace {
@@ -29,7 +30,7 @@ LocalOrigin GtkBackend::localOrigin() const { return customSchemeLocalOrigin(); 
 std::string GtkBackend::bridgeTransport() const { return schemeGetTransport(bridgeEndpoint()); }
 
 Result<void> GtkBackend::createEventLoop() {
-  if (!gtk_init_check(nullptr, nullptr)) {
+  if (!initToolkit()) {
     const char* display = std::getenv("DISPLAY");
     return makeError(std::string("cannot open a display (DISPLAY=") +
                      (display ? display : "unset") + ")");
@@ -66,6 +67,7 @@ Result<void> GtkBackend::createWindow(const WebViewSetup& setup) {
   if (spec.fullscreen) gtk_window_fullscreen(window);
 
   auto webView = createWebView(*state, setup);
+  markStartup("web view created (the engine starts its processes)");
   if (!webView) {
     gtk_widget_destroy(state->window);
     return webView.error();

@@ -67,8 +67,17 @@ struct GtkWindowState {
   std::function<void(WebProcessEnd)> onWebProcessEnded;
 };
 
+// gtk_rendering.cpp: whether a GPU render node exists; gtk_init, without GL where there is none.
+bool machineHasGpu();
+bool initToolkit();
 // gtk_web_view.cpp
 Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& setup);
+// gtk_startup_timeline.cpp: the view's steps on the start-up timeline; nothing when it is off.
+#if CORVANE_STARTUP_TIMELINE
+void watchStartup(WebKitWebView* view);
+#else
+inline void watchStartup(WebKitWebView*) {}
+#endif
 // gtk_scheme.cpp: the shell's own schemes (secure and CORS-enabled) and their answers.
 void registerOwnScheme(WebKitWebContext* context, const char* scheme,
                        WebKitURISchemeRequestCallback answer, GtkWindowState& state);

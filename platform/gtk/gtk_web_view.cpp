@@ -1,20 +1,9 @@
-#include <glob.h>
-
 #include <string>
 
 #include "gtk_backend.hpp"
 
 namespace corvane {
 namespace {
-
-// Software rendering is much cheaper where no GPU render node exists (as under Xvfb); with a GPU
-// the engine's default path is kept.
-bool machineHasGpu() {
-  glob_t found{};
-  bool any = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
-  globfree(&found);
-  return any;
-}
 
 WebKitWebView* onAutomationCreateWebView(WebKitAutomationSession*, gpointer data) {
   return static_cast<GtkWindowState*>(data)->webView;
@@ -62,6 +51,8 @@ WebKitSettings* createSettings(const MainWindowSpec& spec) {
   webkit_settings_set_enable_developer_extras(settings, spec.devtools.value_or(false));
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, false);
   if (spec.userAgent) webkit_settings_set_user_agent(settings, spec.userAgent->c_str());
+  // Software rendering is much cheaper where no GPU render node exists (as under Xvfb); with a
+  // GPU the engine's default path is kept.
   if (!machineHasGpu())
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -134,6 +125,7 @@ Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& 
     g_signal_connect(widget, "notify::zoom-level", G_CALLBACK(onZoomChanged), nullptr);
   g_signal_connect(widget, "load-changed", G_CALLBACK(onLoadChanged), &state);
   g_signal_connect(widget, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &state);
+  watchStartup(state.webView);
   if (spec.shellHandlesFileDrops) interceptFileDrops(state);
   return state.webView;
 }
