@@ -1,22 +1,41 @@
 /* The yardstick: a bare GTK 3 + WebKitGTK window that serves the launcher files from memory
  * under a custom scheme, with nothing else around it.
  *
- *   bare_window --root DIR [--config default|best] [--automation] [--raw-scheme]
+ *   bare_window --root DIR [--config default|best] [--automation] [--raw-scheme] [--timeline]
  *
  * --config best turns WebKit's hardware acceleration off where the machine has no GPU render
  * node, the same choice the program makes; default leaves WebKit as it comes. --automation lets
  * WebKitWebDriver drive the window. --raw-scheme adds "rawipc", which answers every GET at once
- * with a short JSON text: the engine's own round trip on the transport the bridge uses. */
+ * with a short JSON text: the engine's own round trip on the transport the bridge uses.
+ * --timeline writes the program's own start-up marks to stderr, in the form the program's
+ * timeline build writes them. */
 #include <glob.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 static GHashTable *files; /* "/path" -> GBytes */
 static WebKitWebView *view;
+static gboolean timeline;
+
+static void mark(const char *what, const char *detail) {
+  if (!timeline) return;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  fprintf(stderr, "corvane timeline: %lld.%06ld %s%s\n", (long long)now.tv_sec,
+          now.tv_nsec / 1000, what, detail ? detail : "");
+}
+
+static void load_changed(WebKitWebView *web_view, WebKitLoadEvent event, gpointer unused) {
+  (void)web_view;
+  (void)unused;
+  static const char *names[] = {"started", "redirected", "committed", "finished"};
+  mark("load ", names[event]);
+}
 
 static const char *content_type(const char *path) {
   if (g_str_has_suffix(path, ".html")) return "text/html";
@@ -80,6 +99,7 @@ static void serve_file(WebKitURISchemeRequest *request, gpointer unused) {
     return;
   }
   answer(request, body, content_type(path), "corvane://localhost");
+  mark("answered ", webkit_uri_scheme_request_get_uri(request));
 }
 
 /* Answers at once, echoing the caller's Origin so that the page may read the answer. */
@@ -129,17 +149,21 @@ int main(int argc, char **argv) {
     else if (strcmp(argv[i], "--config") == 0 && i + 1 < argc) best = strcmp(argv[++i], "best") == 0;
     else if (strcmp(argv[i], "--automation") == 0) automation = TRUE;
     else if (strcmp(argv[i], "--raw-scheme") == 0) raw = TRUE;
+    else if (strcmp(argv[i], "--timeline") == 0) timeline = TRUE;
   }
   if (!root) {
     fprintf(stderr, "usage: bare_window --root DIR [--config default|best] [--automation] "
                     "[--raw-scheme]\n");
     return 2;
   }
+  mark("process started (main entered)", NULL);
   files = g_hash_table_new(g_str_hash, g_str_equal);
   load_files(root, "");
 
   gtk_init(&argc, &argv);
+  mark("toolkit ready", NULL);
   WebKitWebContext *context = webkit_web_context_new();
+  mark("web context created", NULL);
   register_scheme(context, "corvane", serve_file);
   if (raw) register_scheme(context, "rawipc", serve_raw);
   if (automation) {
@@ -154,12 +178,17 @@ int main(int argc, char **argv) {
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Corvane");
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
+  mark("window created", NULL);
   view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
                                       settings, "is-controlled-by-automation", automation, NULL));
+  mark("web view created", NULL);
+  g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), NULL);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gtk_widget_show_all(window);
+  mark("window shown", NULL);
   webkit_web_view_load_uri(view, "corvane://localhost/");
+  mark("load requested", NULL);
   gtk_main();
   return 0;
 }

@@ -76,7 +76,7 @@ def programs(options, url):
     """(name, what it is, binary, argv builder taking the run's home) in the order they run."""
     root = os.geteuid() == 0
     gpu = benchlib.has_gpu()
-    bare = [options.bare_window, "--root", options.launcher_dir, "--config"]
+    bare = [options.bare_window, "--timeline", "--root", options.launcher_dir, "--config"]
 
     def chromium(home):
         args = ["chromium", f"--user-data-dir={home.dirs['home']}/chromium", "--no-first-run",
@@ -258,7 +258,7 @@ def main():
     benchlib.print_table(["program", "what", "start to launcher painted, median (min-max)",
                           "vs bare-best", "Pss of the process tree, median (min-max)",
                           "vs bare-best", "runs"], rows)
-    for name in ("corvane-timeline",):
+    for name in ("corvane-timeline", "bare-best"):
         if timelines.get(name):
             print_timeline(name, timelines[name])
     return 0
