@@ -67,9 +67,12 @@ struct GtkWindowState {
   std::function<void(WebProcessEnd)> onWebProcessEnded;
 };
 
-// gtk_rendering.cpp: whether a GPU render node exists; gtk_init, without GL where there is none.
+// gtk_rendering.cpp: whether a GPU render node exists; gtk_init, with the toolkit's and the
+// engine's GL set-up switched off where there is none; the engine's switches removed once its
+// first web view exists.
 bool machineHasGpu();
 bool initToolkit();
+void engineSwitchesRead();
 // gtk_web_view.cpp
 Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& setup);
 // gtk_startup_timeline.cpp: the view's steps on the start-up timeline; nothing when it is off.

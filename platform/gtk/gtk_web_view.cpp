@@ -119,6 +119,7 @@ Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& 
   g_object_unref(policies);
   g_object_unref(settings);
   g_object_unref(content);
+  engineSwitchesRead();
   if (!widget) return makeError("the web view could not be created");
   state.webView = WEBKIT_WEB_VIEW(widget);
   if (!spec.zoomHotkeysEnabled)
