@@ -136,7 +136,8 @@ def main():
     rows = []
     for kind, n in (("sequential", SEQUENTIAL), ("concurrent", CONCURRENT)):
         base = statistics.median(results[("raw", kind)])
-        for who, what in (("corvane", "invoke(\"plugin:app|version\") -> resolve"),
+        # The command's "|" is escaped: it would end a Markdown table cell.
+        for who, what in (("corvane", "invoke(\"plugin:app\\|version\") -> resolve"),
                           ("raw", "fetch GET to a custom scheme that answers at once")):
             values = results[(who, kind)]
             median = statistics.median(values)
