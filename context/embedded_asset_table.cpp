@@ -10,24 +10,46 @@ EmbeddedAssetTable::EmbeddedAssetTable(std::span<const EmbeddedAsset> entries,
   for (const EmbeddedAsset& entry : entries) entries_.emplace(entry.key, entry);
 }
 
-std::string EmbeddedAssetTable::normalizeKey(std::string_view path) {
-  std::string key;
+namespace {
+
+// Writes the key for `path` to `out`, which holds at least path.size() + 1 characters (a key is
+// never longer: it adds one "/" at most and only drops characters otherwise); returns its length.
+std::size_t writeKey(std::string_view path, char* out) {
+  std::size_t length = 0;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = path.size();
     std::string_view segment = path.substr(start, end - start);
     if (!segment.empty() && segment != ".") {
-      key += '/';
-      key += segment;
+      out[length++] = '/';
+      segment.copy(out + length, segment.size());
+      length += segment.size();
     }
     start = end + 1;
   }
-  return key.empty() ? std::string("/") : key;
+  if (length == 0) out[length++] = '/';
+  return length;
+}
+
+}  // namespace
+
+std::string EmbeddedAssetTable::normalizeKey(std::string_view path) {
+  std::string key(path.size() + 1, '\0');
+  key.resize(writeKey(path, key.data()));
+  return key;
 }
 
 std::optional<EmbeddedAsset> EmbeddedAssetTable::find(std::string_view path) const {
-  auto found = entries_.find(normalizeKey(path));
+  // Request paths are short: their keys are written on the stack, so a lookup allocates nothing.
+  char onStack[256];
+  std::string onHeap;
+  char* out = onStack;
+  if (path.size() + 1 > sizeof onStack) {
+    onHeap.resize(path.size() + 1);
+    out = onHeap.data();
+  }
+  auto found = entries_.find(std::string_view(out, writeKey(path, out)));
   if (found == entries_.end()) return std::nullopt;
   return found->second;
 }
