@@ -20,7 +20,7 @@ release=build/bench-release
 cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS=OFF \
   -DCORVANE_BUILD_BENCH=ON -DCORVANE_STARTUP_TIMELINE=OFF >/dev/null
 cmake --build "$release" -j"$jobs" --target corvane corvane_bare_window corvane_screen_probe \
-  corvane_responder_bench >&2
+  corvane_responder_bench corvane_bridge_handler_bench >&2
 # The same program with the start-up timeline on (stderr marks), for the timeline only.
 timeline=build/bench
 cmake -S . -B "$timeline" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS=OFF \
@@ -40,7 +40,11 @@ for figure in $figures; do
     bridge)
       echo "## Bridge round trip"; echo
       "$python" bench/bridge.py --corvane "$program" --bare-window \
-        "$release/bench/corvane_bare_window" --launcher-dir "$launcher" --rounds "$runs" ;;
+        "$release/bench/corvane_bare_window" --launcher-dir "$launcher" --rounds "$runs"
+      # The program's native half of each of those calls, alone.
+      "$release/bench/corvane_bridge_handler_bench" --benchmark_repetitions=5 \
+        --benchmark_report_aggregates_only=true 2>/dev/null |
+        awk '/_median/ { printf "\nnative half of one call (key, caller, policy, command, answer text), median of 5: %s %s\n", $2, $3 }' ;;
     startup)
       echo "## Cold start to the launcher painted, and memory"; echo
       "$python" bench/startup.py --corvane "$program" --bare-window \
