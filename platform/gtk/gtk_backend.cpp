@@ -67,7 +67,7 @@ Result<void> GtkBackend::createWindow(const WebViewSetup& setup) {
   if (spec.fullscreen) gtk_window_fullscreen(window);
 
   auto webView = createWebView(*state, setup);
-  markStartup("web view created (the engine starts its processes)");
+  markStartup("web view created");
   if (!webView) {
     gtk_widget_destroy(state->window);
     return webView.error();
@@ -81,7 +81,9 @@ Result<void> GtkBackend::createWindow(const WebViewSetup& setup) {
     gtk_widget_show_all(raw->window);
     if (spec.focusOnCreate) gtk_widget_grab_focus(GTK_WIDGET(raw->webView));
   }
+  markStartup("window shown");
   webkit_web_view_load_uri(raw->webView, setup.startUrl.c_str());
+  markStartup("load asked for (engine processes spawned, engine's GL display set up)");
   return {};
 }
 
