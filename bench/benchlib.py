@@ -122,6 +122,26 @@ def reap_adopted():
             return
 
 
+def wait_until_gone(pids, timeout=10.0):
+    """Waits until none of the processes is left (adopted ones that ended are collected)."""
+    import time
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        reap_adopted()
+        alive = []
+        for pid in pids:
+            try:
+                with open(f"/proc/{pid}/stat") as stream:
+                    stat = stream.read()
+            except OSError:
+                continue
+            if stat[stat.rindex(")") + 2] != "Z":
+                alive.append(pid)
+        if not alive:
+            return
+        time.sleep(0.02)
+
+
 def kill_pids(pids):
     import signal
     for pid in pids:

@@ -26,6 +26,7 @@ from benchlib import Home, ManagedProcess, Samples, XServer
 
 BUTTON_COLOUR = "00f0ff"  # .shell-btn's background in dist/assets/*.css
 SETTLE_SECONDS = 2.0
+QUIET_SECONDS = 0.5
 PAINT_TIMEOUT = 30.0
 TIMELINE = re.compile(r"^corvane timeline: (\d+\.\d+) (.+)$")
 
@@ -168,8 +169,11 @@ def one_run(name, argv_for, artifacts, run_index):
         if probe:
             probe.stop(grace=1.0)
         x_server.stop()
-        benchlib.reap_adopted()
+        # The next run starts on a quiet machine: not while this one's processes are still
+        # exiting (giving back a few hundred MiB takes a while).
+        benchlib.wait_until_gone(leftovers | adopted_before | {x_server.process.pid})
         home.cleanup()
+        time.sleep(QUIET_SECONDS)
 
 
 def wait_for_line(process, text, timeout):
