@@ -136,14 +136,22 @@ def one_run(name, argv_for, artifacts, run_index):
         started = time.monotonic()
         program = ManagedProcess(argv, env=env, stderr_path=stderr_path,
                                  stdout_path=os.path.join(artifacts, f"{name}-{run_index}.stdout"))
-        status = probe.wait(PAINT_TIMEOUT + 5.0)
+        # A program that ends before its window shows cannot paint any more: no need to wait.
+        deadline = time.monotonic() + PAINT_TIMEOUT + 5.0
+        status = probe.wait(0.05)
+        while status is None and program.poll() is None and time.monotonic() < deadline:
+            status = probe.wait(0.05)
+        if status is None:
+            status = probe.wait(0.5)
         seen = probe.read_stdout().split()
         if status != 0 or len(seen) < 3 or seen[1] != "seen":
-            tail = program.read_stderr().strip().splitlines()[-3:]
+            tail = " / ".join(program.read_stderr().strip().splitlines()[-3:])[-300:]
             exit_status = program.poll()
-            how = f"exited with {exit_status}" if exit_status is not None else "still running"
+            if exit_status is not None:
+                return None, None, [], (f"exited with {exit_status} before the launcher was on "
+                                        f"screen ({tail})")
             return None, None, [], (f"launcher not on screen within {PAINT_TIMEOUT:.0f} s "
-                                    f"({how}; {' / '.join(tail)[-300:]})")
+                                    f"({tail})")
         painted = float(seen[2]) - started
         time.sleep(SETTLE_SECONDS)
         tree = benchlib.process_tree(program.pid, adopted_by=os.getpid(),
