@@ -89,7 +89,7 @@ void registerLocalOriginScheme(WebKitWebContext* context, const std::string& sch
 void finishSchemeRequest(WebKitURISchemeRequest* request, const HttpResponse& answer);
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* why);
 // gtk_bridge.cpp: the bridge endpoint scheme and its address, "ipc://localhost/".
-std::string bridgeEndpoint();
+const std::string& bridgeEndpoint();
 void registerBridgeScheme(WebKitWebContext* context, GtkWindowState& state);
 // gtk_file_drop.cpp: drags of files from other programs go to the shell, never into the page.
 void interceptFileDrops(GtkWindowState& state);

@@ -34,9 +34,9 @@ void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
     return failSchemeRequest(request, "bridge requests are GET requests");
 
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const std::string key(kBridgeKeyHeader);
+  static const std::string keyHeader(kBridgeKeyHeader);
   BridgeRequest bridged{
-      header(headers, key.c_str()),
+      header(headers, keyHeader.c_str()),
       bridgeMessageFromUrl(webkit_uri_scheme_request_get_uri(request), bridgeEndpoint()),
       header(headers, "Origin"), state->label, state->label};
 
@@ -53,7 +53,10 @@ void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-std::string bridgeEndpoint() { return std::string(kBridgeScheme) + "://localhost/"; }
+const std::string& bridgeEndpoint() {
+  static const std::string endpoint = std::string(kBridgeScheme) + "://localhost/";
+  return endpoint;
+}
 
 void registerBridgeScheme(WebKitWebContext* context, GtkWindowState& state) {
   registerOwnScheme(context, kBridgeScheme, answerBridgeRequest, state);

@@ -39,9 +39,13 @@ void remove(StartupSwitch& startupSwitch) {
 }  // namespace
 
 bool machineHasGpu() {
-  glob_t found{};
-  bool any = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
-  globfree(&found);
+  // Asked while the toolkit starts and again for each web view's settings; looked up once.
+  static const bool any = [] {
+    glob_t found{};
+    const bool matched = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return matched;
+  }();
   return any;
 }
 
