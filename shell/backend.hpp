@@ -28,16 +28,8 @@ struct FileDropEvent {
   PhysicalPosition position;       // relative to the web view; not for Leave
 };
 
-struct WebViewSetup {
-  const MainWindowSpec* spec = nullptr;
-  LocalOrigin origin;
-  std::string startUrl;
-  std::vector<PageScript> scripts;           // in injection order
-  std::optional<std::string> dataDirectory;  // nothing: the engine's default location
-  std::string browserArguments;              // for engines that take a command line
-  bool automation = false;                   // the web view is to be driven by a WebDriver session
-
-  // All called on the UI thread.
+// What the shell hears from a web view. All called on the UI thread.
+struct WebViewCallbacks {
   std::function<HttpResponse(std::string_view url)> answerLocalRequest;
   std::function<void(const BridgeRequest&, BridgeReply)> onBridgeRequest;
   std::function<void(const FileDropEvent&)> onFileDrop;
@@ -46,6 +38,23 @@ struct WebViewSetup {
   // The engine's content process behind the view ended while the view lives on.
   std::function<void(WebProcessEnd)> onWebProcessEnded;
 };
+
+struct WebViewSetup {
+  explicit WebViewSetup(const MainWindowSpec& windowSpec) : spec(windowSpec) {}
+
+  const MainWindowSpec& spec;
+  LocalOrigin origin;
+  std::string startUrl;
+  std::vector<PageScript> scripts;           // in injection order
+  std::optional<std::string> dataDirectory;  // nothing: the engine's default location
+  std::string browserArguments;              // for engines that take a command line
+  bool automation = false;                   // the web view is to be driven by a WebDriver session
+  WebViewCallbacks callbacks;
+};
+
+// Called once on the UI thread when a window and its web view exist, or with the reason they
+// could not be made. It may come before createWindow returns or from a later engine callback.
+using WindowCreated = std::function<void(Result<void>)>;
 
 class Backend {
  public:
@@ -59,10 +68,11 @@ class Backend {
   // Creates the event loop on the calling thread.
   virtual Result<void> createEventLoop() = 0;
   // Creates a window with its web view; the loop ends with 0 when the last window is destroyed.
-  virtual Result<void> createWindow(const WebViewSetup& setup) = 0;
-  // Runs the loop, calling onStart on its first event; a failure there ends the loop with status
-  // 101. Returns the loop's exit status.
-  virtual int run(std::function<Result<void>()> onStart) = 0;
+  virtual void createWindow(const WebViewSetup& setup, WindowCreated done) = 0;
+  // Runs the loop, calling onStart on its first event. Returns the loop's exit status.
+  virtual int run(std::function<void()> onStart) = 0;
+  // Destroys every window and ends the loop with `status`.
+  virtual void endLoop(int status) = 0;
 
   // UI thread only.
   virtual std::optional<WindowSnapshot> windowSnapshot(std::string_view label) const = 0;

@@ -81,49 +81,56 @@ void Shell::recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why
   if (step.reload) backend_->loadUrl(webviewLabel, step.url);
 }
 
-Result<void> Shell::createConfiguredWindows() {
+Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
+  auto profile = prepareWebProfile(context_.config.identifier, spec, localAppDataFolder(),
+                                   std::getenv("MOVRA_WEBVIEW_AUTOMATION"));
+  if (!profile) return profile.error();
   const LocalOrigin origin = backend_->localOrigin();
-  for (const MainWindowSpec& spec : context_.config.windows) {
-    if (!spec.createdAtStart) continue;
-    auto profile = prepareWebProfile(context_.config.identifier, spec, localAppDataFolder(),
-                                     std::getenv("MOVRA_WEBVIEW_AUTOMATION"));
-    if (!profile) return profile.error();
-    WebViewSetup setup;
-    setup.spec = &spec;
-    setup.origin = origin;
-    setup.startUrl = origin.rootUrl();
-    setup.scripts = startupScripts();
-    if (profile->dataFolder) setup.dataDirectory = profile->dataFolder->string();
-    setup.browserArguments = profile->browserArguments;
-    setup.automation = profile->automation;
-    setup.answerLocalRequest = [this, origin](std::string_view url) {
-      return answerLocalRequest(context_, origin, url);
-    };
-    setup.onBridgeRequest = [this](const BridgeRequest& request, BridgeReply reply) {
-      bridge_->handle(request, std::move(reply));
-    };
-    const std::string label = spec.label;
-    setup.onFileDrop = [this, label](const FileDropEvent& drop) { reportFileDrop(label, drop); };
-    recoveries_.insert_or_assign(label, WebProcessRecovery(label, setup.startUrl));
-    setup.onDocumentStarted = [this, label](const std::string& url) {
-      events_.forgetWebview(label);
-      if (auto recovery = recoveries_.find(label); recovery != recoveries_.end())
-        recovery->second.documentCommitted(url);
-    };
-    setup.onWebProcessEnded = [this, label](WebProcessEnd why) { recoverWebProcess(label, why); };
-    if (auto created = backend_->createWindow(setup); !created) return created.error();
-  }
-  return {};
+  WebViewSetup setup(spec);
+  setup.origin = origin;
+  setup.startUrl = origin.rootUrl();
+  setup.scripts = startupScripts();
+  if (profile->dataFolder) setup.dataDirectory = profile->dataFolder->string();
+  setup.browserArguments = profile->browserArguments;
+  setup.automation = profile->automation;
+
+  WebViewCallbacks& callbacks = setup.callbacks;
+  callbacks.answerLocalRequest = [this, origin](std::string_view url) {
+    return answerLocalRequest(context_, origin, url);
+  };
+  callbacks.onBridgeRequest = [this](const BridgeRequest& request, BridgeReply reply) {
+    bridge_->handle(request, std::move(reply));
+  };
+  const std::string label = spec.label;
+  callbacks.onFileDrop = [this, label](const FileDropEvent& drop) { reportFileDrop(label, drop); };
+  recoveries_.insert_or_assign(label, WebProcessRecovery(label, setup.startUrl));
+  callbacks.onDocumentStarted = [this, label](const std::string& url) {
+    events_.forgetWebview(label);
+    if (auto recovery = recoveries_.find(label); recovery != recoveries_.end())
+      recovery->second.documentCommitted(url);
+  };
+  callbacks.onWebProcessEnded = [this, label](WebProcessEnd why) { recoverWebProcess(label, why); };
+  return setup;
+}
+
+void Shell::createConfiguredWindows(std::size_t index) {
+  const auto& windows = context_.config.windows;
+  while (index < windows.size() && !windows[index].createdAtStart) ++index;
+  if (index == windows.size()) return;
+  auto fail = [this](const Error& error) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", error.message.c_str());
+    backend_->endLoop(kExitFailure);
+  };
+  auto setup = webViewSetup(windows[index]);
+  if (!setup) return fail(setup.error());
+  backend_->createWindow(*setup, [this, index, fail](Result<void> created) {
+    if (!created) return fail(created.error());
+    createConfiguredWindows(index + 1);
+  });
 }
 
 int Shell::run() {
-  return backend_->run([this]() -> Result<void> {
-    if (auto created = createConfiguredWindows(); !created) {
-      std::fprintf(stderr, "Failed to setup app: %s\n", created.error().message.c_str());
-      return created.error();
-    }
-    return {};
-  });
+  return backend_->run([this] { createConfiguredWindows(0); });
 }
 
 }  // namespace corvane

@@ -39,7 +39,9 @@ class Shell {
 
  private:
   Shell(ShellSettings settings, ShellContext context, std::unique_ptr<Backend> backend);
-  Result<void> createConfiguredWindows();
+  // Creates the created-at-start windows from `index` on, one after another in list order.
+  void createConfiguredWindows(std::size_t index);
+  Result<WebViewSetup> webViewSetup(const MainWindowSpec& spec);
   void reportFileDrop(const std::string& webviewLabel, const FileDropEvent& drop);
   void recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why);
 

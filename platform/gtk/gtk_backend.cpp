@@ -38,16 +38,17 @@ Result<void> GtkBackend::createEventLoop() {
   return {};
 }
 
-Result<void> GtkBackend::createWindow(const WebViewSetup& setup) {
-  const MainWindowSpec& spec = *setup.spec;
+void GtkBackend::createWindow(const WebViewSetup& setup, WindowCreated done) {
+  // WebKitGTK makes the view at once; the answer is known before this returns.
+  done(createWindowNow(setup));
+}
+
+Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
+  const MainWindowSpec& spec = setup.spec;
   auto state = std::make_unique<GtkWindowState>();
   state->backend = this;
   state->label = spec.label;
-  state->answerLocalRequest = setup.answerLocalRequest;
-  state->onBridgeRequest = setup.onBridgeRequest;
-  state->onFileDrop = setup.onFileDrop;
-  state->onDocumentStarted = setup.onDocumentStarted;
-  state->onWebProcessEnded = setup.onWebProcessEnded;
+  state->callbacks = setup.callbacks;
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   state->window = GTK_WIDGET(window);
@@ -131,17 +132,18 @@ void GtkBackend::windowDestroyed(GtkWindowState* window) {
   }
 }
 
-int GtkBackend::run(std::function<Result<void>()> onStart) {
-  postToUi([this, &onStart]() {
-    if (auto started = onStart(); !started) {
-      exitStatus_ = kExitFailure;
-      quitting_ = true;
-      while (!windows_.empty()) gtk_widget_destroy(windows_.back()->window);
-      gtk_main_quit();
-    }
-  });
+int GtkBackend::run(std::function<void()> onStart) {
+  postToUi(std::move(onStart));
   gtk_main();
   return exitStatus_;
+}
+
+void GtkBackend::endLoop(int status) {
+  if (quitting_) return;
+  exitStatus_ = status;
+  quitting_ = true;
+  while (!windows_.empty()) gtk_widget_destroy(windows_.back()->window);
+  gtk_main_quit();
 }
 
 }  // namespace corvane

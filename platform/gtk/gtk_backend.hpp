@@ -21,8 +21,9 @@ class GtkBackend final : public Backend {
   LocalOrigin localOrigin() const override;
   std::string bridgeTransport() const override;
   Result<void> createEventLoop() override;
-  Result<void> createWindow(const WebViewSetup& setup) override;
-  int run(std::function<Result<void>()> onStart) override;
+  void createWindow(const WebViewSetup& setup, WindowCreated done) override;
+  int run(std::function<void()> onStart) override;
+  void endLoop(int status) override;
   std::optional<WindowSnapshot> windowSnapshot(std::string_view label) const override;
   std::vector<MonitorInfo> monitors() const override;
   std::optional<MonitorInfo> primaryMonitor() const override;
@@ -34,6 +35,7 @@ class GtkBackend final : public Backend {
 
  private:
   GtkWindowState* find(std::string_view label) const;
+  Result<void> createWindowNow(const WebViewSetup& setup);
 
   std::vector<std::unique_ptr<GtkWindowState>> windows_;
   int exitStatus_ = 0;
@@ -60,11 +62,7 @@ struct GtkWindowState {
   WebKitWebContext* webContext = nullptr;
   bool alive = true;
   FileDropTracking drop;
-  std::function<HttpResponse(std::string_view)> answerLocalRequest;
-  std::function<void(const BridgeRequest&, BridgeReply)> onBridgeRequest;
-  std::function<void(const FileDropEvent&)> onFileDrop;
-  std::function<void(const std::string&)> onDocumentStarted;
-  std::function<void(WebProcessEnd)> onWebProcessEnded;
+  WebViewCallbacks callbacks;
 };
 
 // gtk_rendering.cpp: whether a GPU render node exists; gtk_init, with the toolkit's and the

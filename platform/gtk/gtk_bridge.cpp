@@ -42,7 +42,7 @@ void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
 
   g_object_ref(request);
   const std::string echo = bridged.senderUrl;
-  state->onBridgeRequest(bridged, [request, echo](std::optional<BridgeAnswer> answer) {
+  state->callbacks.onBridgeRequest(bridged, [request, echo](std::optional<BridgeAnswer> answer) {
     if (answer)
       finishSchemeRequest(request, toHttpResponse(echo, *answer));
     else

@@ -32,7 +32,7 @@ PhysicalPosition physicalAt(GtkWidget* widget, gint x, gint y) {
 }
 
 void report(GtkWindowState* state, FileDropEvent event) {
-  if (state->alive && state->onFileDrop) state->onFileDrop(event);
+  if (state->alive && state->callbacks.onFileDrop) state->callbacks.onFileDrop(event);
 }
 
 gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time,

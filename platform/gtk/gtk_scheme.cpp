@@ -9,7 +9,7 @@ void answerLocalRequest(WebKitURISchemeRequest* request, gpointer data) {
   auto* state = static_cast<GtkWindowState*>(data);
   if (!state->alive) return failSchemeRequest(request, "window closed");
   const char* url = webkit_uri_scheme_request_get_uri(request);
-  finishSchemeRequest(request, state->answerLocalRequest(url));
+  finishSchemeRequest(request, state->callbacks.answerLocalRequest(url));
   markStartup("answered ", url);
 }
 

@@ -61,9 +61,9 @@ WebKitSettings* createSettings(const MainWindowSpec& spec) {
 
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* state = static_cast<GtkWindowState*>(data);
-  if (event != WEBKIT_LOAD_COMMITTED || !state->alive || !state->onDocumentStarted) return;
+  if (event != WEBKIT_LOAD_COMMITTED || !state->alive || !state->callbacks.onDocumentStarted) return;
   const gchar* uri = webkit_web_view_get_uri(view);
-  state->onDocumentStarted(uri ? uri : "");
+  state->callbacks.onDocumentStarted(uri ? uri : "");
 }
 
 WebProcessEnd webProcessEnd(WebKitWebProcessTerminationReason reason) {
@@ -83,7 +83,8 @@ WebProcessEnd webProcessEnd(WebKitWebProcessTerminationReason reason) {
 void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                             gpointer data) {
   auto* state = static_cast<GtkWindowState*>(data);
-  if (state->alive && state->onWebProcessEnded) state->onWebProcessEnded(webProcessEnd(reason));
+  if (state->alive && state->callbacks.onWebProcessEnded)
+    state->callbacks.onWebProcessEnded(webProcessEnd(reason));
 }
 
 // The engine has no zoom shortcuts of its own; this keeps any zoom change from sticking.
@@ -94,7 +95,7 @@ void onZoomChanged(WebKitWebView* view, GParamSpec*, gpointer) {
 }  // namespace
 
 Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& setup) {
-  const MainWindowSpec& spec = *setup.spec;
+  const MainWindowSpec& spec = setup.spec;
   WebKitWebContext* context = createWebContext(setup);
   state.webContext = context;
   registerLocalOriginScheme(context, setup.origin.scheme, state);

@@ -40,8 +40,9 @@ class FixedBackend final : public Backend {
   LocalOrigin localOrigin() const override { return customSchemeLocalOrigin(); }
   std::string bridgeTransport() const override { return "null"; }
   Result<void> createEventLoop() override { return {}; }
-  Result<void> createWindow(const WebViewSetup&) override { return {}; }
-  int run(std::function<Result<void>()>) override { return 0; }
+  void createWindow(const WebViewSetup&, WindowCreated done) override { done({}); }
+  int run(std::function<void()>) override { return 0; }
+  void endLoop(int) override {}
 
   std::optional<WindowSnapshot> windowSnapshot(std::string_view label) const override {
     if (label != "main") return std::nullopt;
