@@ -54,6 +54,23 @@ std::optional<std::string> bridgeMessageFromUrl(std::string_view url, std::strin
   return percentDecode(rest);
 }
 
+std::optional<BridgeWebMessage> parseBridgeWebMessage(std::string_view text) {
+  constexpr std::size_t kMaxIdDigits = 15;  // a page's counter stays exact in a double
+  const std::size_t keyEnd = text.find(' ');
+  if (keyEnd == std::string_view::npos) return std::nullopt;
+  const std::size_t idEnd = text.find(' ', keyEnd + 1);
+  if (idEnd == std::string_view::npos) return std::nullopt;
+  const std::string_view id = text.substr(keyEnd + 1, idEnd - keyEnd - 1);
+  if (id.empty() || id.size() > kMaxIdDigits || !std::all_of(id.begin(), id.end(), isDigit))
+    return std::nullopt;
+  return BridgeWebMessage{std::string(text.substr(0, keyEnd)), std::string(id),
+                          std::string(text.substr(idEnd + 1))};
+}
+
+std::string encodeBridgeWebMessageAnswer(std::string_view id, const BridgeAnswer& answer) {
+  return std::string(id) + " " + encodeBridgeAnswer(answer);
+}
+
 std::string replaceLoneSurrogateEscapes(std::string_view json) {
   std::string out;
   out.reserve(json.size());

@@ -5,6 +5,8 @@
 // - an answer is {"ok": true, "value": <result>} or {"ok": false, "error": <text>}.
 // On Linux a request is a GET to the bridge's scheme whose path carries the message; the key
 // travels in a request header. A GET has no body, so no page-chosen body ever reaches the engine.
+// On Windows a request is one web message, the string "<key> <id> <message>", and its answer the
+// web message "<id> <answer>"; the id matches the two.
 
 #include <optional>
 #include <string>
@@ -33,6 +35,17 @@ std::string encodeBridgeAnswer(const BridgeAnswer& answer);
 // The message carried by a request URL of the form <endpoint><id>/<percent-encoded message>;
 // nothing when the URL has another form. The id only keeps each request distinct.
 std::optional<std::string> bridgeMessageFromUrl(std::string_view url, std::string_view endpoint);
+
+// A request as a web message carries it.
+struct BridgeWebMessage {
+  std::string key;
+  std::string id;  // decimal digits, echoed in the answer
+  std::string message;
+};
+
+// Nothing when the text has not the request's form; such a message cannot be answered.
+std::optional<BridgeWebMessage> parseBridgeWebMessage(std::string_view text);
+std::string encodeBridgeWebMessageAnswer(std::string_view id, const BridgeAnswer& answer);
 
 // JSON text with every lone UTF-16 surrogate escape ("\ud800" without its other half, as
 // JSON.stringify writes a cut string) replaced by "\ufffd", so that a strict parser accepts it

@@ -101,4 +101,42 @@ std::string schemeGetTransport(std::string_view endpoint) {
   })())JS";
 }
 
+std::string webMessageTransport() {
+  // Only the string methods used on answers are taken at start; a page that replaces them later
+  // can only confuse its own calls. Answers reach every listener of the document, so they carry
+  // nothing but the id and the answer.
+  return R"JS((() => {
+    const webview = window.chrome && window.chrome.webview;
+    if (!webview) return (key, message, onAnswer, onFailure) => onFailure();
+    const post = uncurry(webview.postMessage);
+    const listen = uncurry(webview.addEventListener);
+    const indexOf = uncurry(String.prototype.indexOf);
+    const slice = uncurry(String.prototype.slice);
+    const pending = new Map();
+    let sequence = 0;
+    listen(webview, "message", (event) => {
+      const data = event.data;
+      if (typeof data !== "string") return;
+      const space = indexOf(data, " ");
+      if (space < 1) return;
+      const id = slice(data, 0, space);
+      const onAnswer = pending.get(id);
+      if (!onAnswer) return;
+      pending.delete(id);
+      onAnswer(slice(data, space + 1));
+    });
+    return (key, message, onAnswer, onFailure) => {
+      sequence += 1;
+      const id = "" + sequence;
+      pending.set(id, onAnswer);
+      try {
+        post(webview, key + " " + id + " " + message);
+      } catch (error) {
+        pending.delete(id);
+        onFailure();
+      }
+    };
+  })())JS";
+}
+
 }  // namespace corvane

@@ -21,4 +21,8 @@ std::string bridgeScript(const std::string& keyHex, const std::string& transport
 // the request header kBridgeKeyHeader. No body: pages cannot make the shell read one.
 std::string schemeGetTransport(std::string_view endpoint);
 
+// The transport of backends whose engine carries web messages (window.chrome.webview): the
+// string "<key> <id> <message>" goes out, and the answer comes back as "<id> <answer>".
+std::string webMessageTransport();
+
 }  // namespace corvane

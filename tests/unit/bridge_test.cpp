@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 namespace corvane {
 namespace {
@@ -235,6 +236,30 @@ TEST(BridgeMessage, ReadsTheMessageFromTheRequestAddress) {
   };
   for (const auto& [url, expected] : cases)
     EXPECT_EQ(bridgeMessageFromUrl(url, endpoint), expected) << url;
+}
+
+TEST(BridgeMessage, ReadsWebMessages) {
+  using Parsed = std::optional<std::tuple<std::string, std::string, std::string>>;
+  const std::pair<std::string, Parsed> cases[] = {
+      {R"(k3y 12 {"cmd":"a b"})", std::tuple{"k3y", "12", R"({"cmd":"a b"})"}},
+      {"k 1 ", std::tuple{"k", "1", ""}},
+      {" 1 {}", std::tuple{"", "1", "{}"}},  // no key: the bridge drops it
+      {"k 1", std::nullopt},
+      {"k  {}", std::nullopt},
+      {"k x1 {}", std::nullopt},
+      {"k -1 {}", std::nullopt},
+      {"k 1234567890123456 {}", std::nullopt},
+      {R"({"cmd":"a"})", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    auto parsed = parseBridgeWebMessage(text);
+    Parsed got;
+    if (parsed) got = std::tuple{parsed->key, parsed->id, parsed->message};
+    EXPECT_EQ(got, expected) << text;
+  }
+  EXPECT_EQ(encodeBridgeWebMessageAnswer("12", BridgeAnswer::reject("no")),
+            R"(12 {"error":"no","ok":false})");
 }
 
 TEST(BridgeMessage, EncodesAnswers) {
