@@ -91,6 +91,28 @@ std::string requestedAssetPath(std::string_view url, const LocalOrigin& origin) 
   return decoded;
 }
 
+std::string reasonPhrase(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "";
+  }
+}
+
+std::string headerBlock(const HttpResponse& response) {
+  std::string block;
+  for (const auto& [name, value] : response.headers) {
+    if (!block.empty()) block += "\r\n";
+    block += name + ": " + value;
+  }
+  return block;
+}
+
 HttpResponse answerLocalRequest(const ShellContext& context, const LocalOrigin& origin,
                                 std::string_view url) {
   const std::string requested = requestedAssetPath(url, origin);

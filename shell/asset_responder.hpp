@@ -25,6 +25,12 @@ struct HttpResponse {
 // address that is not the origin followed by nothing or a "/".
 std::string requestedAssetPath(std::string_view url, const LocalOrigin& origin);
 
+// The reason phrase that goes with the statuses the responder gives.
+std::string reasonPhrase(int status);
+// The headers as one block of "Name: value" lines joined by CR LF, in sending order, for engines
+// that take them as text.
+std::string headerBlock(const HttpResponse& response);
+
 HttpResponse answerLocalRequest(const ShellContext& context, const LocalOrigin& origin,
                                 std::string_view url);
 

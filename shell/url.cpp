@@ -124,4 +124,11 @@ std::string asciiLowercase(std::string_view text) {
   return out;
 }
 
+bool sameOrigin(std::string_view a, std::string_view b) {
+  auto first = parseUrl(a);
+  auto second = parseUrl(b);
+  return first && second && first->scheme == second->scheme &&
+         asciiLowercase(first->host) == asciiLowercase(second->host) && first->port == second->port;
+}
+
 }  // namespace corvane

@@ -26,6 +26,10 @@ struct ParsedUrl {
 // their text is meaningful.
 Result<ParsedUrl> parseUrl(std::string_view text);
 
+// Whether both addresses parse and share scheme, host (without regard to ASCII case) and port.
+// Two addresses that cannot be read are never the same origin.
+bool sameOrigin(std::string_view a, std::string_view b);
+
 // Folds ASCII letters only, as URL parsers fold schemes and the hosts of http and https; any
 // other byte stays as it is.
 std::string asciiLowercase(std::string_view text);

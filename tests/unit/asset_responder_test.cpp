@@ -115,6 +115,12 @@ TEST(AnswerLocalRequest, HeadersInOrderWithoutPolicy) {
   EXPECT_EQ(response.headers[0].second, "https://corvane.localhost");
   EXPECT_EQ(response.headers[1].first, "Content-Type");
   EXPECT_EQ(response.header("Content-Security-Policy"), nullptr);
+  // As an engine that takes headers as text receives them.
+  EXPECT_EQ(headerBlock(response),
+            "Access-Control-Allow-Origin: https://corvane.localhost\r\nContent-Type: "
+            "text/javascript");
+  EXPECT_EQ(reasonPhrase(response.status), "OK");
+  EXPECT_EQ(reasonPhrase(500), "Internal Server Error");
 }
 
 TEST(AnswerLocalRequest, HtmlIsServedAsUtf8Text) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "shell/url.hpp"
 
@@ -78,6 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://corvane.localhost:1:2/", "https://[::1/", "https://[evil]/",
                     "https://corvane.localhost/%zz", "https://corvane.localhost/a b",
                     "https://corvane.localhost/?q=<x>", "https://corvane.localhost/#a#b"));
+
+TEST(SameOrigin, SchemeHostAndPort) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"https://corvane.localhost/", "https://corvane.localhost/other#x", true},
+      {"https://corvane.localhost/", "HTTPS://Corvane.Localhost/", true},
+      {"https://corvane.localhost/", "https://corvane.example/", false},
+      {"https://corvane.localhost/", "http://corvane.localhost/", false},
+      {"https://corvane.localhost/", "https://corvane.localhost:8443/", false},
+      {"https://corvane.localhost:/", "https://corvane.localhost/", false},
+      {"not a url", "not a url", false},
+  };
+  for (const auto& [a, b, same] : cases) EXPECT_EQ(sameOrigin(a, b), same) << a << " " << b;
+}
 
 struct CallerCase {
   const char* url;

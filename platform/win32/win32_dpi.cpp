@@ -1,0 +1,50 @@
+// The process's DPI awareness is decided here, since the manifest declares none. Each function
+// is looked up at run time: older systems lack the newer ones.
+#include "platform/win32/win32_backend.hpp"
+#include "shell/dpi_awareness.hpp"
+
+namespace corvane {
+namespace {
+
+template <class Fn>
+Fn lookUp(const wchar_t* dll, const char* name) {
+  HMODULE module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!module) return nullptr;
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+using SetContextFn = BOOL(WINAPI*)(HANDLE);
+using SetAwarenessFn = HRESULT(WINAPI*)(int);
+using SetAwareFn = BOOL(WINAPI*)();
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+
+}  // namespace
+
+void makeProcessPerMonitorDpiAware() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  DpiAwarenessCalls calls;
+  if (auto setContext = lookUp<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext"))
+    calls.setProcessDpiAwarenessContext = [setContext](std::intptr_t context) {
+      return setContext(reinterpret_cast<HANDLE>(context)) != FALSE;
+    };
+  if (auto setAwareness = lookUp<SetAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness"))
+    calls.setProcessDpiAwareness = [setAwareness](int value) { setAwareness(value); };
+  if (auto setAware = lookUp<SetAwareFn>(L"user32.dll", "SetProcessDPIAware"))
+    calls.setProcessDpiAware = [setAware] { setAware(); };
+  makeProcessDpiAware(calls);
+}
+
+UINT dpiOfWindow(HWND window) {
+  static const auto getDpiForWindow = lookUp<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+  if (getDpiForWindow) {
+    if (UINT dpi = getDpiForWindow(window)) return dpi;
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : USER_DEFAULT_SCREEN_DPI;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+}  // namespace corvane

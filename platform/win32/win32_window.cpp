@@ -1,0 +1,225 @@
+// The main window and the loop's message window: classes, sizes at the monitor's DPI, and what
+// the window system reports about them.
+#include <algorithm>
+
+#include "platform/win32/wide_text.hpp"
+#include "platform/win32/win32_backend.hpp"
+
+namespace corvane {
+namespace {
+
+constexpr const wchar_t* kMainClass = L"CorvaneMainWindow";
+constexpr const wchar_t* kTaskClass = L"CorvaneEventLoop";
+
+template <class T>
+T* fromWindow(HWND window) {
+  return reinterpret_cast<T*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void keepPointer(HWND window, LPARAM createParameters) {
+  const auto* create = reinterpret_cast<const CREATESTRUCTW*>(createParameters);
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+}
+
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) keepPointer(window, lParam);
+  auto* state = fromWindow<Win32WindowState>(window);
+  if (!state) return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_SIZE:
+      fitWebViewToWindow(*state);
+      return 0;
+    case WM_MOVE:
+      if (state->controller) state->controller->NotifyParentWindowPositionChanged();
+      return 0;
+    case WM_SETFOCUS:
+      if (state->controller)
+        state->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      return 0;
+    case WM_DPICHANGED: {
+      // The system suggests a frame that keeps the page area's logical size at the new DPI.
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DESTROY:
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      state->backend->windowDestroyed(window);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK taskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) keepPointer(window, lParam);
+  if (message == WM_APP) {
+    if (auto* backend = fromWindow<Win32Backend>(window)) backend->runPostedTasks();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+DWORD windowStyle(const MainWindowSpec& spec) {
+  DWORD style = spec.decorations ? WS_OVERLAPPEDWINDOW : WS_POPUP | WS_THICKFRAME | WS_SYSMENU;
+  if (!spec.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  if (!spec.maximizable) style &= ~WS_MAXIMIZEBOX;
+  if (!spec.minimizable) style &= ~WS_MINIMIZEBOX;
+  return style;
+}
+
+// The frame around a page area of `logical` size at `dpi`.
+SIZE frameSize(LogicalSize logical, DWORD style, DWORD exStyle, UINT dpi) {
+  using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  RECT frame{0, 0, MulDiv(static_cast<int>(logical.width), static_cast<int>(dpi), 96),
+             MulDiv(static_cast<int>(logical.height), static_cast<int>(dpi), 96)};
+  if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, exStyle, dpi))
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+double scaleOfMonitor(HMONITOR monitor) {
+  using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static const auto getDpiForMonitor = [] {
+    HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
+                        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                  : nullptr;
+  }();
+  UINT x = USER_DEFAULT_SCREEN_DPI, y = USER_DEFAULT_SCREEN_DPI;
+  if (!getDpiForMonitor || FAILED(getDpiForMonitor(monitor, 0 /* effective */, &x, &y)))
+    x = USER_DEFAULT_SCREEN_DPI;
+  return static_cast<double>(x) / USER_DEFAULT_SCREEN_DPI;
+}
+
+MonitorInfo describeMonitor(HMONITOR monitor) {
+  MONITORINFOEXW info{};
+  info.cbSize = sizeof info;
+  MonitorInfo described;
+  if (!GetMonitorInfoW(monitor, &info)) return described;
+  described.name = narrow(info.szDevice);
+  described.position = {info.rcMonitor.left, info.rcMonitor.top};
+  described.size = {info.rcMonitor.right - info.rcMonitor.left,
+                    info.rcMonitor.bottom - info.rcMonitor.top};
+  described.workAreaPosition = {info.rcWork.left, info.rcWork.top};
+  described.workAreaSize = {info.rcWork.right - info.rcWork.left,
+                            info.rcWork.bottom - info.rcWork.top};
+  described.scaleFactor = scaleOfMonitor(monitor);
+  return described;
+}
+
+BOOL CALLBACK collectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  reinterpret_cast<std::vector<MonitorInfo>*>(data)->push_back(describeMonitor(monitor));
+  return TRUE;
+}
+
+}  // namespace
+
+Result<void> registerWindowClasses(Win32Backend&) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW main{};
+  main.cbSize = sizeof main;
+  main.style = CS_HREDRAW | CS_VREDRAW;
+  main.lpfnWndProc = mainWindowProc;
+  main.hInstance = instance;
+  main.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  main.lpszClassName = kMainClass;
+  WNDCLASSEXW task{};
+  task.cbSize = sizeof task;
+  task.lpfnWndProc = taskWindowProc;
+  task.hInstance = instance;
+  task.lpszClassName = kTaskClass;
+  if (!RegisterClassExW(&main) || !RegisterClassExW(&task))
+    return makeError("the window classes could not be registered (error " +
+                     std::to_string(GetLastError()) + ")");
+  return {};
+}
+
+HWND createTaskWindow(Win32Backend& backend) {
+  return CreateWindowExW(0, kTaskClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         GetModuleHandleW(nullptr), &backend);
+}
+
+Result<HWND> createMainWindow(const MainWindowSpec& spec, Win32WindowState& state) {
+  const DWORD style = windowStyle(spec);
+  DWORD exStyle = 0;
+  if (spec.alwaysOnTop) exStyle |= WS_EX_TOPMOST;
+  if (spec.skipTaskbar) exStyle |= WS_EX_TOOLWINDOW;
+  // Created hidden where the system places new windows; sized once its monitor, and so its DPI,
+  // is known.
+  HWND window = CreateWindowExW(exStyle, kMainClass, widen(spec.title).c_str(), style,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), &state);
+  if (!window)
+    return makeError("the window could not be created (error " + std::to_string(GetLastError()) +
+                     ")");
+  const SIZE frame = frameSize(spec.innerSize, style, exStyle, dpiOfWindow(window));
+  SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (spec.visible) {
+    ShowWindow(window, spec.maximized       ? SW_SHOWMAXIMIZED
+                       : spec.focusOnCreate ? SW_SHOWNORMAL
+                                            : SW_SHOWNOACTIVATE);
+    UpdateWindow(window);
+  }
+  return window;
+}
+
+void fitWebViewToWindow(Win32WindowState& state) {
+  if (!state.controller || !state.window) return;
+  RECT bounds{};
+  GetClientRect(state.window, &bounds);
+  state.controller->put_Bounds(bounds);
+}
+
+WindowSnapshot describeWindow(HWND window) {
+  WindowSnapshot snapshot;
+  const int length = GetWindowTextLengthW(window);
+  std::wstring title(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+  title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), length + 1)));
+  snapshot.title = narrow(title);
+  RECT client{}, frame{};
+  GetClientRect(window, &client);
+  GetWindowRect(window, &frame);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  snapshot.innerSize = {client.right - client.left, client.bottom - client.top};
+  snapshot.innerPosition = {origin.x, origin.y};
+  snapshot.outerSize = {frame.right - frame.left, frame.bottom - frame.top};
+  snapshot.outerPosition = {frame.left, frame.top};
+  snapshot.scaleFactor = static_cast<double>(dpiOfWindow(window)) / USER_DEFAULT_SCREEN_DPI;
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  snapshot.focused = GetForegroundWindow() == window;
+  snapshot.maximized = IsZoomed(window);
+  snapshot.minimized = IsIconic(window);
+  snapshot.resizable = style & WS_THICKFRAME;
+  snapshot.decorated = style & WS_CAPTION;
+  snapshot.visible = IsWindowVisible(window);
+  snapshot.maximizable = style & WS_MAXIMIZEBOX;
+  snapshot.minimizable = style & WS_MINIMIZEBOX;
+  snapshot.closable = style & WS_SYSMENU;
+  snapshot.enabled = IsWindowEnabled(window);
+  snapshot.alwaysOnTop = exStyle & WS_EX_TOPMOST;
+  snapshot.currentMonitor = describeMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
+  return snapshot;
+}
+
+std::vector<MonitorInfo> describeMonitors() {
+  std::vector<MonitorInfo> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, collectMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+std::optional<MonitorInfo> describePrimaryMonitor() {
+  HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  if (!primary) return std::nullopt;
+  return describeMonitor(primary);
+}
+
+}  // namespace corvane

@@ -1,0 +1,190 @@
+// A window's web view: environment, then controller, then settings, handlers and start-up
+// scripts, then the first navigation. Each step completes through a runtime callback on the UI
+// thread; a window closed in between ends the chain.
+#include "platform/win32/com_handler.hpp"
+#include "platform/win32/wide_text.hpp"
+#include "platform/win32/win32_backend.hpp"
+#include "platform/win32/wv2_loader.hpp"
+
+namespace corvane {
+namespace {
+
+// What the steps after the environment need from the setup, which does not outlive this call.
+struct PendingWebView {
+  std::weak_ptr<Win32WindowState> state;
+  const MainWindowSpec* spec;
+  std::vector<PageScript> scripts;
+  std::string startUrl;
+  WindowCreated done;
+  std::size_t scriptsAdded = 0;
+
+  void finish(Result<void> result) {
+    if (done) std::exchange(done, nullptr)(std::move(result));
+  }
+  // The window, unless it was closed while the engine worked.
+  std::shared_ptr<Win32WindowState> window() {
+    auto alive = state.lock();
+    if (!alive || !alive->window) {
+      finish(makeError("the window was closed before its web view was ready"));
+      return nullptr;
+    }
+    return alive;
+  }
+};
+using Pending = std::shared_ptr<PendingWebView>;
+
+// The engine injects start-up scripts into child frames too; a script meant for top-level
+// documents checks where it runs. window.top cannot be replaced by a page, and none has run yet.
+std::wstring scriptSource(const PageScript& script) {
+  if (!script.topLevelOnly) return widen(script.source);
+  return widen("if (window.top === window.self) {\n" + script.source + "\n}");
+}
+
+Result<void> applySettings(ICoreWebView2& webView, ICoreWebView2Controller& controller,
+                           const MainWindowSpec& spec) {
+  ComPtr<ICoreWebView2Settings> settings;
+  if (FAILED(webView.get_Settings(settings.put())) || !settings)
+    return makeError("the web view's settings could not be read");
+  settings->put_IsScriptEnabled(spec.javascriptDisabled ? FALSE : TRUE);
+  settings->put_IsWebMessageEnabled(TRUE);
+  // No link address at the bottom of the page, whatever the window asks.
+  settings->put_IsStatusBarEnabled(FALSE);
+  settings->put_IsZoomControlEnabled(spec.zoomHotkeysEnabled ? TRUE : FALSE);
+  settings->put_AreDevToolsEnabled(spec.devtools.value_or(false) ? TRUE : FALSE);
+  // Files dragged in from other programs must not open in the page. Runtimes before this
+  // interface have no such switch.
+  if (spec.shellHandlesFileDrops)
+    if (auto dropControl = ComPtr<ICoreWebView2Controller>(&controller)
+                               .query<ICoreWebView2Controller4>(IID_ICoreWebView2Controller4))
+      dropControl->put_AllowExternalDrop(FALSE);
+  return {};
+}
+
+WebProcessEnd webProcessEnd(COREWEBVIEW2_PROCESS_FAILED_KIND) {
+  // The base event does not say why a process ended; both engines treat it as a crash.
+  return WebProcessEnd::Crashed;
+}
+
+Result<void> watchDocuments(const std::shared_ptr<Win32WindowState>& state) {
+  std::weak_ptr<Win32WindowState> weak = state;
+  auto loading = makeHandler<ICoreWebView2ContentLoadingEventHandler>(
+      IID_ICoreWebView2ContentLoadingEventHandler,
+      [weak](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
+        auto state = weak.lock();
+        if (!state || !sender || !state->callbacks.onDocumentStarted) return;
+        LPWSTR source = nullptr;
+        if (SUCCEEDED(sender->get_Source(&source)))
+          state->callbacks.onDocumentStarted(takeCoTaskString(source));
+      });
+  auto failed = makeHandler<ICoreWebView2ProcessFailedEventHandler>(
+      IID_ICoreWebView2ProcessFailedEventHandler,
+      [weak](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+        auto state = weak.lock();
+        COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+        if (!state || !args || FAILED(args->get_ProcessFailedKind(&kind))) return;
+        // A frame's own process or a helper process ending leaves the page in place; the engine
+        // starts those again itself.
+        const bool pageLost =
+            kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ||
+            kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE ||
+            kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+        if (pageLost && state->callbacks.onWebProcessEnded)
+          state->callbacks.onWebProcessEnded(webProcessEnd(kind));
+      });
+  EventRegistrationToken token{};
+  HRESULT hr = state->webView->add_ContentLoading(loading.get(), &token);
+  if (SUCCEEDED(hr)) hr = state->webView->add_ProcessFailed(failed.get(), &token);
+  if (FAILED(hr))
+    return makeError("the web view's events could not be watched (" + describeHresult(hr) + ")");
+  return {};
+}
+
+// The scripts go in one after another, each once the engine has taken the one before, and the
+// first navigation only after the last: no document can start without them.
+void addScriptsThenNavigate(const Pending& pending) {
+  auto state = pending->window();
+  if (!state) return;
+  if (pending->scriptsAdded == pending->scripts.size()) {
+    const HRESULT hr = state->webView->Navigate(widen(pending->startUrl).c_str());
+    if (FAILED(hr))
+      return pending->finish(
+          makeError("the first page could not be opened (" + describeHresult(hr) + ")"));
+    return pending->finish({});
+  }
+  auto added = makeHandler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+      IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+      [pending](HRESULT error, LPCWSTR) {
+        if (FAILED(error))
+          return pending->finish(
+              makeError("a start-up script was refused (" + describeHresult(error) + ")"));
+        ++pending->scriptsAdded;
+        addScriptsThenNavigate(pending);
+      });
+  const HRESULT hr = state->webView->AddScriptToExecuteOnDocumentCreated(
+      scriptSource(pending->scripts[pending->scriptsAdded]).c_str(), added.get());
+  if (FAILED(hr))
+    pending->finish(
+        makeError("a start-up script could not be added (" + describeHresult(hr) + ")"));
+}
+
+void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Controller* controller) {
+  auto state = pending->window();
+  if (!state) return;
+  if (FAILED(error) || !controller)
+    return pending->finish(makeError("the WebView2 controller could not be created (" +
+                                     describeHresult(FAILED(error) ? error : E_POINTER) + ")"));
+  state->controller = ComPtr<ICoreWebView2Controller>(controller);
+  if (FAILED(controller->get_CoreWebView2(state->webView.put())) || !state->webView)
+    return pending->finish(makeError("the controller has no web view"));
+  if (auto set = applySettings(*state->webView, *controller, *pending->spec); !set)
+    return pending->finish(set.error());
+  if (auto served = serveLocalOrigin(state); !served) return pending->finish(served.error());
+  if (auto bridged = listenForBridgeMessages(state); !bridged)
+    return pending->finish(bridged.error());
+  if (auto watched = watchDocuments(state); !watched) return pending->finish(watched.error());
+  fitWebViewToWindow(*state);
+  controller->put_IsVisible(TRUE);
+  if (pending->spec->focusOnCreate)
+    controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  addScriptsThenNavigate(pending);
+}
+
+void environmentCreated(const Pending& pending, HRESULT error, ICoreWebView2Environment* created) {
+  auto state = pending->window();
+  if (!state) return;
+  if (FAILED(error) || !created)
+    return pending->finish(makeError("the WebView2 environment could not be created (" +
+                                     describeHresult(FAILED(error) ? error : E_POINTER) + ")"));
+  state->environment = ComPtr<ICoreWebView2Environment>(created);
+  auto handler = makeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+      IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+      [pending](HRESULT error, ICoreWebView2Controller* controller) {
+        controllerCreated(pending, error, controller);
+      });
+  const HRESULT hr = created->CreateCoreWebView2Controller(state->window, handler.get());
+  if (FAILED(hr))
+    pending->finish(
+        makeError("the WebView2 controller could not be created (" + describeHresult(hr) + ")"));
+}
+
+}  // namespace
+
+void createWebView(std::shared_ptr<Win32WindowState> state, const WebViewSetup& setup,
+                   WindowCreated done) {
+  auto pending = std::make_shared<PendingWebView>(
+      PendingWebView{state, &setup.spec, setup.scripts, setup.startUrl, std::move(done)});
+  auto options = makeEnvironmentOptions(setup.browserArguments);
+  const std::wstring dataFolder = setup.dataDirectory ? widen(*setup.dataDirectory) : L"";
+  auto handler = makeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+      IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+      [pending](HRESULT error, ICoreWebView2Environment* environment) {
+        environmentCreated(pending, error, environment);
+      });
+  const HRESULT hr = wv2::createEnvironmentWithOptions(
+      nullptr, setup.dataDirectory ? dataFolder.c_str() : nullptr, options.get(), handler.get());
+  if (FAILED(hr))
+    pending->finish(
+        makeError("the WebView2 environment could not be created (" + describeHresult(hr) + ")"));
+}
+
+}  // namespace corvane
