@@ -1,0 +1,77 @@
+// The page side of the bridge over web messages, run against a stand-in for the engine's
+// window.chrome.webview. Usage: node web_message_transport_test.js <print_bridge_script>
+"use strict";
+const assert = require("node:assert/strict");
+const { execFileSync } = require("node:child_process");
+const vm = require("node:vm");
+
+const KEY = "00112233445566778899aabbccddeeff";
+const script = execFileSync(process.argv[2], { encoding: "utf8" });
+
+// A document with the engine's messaging object; `posted` holds what the page sent natively.
+function documentWithWebview() {
+  const posted = [];
+  const listeners = [];
+  const webview = {
+    postMessage(text) { posted.push(text); },
+    addEventListener(type, listener) { if (type === "message") listeners.push(listener); },
+  };
+  // The context brings its own built-ins; the engine's fetch and Response come from Node.
+  const window = { chrome: { webview }, fetch, Response, console };
+  window.window = window;
+  vm.createContext(window);
+  vm.runInContext(script, window);
+  const answer = (text) => listeners.forEach((listener) => listener({ data: text }));
+  return { window, webview, posted, answer };
+}
+
+const settled = (promise) =>
+  promise.then((value) => ({ value }), (error) => ({ error }));
+
+async function main() {
+  {
+    const page = documentWithWebview();
+    const invoke = page.window.__CORVANE_INTERNALS__.invoke;
+    const first = settled(invoke("plugin:app|version"));
+    const second = settled(invoke("plugin:app|name", { a: "x y" }));
+    assert.deepEqual(page.posted, [
+      `${KEY} 1 {"cmd":"plugin:app|version","args":{}}`,
+      `${KEY} 2 {"cmd":"plugin:app|name","args":{"a":"x y"}}`,
+    ]);
+    // Answers are matched by id, in whatever order they come; strangers' ids are ignored.
+    page.answer("9 {\"ok\":true,\"value\":\"nobody's\"}");
+    page.answer({ not: "a string" });
+    page.answer("2 {\"ok\":false,\"error\":\"Command plugin:app|name not allowed by ACL\"}");
+    page.answer("1 {\"ok\":true,\"value\":\"0.1.1\"}");
+    assert.deepEqual(await first, { value: "0.1.1" });
+    assert.deepEqual(await second, { error: "Command plugin:app|name not allowed by ACL" });
+  }
+  {
+    // A page that replaces the messaging functions after the shell's script never sees the key.
+    const page = documentWithWebview();
+    const seen = [];
+    page.webview.postMessage = (text) => seen.push(text);
+    vm.runInContext('String.prototype.indexOf = () => { throw new Error("replaced"); };',
+      page.window);
+    const call = settled(page.window.__CORVANE_INTERNALS__.invoke("plugin:app|version"));
+    assert.deepEqual(seen, []);
+    assert.equal(page.posted.length, 1);
+    page.answer("1 {\"ok\":true,\"value\":\"0.1.1\"}");
+    assert.deepEqual(await call, { value: "0.1.1" });
+  }
+  {
+    // Without the engine's messaging object the call fails at once rather than hanging.
+    const window = { fetch, Response, console };
+    window.window = window;
+    vm.createContext(window);
+    vm.runInContext(script, window);
+    const call = await settled(window.__CORVANE_INTERNALS__.invoke("plugin:app|version"));
+    assert.deepEqual(call, { error: "the shell did not answer plugin:app|version" });
+  }
+  console.log("web-message transport: all cases passed");
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
