@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "builtin_modules.hpp"
-#include "shell/known_folder.hpp"
+#include "os/known_folder.hpp"
 
 namespace corvane {
 namespace {

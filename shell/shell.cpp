@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "os/known_folder.hpp"
 #include "shell/bridge_script.hpp"
 #include "shell/builtin_modules.hpp"
-#include "shell/known_folder.hpp"
 #include "shell/web_profile.hpp"
 
 namespace corvane {

@@ -1,6 +1,6 @@
 #include "shell_settings.hpp"
 
-#include "shell/os_random.hpp"
+#include "os/os_random.hpp"
 
 namespace corvane {
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "shell/private_folder.hpp"
+#include "os/private_folder.hpp"
 
 namespace corvane {
 

@@ -1,6 +1,9 @@
 #include "context_thread.hpp"
 
 #include <new>
+#include <optional>
+
+#include "os/thread.hpp"
 
 namespace corvane {
 
@@ -23,6 +26,16 @@ Result<ShellContext> buildContextCatching(ContextBuilder build, EmbeddedAssetTab
   } catch (...) {
     return makeError("an unknown exception");
   }
+}
+
+Result<ShellContext> buildContextOnOwnThread(EmbeddedAssetTable assets, ContextBuilder build) {
+  std::optional<Result<ShellContext>> built;
+  auto ran = runOnOwnThread(kContextThreadName, kContextThreadStackBytes,
+                            [&] { built.emplace(buildContextCatching(build, std::move(assets))); });
+  if (!ran) return makeError(threadCreationFailure(ran.error().message));
+  // The thread has ended, so `built` holds its result.
+  if (!*built) return makeError(contextBuildFailure(built->error().message));
+  return std::move(**built);
 }
 
 }  // namespace corvane

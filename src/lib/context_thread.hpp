@@ -5,6 +5,8 @@
 namespace corvane {
 
 inline constexpr std::size_t kContextThreadStackBytes = 8 * 1024 * 1024;
+// Short enough for Linux, which keeps 15 characters of a thread name.
+inline constexpr const char* kContextThreadName = "context-create";
 
 using ContextBuilder = Result<ShellContext> (*)(EmbeddedAssetTable assets);
 

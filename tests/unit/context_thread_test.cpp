@@ -2,28 +2,22 @@
 #include "src/lib/context_thread.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <new>
 #include <stdexcept>
 
 #include "context/embedded_asset_table.hpp"
+#include "thread_probe.hpp"
 
 namespace corvane {
 namespace {
 
 std::size_t seenStackBytes = 0;
-std::string seenThreadName;
+std::optional<std::string> seenThreadName;
 
 Result<ShellContext> recordThread(EmbeddedAssetTable assets) {
-  pthread_attr_t attributes;
-  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-    pthread_attr_getstacksize(&attributes, &seenStackBytes);
-    pthread_attr_destroy(&attributes);
-  }
-  char name[16] = {};
-  pthread_getname_np(pthread_self(), name, sizeof name);
-  seenThreadName = name;
+  seenStackBytes = currentStackReservation();
+  seenThreadName = currentThreadName();
   return buildShellContext(std::move(assets));
 }
 
@@ -39,7 +33,8 @@ TEST(ContextThread, BuildsOnANamedThreadWithAnEightMebibyteStack) {
   ASSERT_TRUE(context.ok()) << context.error().message;
   EXPECT_EQ(context->productInfo.name, "Corvane");
   EXPECT_EQ(seenStackBytes, kContextThreadStackBytes);
-  EXPECT_EQ(seenThreadName, "context-create");
+  if (!seenThreadName) GTEST_SKIP() << "this system keeps no thread names; the name went unchecked";
+  EXPECT_EQ(*seenThreadName, "context-create");
 }
 
 TEST(ContextThread, EveryFailureOnTheThreadBecomesTheReport) {

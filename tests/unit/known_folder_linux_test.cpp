@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/known_folder.hpp"
+#include "os/known_folder.hpp"
 
 namespace corvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "context/shell_context.hpp"
-#include "shell/known_folder.hpp"
+#include "os/known_folder.hpp"
 
 namespace corvane {
 namespace {
