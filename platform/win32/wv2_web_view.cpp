@@ -136,7 +136,7 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   state->controller = ComPtr<ICoreWebView2Controller>(controller);
   if (FAILED(controller->get_CoreWebView2(state->webView.put())) || !state->webView)
     return pending->finish(makeError("the controller has no web view"));
-  if (auto set = applySettings(*state->webView, *controller, *pending->spec); !set)
+  if (auto set = applySettings(*state->webView.get(), *controller, *pending->spec); !set)
     return pending->finish(set.error());
   if (auto served = serveLocalOrigin(state); !served) return pending->finish(served.error());
   if (auto bridged = listenForBridgeMessages(state); !bridged)
