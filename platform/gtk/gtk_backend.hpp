@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "gtk_object.hpp"
 #include "shell/backend.hpp"
 
 namespace corvane {
@@ -59,7 +60,8 @@ struct GtkWindowState {
   std::string label;
   GtkWidget* window = nullptr;
   WebKitWebView* webView = nullptr;
-  WebKitWebContext* webContext = nullptr;
+  // Ours besides the view's own reference: it goes when the state is deleted, after the view.
+  GObjectPtr<WebKitWebContext> webContext;
   bool alive = true;
   FileDropTracking drop;
   WebViewCallbacks callbacks;

@@ -1,8 +1,10 @@
 // The bridge's endpoint on Linux: pages GET ipc://localhost/<n>/<message> with the key in a
 // request header. The engine sets Origin from the sending document; a page cannot choose it.
+#include <memory>
 #include <string>
 
 #include "gtk_backend.hpp"
+#include "gtk_object.hpp"
 #include "shell/bridge.hpp"
 
 namespace corvane {
@@ -40,14 +42,16 @@ void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
       bridgeMessageFromUrl(webkit_uri_scheme_request_get_uri(request), bridgeEndpoint()),
       header(headers, "Origin"), state->label, state->label};
 
-  g_object_ref(request);
+  // The answer may come later, from a worker's result; the request stays alive until then. The
+  // reply is copied with its function, so the reference is shared between the copies.
+  auto held = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(
+      GObjectPtr<WebKitURISchemeRequest>::share(request));
   const std::string echo = bridged.senderUrl;
-  state->callbacks.onBridgeRequest(bridged, [request, echo](std::optional<BridgeAnswer> answer) {
+  state->callbacks.onBridgeRequest(bridged, [held, echo](std::optional<BridgeAnswer> answer) {
     if (answer)
-      finishSchemeRequest(request, toHttpResponse(echo, *answer));
+      finishSchemeRequest(held->get(), toHttpResponse(echo, *answer));
     else
-      failSchemeRequest(request, "dropped");
-    g_object_unref(request);
+      failSchemeRequest(held->get(), "dropped");
   });
 }
 

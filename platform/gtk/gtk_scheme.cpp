@@ -1,5 +1,6 @@
 // The shell's own URI schemes: how a request to one is answered or refused.
 #include "gtk_backend.hpp"
+#include "gtk_object.hpp"
 #include "support/startup_timeline.hpp"
 
 namespace corvane {
@@ -31,21 +32,19 @@ void registerLocalOriginScheme(WebKitWebContext* context, const std::string& sch
 
 void finishSchemeRequest(WebKitURISchemeRequest* request, const HttpResponse& answer) {
   GBytes* body = g_bytes_new(answer.body.data(), answer.body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
-  webkit_uri_scheme_response_set_status(response, answer.status, nullptr);
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body));
+  g_bytes_unref(body);  // the stream holds the bytes now
+  auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
+  webkit_uri_scheme_response_set_status(response.get(), answer.status, nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : answer.headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
     if (name == "Content-Type")
-      webkit_uri_scheme_response_set_content_type(response, value.c_str());
+      webkit_uri_scheme_response_set_content_type(response.get(), value.c_str());
   }
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(body);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* why) {

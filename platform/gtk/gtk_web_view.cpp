@@ -1,6 +1,7 @@
 #include <string>
 
 #include "gtk_backend.hpp"
+#include "gtk_object.hpp"
 
 namespace corvane {
 namespace {
@@ -17,17 +18,17 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
   g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateWebView), data);
 }
 
-WebKitWebContext* createWebContext(const WebViewSetup& setup) {
-  if (!setup.dataDirectory) return webkit_web_context_new();
+GObjectPtr<WebKitWebContext> createWebContext(const WebViewSetup& setup) {
+  using Context = GObjectPtr<WebKitWebContext>;
+  if (!setup.dataDirectory) return Context::adopt(webkit_web_context_new());
   const std::string cache = *setup.dataDirectory + "/cache";
-  WebKitWebsiteDataManager* manager =
+  auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(
       webkit_website_data_manager_new("base-data-directory", setup.dataDirectory->c_str(),
-                                      "base-cache-directory", cache.c_str(), nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-  g_object_unref(manager);
+                                      "base-cache-directory", cache.c_str(), nullptr));
+  auto context = Context::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   // Cookies stay in memory unless the engine is told where to keep them.
   const std::string cookies = *setup.dataDirectory + "/cookies.sqlite";
-  webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context),
+  webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context.get()),
                                                cookies.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   return context;
@@ -45,8 +46,9 @@ void addStartupScripts(WebKitUserContentManager* content, const std::vector<Page
   }
 }
 
-WebKitSettings* createSettings(const MainWindowSpec& spec) {
-  WebKitSettings* settings = webkit_settings_new();
+GObjectPtr<WebKitSettings> createSettings(const MainWindowSpec& spec) {
+  auto owned = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+  WebKitSettings* settings = owned.get();
   webkit_settings_set_enable_javascript(settings, !spec.javascriptDisabled);
   webkit_settings_set_enable_developer_extras(settings, spec.devtools.value_or(false));
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, false);
@@ -56,12 +58,13 @@ WebKitSettings* createSettings(const MainWindowSpec& spec) {
   if (!machineHasGpu())
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  return settings;
+  return owned;
 }
 
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* state = static_cast<GtkWindowState*>(data);
-  if (event != WEBKIT_LOAD_COMMITTED || !state->alive || !state->callbacks.onDocumentStarted) return;
+  if (event != WEBKIT_LOAD_COMMITTED || !state->alive || !state->callbacks.onDocumentStarted)
+    return;
   const gchar* uri = webkit_web_view_get_uri(view);
   state->callbacks.onDocumentStarted(uri ? uri : "");
 }
@@ -96,8 +99,8 @@ void onZoomChanged(WebKitWebView* view, GParamSpec*, gpointer) {
 
 Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& setup) {
   const MainWindowSpec& spec = setup.spec;
-  WebKitWebContext* context = createWebContext(setup);
-  state.webContext = context;
+  state.webContext = createWebContext(setup);
+  WebKitWebContext* context = state.webContext.get();
   registerLocalOriginScheme(context, setup.origin.scheme, state);
   registerBridgeScheme(context, state);
   if (setup.automation) {
@@ -105,21 +108,18 @@ Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& 
     g_signal_connect(context, "automation-started", G_CALLBACK(onAutomationStarted), &state);
   }
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  addStartupScripts(content, setup.scripts);
-  addCompatStyles(content, setup.origin);
-  WebKitSettings* settings = createSettings(spec);
+  auto content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  addStartupScripts(content.get(), setup.scripts);
+  addCompatStyles(content.get(), setup.origin);
+  GObjectPtr<WebKitSettings> settings = createSettings(spec);
   // Media may start without a user gesture, as the engine's default elsewhere.
-  WebKitWebsitePolicies* policies =
-      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  auto policies = GObjectPtr<WebKitWebsitePolicies>::adopt(
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
 
   GtkWidget* widget = GTK_WIDGET(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
-                   "settings", settings, "website-policies", policies,
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                   content.get(), "settings", settings.get(), "website-policies", policies.get(),
                    "is-controlled-by-automation", setup.automation ? TRUE : FALSE, nullptr));
-  g_object_unref(policies);
-  g_object_unref(settings);
-  g_object_unref(content);
   engineSwitchesRead();
   if (!widget) return makeError("the web view could not be created");
   state.webView = WEBKIT_WEB_VIEW(widget);
