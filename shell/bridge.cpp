@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "support/ui_thread.hpp"
+
 namespace corvane {
 namespace {
 
@@ -41,6 +43,7 @@ bool Bridge::keyMatches(std::string_view given) const {
 }
 
 void Bridge::handle(const BridgeRequest& request, BridgeReply reply) const {
+  assertUiThread("Bridge::handle");
   // Only the shell's own script holds the key; anything else is dropped before it is read.
   if (!keyMatches(request.key)) {
     logDropped("missing or wrong per-run key");

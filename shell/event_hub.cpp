@@ -1,5 +1,7 @@
 #include "event_hub.hpp"
 
+#include "support/ui_thread.hpp"
+
 namespace corvane {
 
 bool EventHub::validEventName(std::string_view name) {
@@ -14,11 +16,13 @@ bool EventHub::validEventName(std::string_view name) {
 
 void EventHub::listen(const std::string& webviewLabel, const std::string& event,
                       std::int64_t handler) {
+  assertUiThread("EventHub::listen");
   listeners_[webviewLabel][event].insert(handler);
 }
 
 void EventHub::unlisten(const std::string& webviewLabel, const std::string& event,
                         std::int64_t handler) {
+  assertUiThread("EventHub::unlisten");
   auto webview = listeners_.find(webviewLabel);
   if (webview == listeners_.end()) return;
   auto handlers = webview->second.find(event);
@@ -27,7 +31,10 @@ void EventHub::unlisten(const std::string& webviewLabel, const std::string& even
   if (handlers->second.empty()) webview->second.erase(handlers);
 }
 
-void EventHub::forgetWebview(const std::string& webviewLabel) { listeners_.erase(webviewLabel); }
+void EventHub::forgetWebview(const std::string& webviewLabel) {
+  assertUiThread("EventHub::forgetWebview");
+  listeners_.erase(webviewLabel);
+}
 
 bool EventHub::listening(const std::string& webviewLabel, const std::string& event) const {
   auto webview = listeners_.find(webviewLabel);
@@ -35,12 +42,14 @@ bool EventHub::listening(const std::string& webviewLabel, const std::string& eve
 }
 
 void EventHub::emit(const std::string& event, const nlohmann::json& payload) {
+  assertUiThread("EventHub::emit");
   for (const auto& [label, events] : listeners_)
     if (events.contains(event)) deliver(label, event, payload);
 }
 
 void EventHub::emitTo(const std::string& webviewLabel, const std::string& event,
                       const nlohmann::json& payload) {
+  assertUiThread("EventHub::emitTo");
   if (listening(webviewLabel, event)) deliver(webviewLabel, event, payload);
 }
 

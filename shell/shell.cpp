@@ -7,6 +7,7 @@
 #include "shell/bridge_script.hpp"
 #include "shell/builtin_modules.hpp"
 #include "shell/web_profile.hpp"
+#include "support/ui_thread.hpp"
 
 namespace corvane {
 namespace {
@@ -32,6 +33,7 @@ Result<std::unique_ptr<Shell>> Shell::build(ShellSettings settings, ShellContext
                                             std::unique_ptr<Backend> backend) {
   if (!backend) return makeError("no platform backend");
   if (auto loop = backend->createEventLoop(); !loop) return loop.error();
+  markUiThread();
   std::unique_ptr<Shell> shell(
       new Shell(std::move(settings), std::move(context), std::move(backend)));
   ModuleServices services{shell->context_, *shell->backend_, shell->events_};

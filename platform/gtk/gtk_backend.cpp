@@ -6,6 +6,7 @@
 #include "shell/bridge_script.hpp"
 #include "shell/shell.hpp"
 #include "support/startup_timeline.hpp"
+#include "support/ui_thread.hpp"
 
 namespace corvane {
 namespace {
@@ -95,6 +96,7 @@ GtkWindowState* GtkBackend::find(std::string_view label) const {
 }
 
 void GtkBackend::runScript(std::string_view webviewLabel, const std::string& script) {
+  assertUiThread("GtkBackend::runScript");
   if (GtkWindowState* state = find(webviewLabel))
     webkit_web_view_evaluate_javascript(state->webView, script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
