@@ -62,6 +62,20 @@ enum COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT : INT32 {
   COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_JPEG = 1,
 };
 
+enum COREWEBVIEW2_CHANNEL_SEARCH_KIND : INT32 {
+  COREWEBVIEW2_CHANNEL_SEARCH_KIND_MOST_STABLE = 0,
+  COREWEBVIEW2_CHANNEL_SEARCH_KIND_LEAST_STABLE = 1,
+};
+
+// Bit flags.
+enum COREWEBVIEW2_RELEASE_CHANNELS : INT32 {
+  COREWEBVIEW2_RELEASE_CHANNELS_NONE = 0x0,
+  COREWEBVIEW2_RELEASE_CHANNELS_STABLE = 0x1,
+  COREWEBVIEW2_RELEASE_CHANNELS_BETA = 0x2,
+  COREWEBVIEW2_RELEASE_CHANNELS_DEV = 0x4,
+  COREWEBVIEW2_RELEASE_CHANNELS_CANARY = 0x8,
+};
+
 // Alpha first.
 struct COREWEBVIEW2_COLOR {
   BYTE A;
@@ -77,7 +91,9 @@ static_assert(sizeof(COREWEBVIEW2_WEB_RESOURCE_CONTEXT) == 4 &&
               sizeof(COREWEBVIEW2_MOVE_FOCUS_REASON) == 4 &&
               sizeof(COREWEBVIEW2_PROCESS_FAILED_KIND) == 4 &&
               sizeof(COREWEBVIEW2_BOUNDS_MODE) == 4 &&
-              sizeof(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT) == 4);
+              sizeof(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT) == 4 &&
+              sizeof(COREWEBVIEW2_CHANNEL_SEARCH_KIND) == 4 &&
+              sizeof(COREWEBVIEW2_RELEASE_CHANNELS) == 4);
 
 // ---- Interfaces used only as parameter types ----------------------------------------------------
 
@@ -123,6 +139,8 @@ inline constexpr IID IID_ICoreWebView2Environment = {
     0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
 inline constexpr IID IID_ICoreWebView2EnvironmentOptions = {
     0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
+inline constexpr IID IID_ICoreWebView2EnvironmentOptions7 = {
+    0xc48d539f, 0xe39f, 0x441c, {0xae, 0x68, 0x1f, 0x66, 0xe5, 0x70, 0xbd, 0xc5}};
 inline constexpr IID IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler = {
     0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
 inline constexpr IID IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler = {
@@ -199,6 +217,17 @@ struct ICoreWebView2EnvironmentOptions : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) = 0;
+};
+
+// Derives from IUnknown, not from ICoreWebView2EnvironmentOptions: an implementer of both needs
+// two vtables. The runtime loader asks the program's options for it.
+struct ICoreWebView2EnvironmentOptions7 : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE
+  get_ChannelSearchKind(COREWEBVIEW2_CHANNEL_SEARCH_KIND* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  put_ChannelSearchKind(COREWEBVIEW2_CHANNEL_SEARCH_KIND value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ReleaseChannels(COREWEBVIEW2_RELEASE_CHANNELS* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ReleaseChannels(COREWEBVIEW2_RELEASE_CHANNELS value) = 0;
 };
 
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler : IUnknown {

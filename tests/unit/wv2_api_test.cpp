@@ -37,6 +37,8 @@ TEST(Wv2Api, MethodsSitInTheRuntimesSlots) {
       CORVANE_SLOT(ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments, 3),
       CORVANE_SLOT(ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion, 7),
       CORVANE_SLOT(ICoreWebView2EnvironmentOptions::put_AllowSingleSignOnUsingOSPrimaryAccount, 10),
+      CORVANE_SLOT(ICoreWebView2EnvironmentOptions7::get_ChannelSearchKind, 3),
+      CORVANE_SLOT(ICoreWebView2EnvironmentOptions7::put_ReleaseChannels, 6),
       CORVANE_SLOT(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler::Invoke, 3),
       CORVANE_SLOT(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler::Invoke, 3),
       CORVANE_SLOT(ICoreWebView2Controller::get_IsVisible, 3),
@@ -99,6 +101,7 @@ TEST(Wv2Api, IidsMatchTheirTextForm) {
   const std::pair<IID, const wchar_t*> cases[] = {
       {IID_ICoreWebView2Environment, L"{B96D755E-0319-4E92-A296-23436F46A1FC}"},
       {IID_ICoreWebView2EnvironmentOptions, L"{2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5}"},
+      {IID_ICoreWebView2EnvironmentOptions7, L"{C48D539F-E39F-441C-AE68-1F66E570BDC5}"},
       {IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
        L"{4E8A3389-C9D8-4BD2-B6B5-124FEE6CC14D}"},
       {IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
