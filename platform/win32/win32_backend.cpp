@@ -11,6 +11,7 @@
 #include "shell/bridge_script.hpp"
 #include "shell/missing_runtime.hpp"
 #include "shell/shell.hpp"
+#include "support/ui_thread.hpp"
 
 namespace corvane {
 namespace {
@@ -88,6 +89,7 @@ Win32WindowState* Win32Backend::find(std::string_view label) const {
 }
 
 void Win32Backend::runScript(std::string_view webviewLabel, const std::string& script) {
+  assertUiThread("Win32Backend::runScript");
   Win32WindowState* state = find(webviewLabel);
   if (state && state->webView) state->webView->ExecuteScript(widen(script).c_str(), nullptr);
 }
