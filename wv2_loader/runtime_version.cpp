@@ -6,13 +6,13 @@ namespace corvane::wv2 {
 
 std::optional<RuntimeVersion> parseRuntimeVersion(std::wstring_view text) {
   RuntimeVersion version;
-  std::size_t part = 0;
+  std::size_t component = 0;
   std::size_t digits = 0;
   std::uint64_t value = 0;
   for (wchar_t c : text) {
     if (c == L'.') {
-      if (digits == 0 || part == 3) return std::nullopt;
-      version.parts[part++] = static_cast<std::uint32_t>(value);
+      if (digits == 0 || component == 3) return std::nullopt;
+      version.parts[component++] = static_cast<std::uint32_t>(value);
       digits = 0;
       value = 0;
     } else if (c >= L'0' && c <= L'9') {
@@ -23,7 +23,7 @@ std::optional<RuntimeVersion> parseRuntimeVersion(std::wstring_view text) {
       return std::nullopt;
     }
   }
-  if (digits == 0 || part != 3) return std::nullopt;
+  if (digits == 0 || component != 3) return std::nullopt;
   version.parts[3] = static_cast<std::uint32_t>(value);
   return version;
 }

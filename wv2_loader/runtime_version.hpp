@@ -16,7 +16,7 @@ struct RuntimeVersion {
   auto operator<=>(const RuntimeVersion&) const = default;
 };
 
-// Exactly "a.b.c.d" in decimal digits; anything else (signs, spaces, a suffix, a fifth part, a
+// Exactly "a.b.c.d" in decimal digits; anything else (signs, spaces, a suffix, a fifth number, a
 // number over 32 bits) is not a version.
 std::optional<RuntimeVersion> parseRuntimeVersion(std::wstring_view text);
 

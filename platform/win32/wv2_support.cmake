@@ -1,6 +1,6 @@
-# WebView2 support for the Windows program: our own COM declarations and helpers, UTF-16 text, and
-# the built-in runtime loader (its rules are the portable corvane_wv2_loader_rules). Included from
-# the top level for Windows builds only.
+# WebView2 support for the Windows program: our own COM declarations, the reference owner and
+# object bases, UTF-16 text, and the built-in runtime loader (its rules are the portable
+# corvane_wv2_loader_rules). Included from the top level for Windows builds only.
 add_library(corvane_wv2_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/wide_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wv2_loader_system_win32.cpp
