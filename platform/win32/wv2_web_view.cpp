@@ -33,13 +33,6 @@ struct PendingWebView {
 };
 using Pending = std::shared_ptr<PendingWebView>;
 
-// The engine injects start-up scripts into child frames too; a script meant for top-level
-// documents checks where it runs. window.top cannot be replaced by a page, and none has run yet.
-std::wstring scriptSource(const PageScript& script) {
-  if (!script.topLevelOnly) return widen(script.source);
-  return widen("if (window.top === window.self) {\n" + script.source + "\n}");
-}
-
 Result<void> applySettings(ICoreWebView2& webView, ICoreWebView2Controller& controller,
                            const MainWindowSpec& spec) {
   ComPtr<ICoreWebView2Settings> settings;
@@ -121,7 +114,7 @@ void addScriptsThenNavigate(const Pending& pending) {
         addScriptsThenNavigate(pending);
       });
   const HRESULT hr = state->webView->AddScriptToExecuteOnDocumentCreated(
-      scriptSource(pending->scripts[pending->scriptsAdded]).c_str(), added.get());
+      widen(sourceForEveryFrame(pending->scripts[pending->scriptsAdded])).c_str(), added.get());
   if (FAILED(hr))
     pending->finish(
         makeError("a start-up script could not be added (" + describeHresult(hr) + ")"));

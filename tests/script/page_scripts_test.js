@@ -1,5 +1,6 @@
-// The page side of the bridge over web messages, run against a stand-in for the engine's
-// window.chrome.webview. Usage: node web_message_transport_test.js <print_bridge_script>
+// The shell's page scripts where the engine that carries them is not here: the page side of the
+// bridge over web messages against a stand-in for the engine's window.chrome.webview, and the
+// guard of top-level-only scripts. Usage: node page_scripts_test.js <print_bridge_script>
 "use strict";
 const assert = require("node:assert/strict");
 const { execFileSync } = require("node:child_process");
@@ -68,7 +69,25 @@ async function main() {
     const call = await settled(window.__CORVANE_INTERNALS__.invoke("plugin:app|version"));
     assert.deepEqual(call, { error: "the shell did not answer plugin:app|version" });
   }
-  console.log("web-message transport: all cases passed");
+  {
+    // A top-level-only script, as an engine that injects into every frame runs it: it acts in a
+    // top-level document and does nothing in a frame.
+    const guarded = execFileSync(process.argv[2], ["top-level-only"], { encoding: "utf8" });
+    const top = {};
+    top.window = top;
+    top.self = top;
+    top.top = top;
+    vm.createContext(top);
+    vm.runInContext(guarded, top);
+    assert.equal(top.ran, true);
+    const frame = { top };
+    frame.window = frame;
+    frame.self = frame;
+    vm.createContext(frame);
+    vm.runInContext(guarded, frame);
+    assert.equal(frame.ran, undefined);
+  }
+  console.log("page scripts: all cases passed");
 }
 
 main().catch((error) => {
