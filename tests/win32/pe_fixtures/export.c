@@ -1,0 +1,1 @@
+__declspec(dllexport) int fixtureExport(void) { return 0; }

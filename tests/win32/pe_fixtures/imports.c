@@ -1,0 +1,2 @@
+__declspec(dllimport) int fixtureExport(void);
+int main(void) { return fixtureExport(); }

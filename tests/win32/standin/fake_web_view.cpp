@@ -1,0 +1,330 @@
+#include "fake_web_view.hpp"
+
+#include <string>
+
+#include "journal.hpp"
+#include "later.hpp"
+#include "out_text.hpp"
+#include "player.hpp"
+#include "wildcard.hpp"
+
+namespace corvane::standin {
+
+FakeWebView::FakeWebView(HWND parentWindow)
+    : FakeObject({IID_ICoreWebView2}),
+      parentWindow_(parentWindow),
+      settings_(ComPtr<FakeSettings>::adopt(new FakeSettings())) {}
+
+bool FakeWebView::filtered(const std::wstring& uri,
+                           COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) const {
+  for (const Filter& filter : filters_)
+    if ((filter.context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL || filter.context == context) &&
+        wildcardMatch(filter.uri, uri))
+      return true;
+  return false;
+}
+
+std::wstring FakeWebView::firstScript() const {
+  return scripts_.empty() ? std::wstring() : scripts_.front();
+}
+
+HRESULT FakeWebView::get_Settings(ICoreWebView2Settings** settings) {
+  if (settings == nullptr) return E_POINTER;
+  *settings = ComPtr<ICoreWebView2Settings>(settings_.get()).detach();
+  return S_OK;
+}
+
+HRESULT FakeWebView::get_Source(LPWSTR* uri) { return copyOut(source_, uri); }
+
+HRESULT FakeWebView::Navigate(LPCWSTR uri) {
+  record("navigate", {{"uri", textOf(uri)}});
+  if (uri == nullptr) return E_INVALIDARG;
+  source_ = uri;
+  // The plan plays against the first page, as a page's own requests and messages would.
+  if (++navigations_ == 1) {
+    ComPtr<FakeWebView> self(this);
+    later(0, [self] { playPlan(self); });
+  }
+  return S_OK;
+}
+
+HRESULT FakeWebView::NavigateToString(LPCWSTR htmlContent) {
+  record("navigateToString", {{"html", textOf(htmlContent)}});
+  return S_OK;
+}
+
+HRESULT FakeWebView::add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                            EventRegistrationToken* token) {
+  return subscriptions_.add("NavigationStarting", handler, token);
+}
+
+HRESULT FakeWebView::remove_NavigationStarting(EventRegistrationToken token) {
+  return subscriptions_.remove("NavigationStarting", token);
+}
+
+HRESULT FakeWebView::add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
+                                        EventRegistrationToken* token) {
+  return subscriptions_.add("ContentLoading", handler, token);
+}
+
+HRESULT FakeWebView::remove_ContentLoading(EventRegistrationToken token) {
+  return subscriptions_.remove("ContentLoading", token);
+}
+
+HRESULT FakeWebView::add_SourceChanged(ICoreWebView2SourceChangedEventHandler* handler,
+                                       EventRegistrationToken* token) {
+  return subscriptions_.add("SourceChanged", handler, token);
+}
+
+HRESULT FakeWebView::remove_SourceChanged(EventRegistrationToken token) {
+  return subscriptions_.remove("SourceChanged", token);
+}
+
+HRESULT FakeWebView::add_HistoryChanged(ICoreWebView2HistoryChangedEventHandler* handler,
+                                        EventRegistrationToken* token) {
+  return subscriptions_.add("HistoryChanged", handler, token);
+}
+
+HRESULT FakeWebView::remove_HistoryChanged(EventRegistrationToken token) {
+  return subscriptions_.remove("HistoryChanged", token);
+}
+
+HRESULT FakeWebView::add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                                             EventRegistrationToken* token) {
+  return subscriptions_.add("NavigationCompleted", handler, token);
+}
+
+HRESULT FakeWebView::remove_NavigationCompleted(EventRegistrationToken token) {
+  return subscriptions_.remove("NavigationCompleted", token);
+}
+
+HRESULT FakeWebView::add_FrameNavigationStarting(
+    ICoreWebView2NavigationStartingEventHandler* handler, EventRegistrationToken* token) {
+  return subscriptions_.add("FrameNavigationStarting", handler, token);
+}
+
+HRESULT FakeWebView::remove_FrameNavigationStarting(EventRegistrationToken token) {
+  return subscriptions_.remove("FrameNavigationStarting", token);
+}
+
+HRESULT FakeWebView::add_FrameNavigationCompleted(
+    ICoreWebView2NavigationCompletedEventHandler* handler, EventRegistrationToken* token) {
+  return subscriptions_.add("FrameNavigationCompleted", handler, token);
+}
+
+HRESULT FakeWebView::remove_FrameNavigationCompleted(EventRegistrationToken token) {
+  return subscriptions_.remove("FrameNavigationCompleted", token);
+}
+
+HRESULT FakeWebView::add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler* handler,
+                                             EventRegistrationToken* token) {
+  return subscriptions_.add("ScriptDialogOpening", handler, token);
+}
+
+HRESULT FakeWebView::remove_ScriptDialogOpening(EventRegistrationToken token) {
+  return subscriptions_.remove("ScriptDialogOpening", token);
+}
+
+HRESULT FakeWebView::add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
+                                             EventRegistrationToken* token) {
+  return subscriptions_.add("PermissionRequested", handler, token);
+}
+
+HRESULT FakeWebView::remove_PermissionRequested(EventRegistrationToken token) {
+  return subscriptions_.remove("PermissionRequested", token);
+}
+
+HRESULT FakeWebView::add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                       EventRegistrationToken* token) {
+  return subscriptions_.add("ProcessFailed", handler, token);
+}
+
+HRESULT FakeWebView::remove_ProcessFailed(EventRegistrationToken token) {
+  return subscriptions_.remove("ProcessFailed", token);
+}
+
+HRESULT FakeWebView::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR javaScript, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  record("addScript", {{"script", textOf(javaScript)}});
+  if (javaScript == nullptr) return E_INVALIDARG;
+  scripts_.emplace_back(javaScript);
+  if (handler != nullptr) {
+    ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> done(handler);
+    const std::wstring id = L"script-" + std::to_wstring(scripts_.size());
+    later(0, [done, id] { done->Invoke(S_OK, id.c_str()); });
+  }
+  return S_OK;
+}
+
+HRESULT FakeWebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
+  record("removeScript", {{"id", textOf(id)}});
+  return S_OK;
+}
+
+HRESULT FakeWebView::ExecuteScript(LPCWSTR javaScript,
+                                   ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  record("executeScript", {{"script", textOf(javaScript)}});
+  if (handler != nullptr) {
+    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> done(handler);
+    later(0, [done] { done->Invoke(S_OK, L"null"); });
+  }
+  return S_OK;
+}
+
+HRESULT FakeWebView::CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT, IStream*,
+                                    ICoreWebView2CapturePreviewCompletedHandler*) {
+  return unimplemented("ICoreWebView2::CapturePreview");
+}
+
+HRESULT FakeWebView::Reload() {
+  record("reload");
+  return S_OK;
+}
+
+HRESULT FakeWebView::PostWebMessageAsJson(LPCWSTR webMessageAsJson) {
+  record("postJson", {{"text", textOf(webMessageAsJson)}});
+  ++postedMessages_;
+  return S_OK;
+}
+
+HRESULT FakeWebView::PostWebMessageAsString(LPCWSTR webMessageAsString) {
+  record("postString", {{"text", textOf(webMessageAsString)}});
+  ++postedMessages_;
+  return S_OK;
+}
+
+HRESULT FakeWebView::add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                            EventRegistrationToken* token) {
+  return subscriptions_.add("WebMessageReceived", handler, token);
+}
+
+HRESULT FakeWebView::remove_WebMessageReceived(EventRegistrationToken token) {
+  return subscriptions_.remove("WebMessageReceived", token);
+}
+
+HRESULT FakeWebView::CallDevToolsProtocolMethod(
+    LPCWSTR, LPCWSTR, ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) {
+  return unimplemented("ICoreWebView2::CallDevToolsProtocolMethod");
+}
+
+HRESULT FakeWebView::get_BrowserProcessId(UINT32* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = GetCurrentProcessId();
+  return S_OK;
+}
+
+HRESULT FakeWebView::get_CanGoBack(BOOL* canGoBack) {
+  if (canGoBack == nullptr) return E_POINTER;
+  *canGoBack = FALSE;
+  return S_OK;
+}
+
+HRESULT FakeWebView::get_CanGoForward(BOOL* canGoForward) {
+  if (canGoForward == nullptr) return E_POINTER;
+  *canGoForward = FALSE;
+  return S_OK;
+}
+
+HRESULT FakeWebView::GoBack() { return unimplemented("ICoreWebView2::GoBack"); }
+
+HRESULT FakeWebView::GoForward() { return unimplemented("ICoreWebView2::GoForward"); }
+
+HRESULT FakeWebView::GetDevToolsProtocolEventReceiver(
+    LPCWSTR, ICoreWebView2DevToolsProtocolEventReceiver**) {
+  return unimplemented("ICoreWebView2::GetDevToolsProtocolEventReceiver");
+}
+
+HRESULT FakeWebView::Stop() {
+  record("stop");
+  return S_OK;
+}
+
+HRESULT FakeWebView::add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                                            EventRegistrationToken* token) {
+  return subscriptions_.add("NewWindowRequested", handler, token);
+}
+
+HRESULT FakeWebView::remove_NewWindowRequested(EventRegistrationToken token) {
+  return subscriptions_.remove("NewWindowRequested", token);
+}
+
+HRESULT FakeWebView::add_DocumentTitleChanged(
+    ICoreWebView2DocumentTitleChangedEventHandler* handler, EventRegistrationToken* token) {
+  return subscriptions_.add("DocumentTitleChanged", handler, token);
+}
+
+HRESULT FakeWebView::remove_DocumentTitleChanged(EventRegistrationToken token) {
+  return subscriptions_.remove("DocumentTitleChanged", token);
+}
+
+HRESULT FakeWebView::get_DocumentTitle(LPWSTR* title) { return copyOut(L"", title); }
+
+HRESULT FakeWebView::AddHostObjectToScript(LPCWSTR name, VARIANT*) {
+  record("addHostObject", {{"name", textOf(name)}});
+  return E_NOTIMPL;
+}
+
+HRESULT FakeWebView::RemoveHostObjectFromScript(LPCWSTR) {
+  return unimplemented("ICoreWebView2::RemoveHostObjectFromScript");
+}
+
+HRESULT FakeWebView::OpenDevToolsWindow() {
+  record("openDevTools");
+  return S_OK;
+}
+
+HRESULT FakeWebView::add_ContainsFullScreenElementChanged(
+    ICoreWebView2ContainsFullScreenElementChangedEventHandler* handler,
+    EventRegistrationToken* token) {
+  return subscriptions_.add("ContainsFullScreenElementChanged", handler, token);
+}
+
+HRESULT FakeWebView::remove_ContainsFullScreenElementChanged(EventRegistrationToken token) {
+  return subscriptions_.remove("ContainsFullScreenElementChanged", token);
+}
+
+HRESULT FakeWebView::get_ContainsFullScreenElement(BOOL* containsFullScreenElement) {
+  if (containsFullScreenElement == nullptr) return E_POINTER;
+  *containsFullScreenElement = FALSE;
+  return S_OK;
+}
+
+HRESULT FakeWebView::add_WebResourceRequested(
+    ICoreWebView2WebResourceRequestedEventHandler* handler, EventRegistrationToken* token) {
+  return subscriptions_.add("WebResourceRequested", handler, token);
+}
+
+HRESULT FakeWebView::remove_WebResourceRequested(EventRegistrationToken token) {
+  return subscriptions_.remove("WebResourceRequested", token);
+}
+
+HRESULT FakeWebView::AddWebResourceRequestedFilter(LPCWSTR uri,
+                                                   COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  record("addFilter", {{"uri", textOf(uri)}, {"context", static_cast<int>(context)}});
+  if (uri == nullptr) return E_INVALIDARG;
+  filters_.push_back({uri, context});
+  return S_OK;
+}
+
+HRESULT FakeWebView::RemoveWebResourceRequestedFilter(LPCWSTR uri,
+                                                      COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  record("removeFilter", {{"uri", textOf(uri)}, {"context", static_cast<int>(context)}});
+  if (uri == nullptr) return E_INVALIDARG;
+  for (auto filter = filters_.begin(); filter != filters_.end(); ++filter)
+    if (filter->uri == uri && filter->context == context) {
+      filters_.erase(filter);
+      return S_OK;
+    }
+  return E_INVALIDARG;
+}
+
+HRESULT FakeWebView::add_WindowCloseRequested(
+    ICoreWebView2WindowCloseRequestedEventHandler* handler, EventRegistrationToken* token) {
+  return subscriptions_.add("WindowCloseRequested", handler, token);
+}
+
+HRESULT FakeWebView::remove_WindowCloseRequested(EventRegistrationToken token) {
+  return subscriptions_.remove("WindowCloseRequested", token);
+}
+
+}  // namespace corvane::standin

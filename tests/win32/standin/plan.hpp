@@ -1,0 +1,36 @@
+#pragma once
+// What the test wants the stand-in to feed the program, read once from the JSON file named by
+// CORVANE_STANDIN_PLAN:
+//
+//   {"environmentError": "0x80004005",   // creation of the environment fails with this HRESULT
+//    "controllerError": "0x80070005",    // creation of the controller fails with this HRESULT
+//    "steps": [...]}                     // played after the program's first Navigate
+//
+// Steps, one key each (see player.cpp):
+//   {"request": url, "context": n}     a request through the WebResourceRequested handlers
+//   {"message": text, "source": url}   a web message; "{key}" in it stands for the bridge key
+//   {"document": url}                  the page moved to url; Source reports it from now on
+//   {"processFailed": kind}            a ProcessFailed event
+//   {"wait": ms}                       a pause
+//   {"waitForPosts": n, "timeout": ms} until the program has posted n messages in all
+//   {"waitForNavigations": n, ...}     until the program has navigated n times in all
+//   {"close": true}                    WM_CLOSE to the controller's parent window
+// HRESULTs are numbers or "0x..." strings. No variable means an empty plan.
+
+// <windows.h> must come first: the other system headers build on its types.
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+namespace corvane::standin {
+
+struct Plan {
+  HRESULT environmentError = S_OK;
+  HRESULT controllerError = S_OK;
+  nlohmann::json steps = nlohmann::json::array();
+};
+
+// A plan that cannot be read is recorded as a "planError" event and played as an empty one.
+const Plan& plan();
+
+}  // namespace corvane::standin

@@ -1,0 +1,153 @@
+#include "player.hpp"
+
+#include <regex>
+#include <string>
+
+#include "fake_controller.hpp"
+#include "journal.hpp"
+#include "later.hpp"
+#include "plan.hpp"
+#include "platform/win32/wide_text.hpp"
+#include "web_messages.hpp"
+#include "web_resources.hpp"
+
+namespace corvane::standin {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr UINT kPollMs = 20;
+
+// The bridge key as the program's first script declares it; a message's "{key}" stands for it.
+std::string bridgeKey(const FakeWebView& view) {
+  static const std::regex declaration("const key = \"([0-9a-f]{32})\";");
+  const std::string script = narrow(view.firstScript());
+  std::smatch found;
+  if (!std::regex_search(script, found, declaration)) return {};
+  return found[1].str();
+}
+
+std::string withKey(std::string text, const std::string& key) {
+  for (auto at = text.find("{key}"); at != std::string::npos; at = text.find("{key}", at))
+    text.replace(at, 5, key);
+  return text;
+}
+
+void sendRequest(FakeWebView& view, const Json& step) {
+  const std::string uri = step.at("request").get<std::string>();
+  const auto context = static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(step.value("context", 1));
+  const auto handlers = view.subscriptions().of<ICoreWebView2WebResourceRequestedEventHandler>(
+      "WebResourceRequested");
+  // As the runtime does: only requests that a filter covers reach the program at all.
+  if (!view.filtered(widen(uri), context)) {
+    record("requestNotFiltered", {{"uri", uri}, {"context", static_cast<int>(context)}});
+    return;
+  }
+  record("requestSent",
+         {{"uri", uri}, {"context", static_cast<int>(context)}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakeWebResourceRequestedEventArgs>::adopt(
+      new FakeWebResourceRequestedEventArgs(widen(uri), context));
+  // A deferral keeps the arguments alive until it completes, so a plain pointer is enough here.
+  FakeWebResourceRequestedEventArgs* pending = args.get();
+  args->whenAnswered([pending, uri] {
+    record("response",
+           {{"uri", uri}, {"deferred", true}, {"response", pending->describeResponse()}});
+  });
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+  if (!args->deferred())
+    record("response", {{"uri", uri}, {"deferred", false}, {"response", args->describeResponse()}});
+}
+
+void sendMessage(FakeWebView& view, const Json& step) {
+  const std::string key = bridgeKey(view);
+  if (key.empty()) record("planError", {{"reason", "no bridge key in the first script"}});
+  const std::string text = withKey(step.at("message").get<std::string>(), key);
+  const std::string source = step.value("source", std::string("https://corvane.localhost/"));
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2WebMessageReceivedEventHandler>("WebMessageReceived");
+  record("messageSent", {{"source", source}, {"text", text}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakeWebMessageReceivedEventArgs>::adopt(
+      new FakeWebMessageReceivedEventArgs(widen(source), widen(text)));
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+}
+
+void failProcess(FakeWebView& view, const Json& step) {
+  const auto kind =
+      static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(step.at("processFailed").get<int>());
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2ProcessFailedEventHandler>("ProcessFailed");
+  record("processFailedSent", {{"kind", static_cast<int>(kind)}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakeProcessFailedEventArgs>::adopt(new FakeProcessFailedEventArgs(kind));
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+}
+
+// The page itself went to another address; later messages from it come from there.
+void showDocument(FakeWebView& view, const Json& step) {
+  const std::string uri = step.at("document").get<std::string>();
+  record("documentShown", {{"uri", uri}});
+  view.showDocument(widen(uri));
+}
+
+// The way a user closes the window: the close request reaches the window's own procedure.
+void closeWindow(const FakeWebView& view) {
+  record("closeSent", {{"window", describeWindow(view.parentWindow())}});
+  PostMessageW(view.parentWindow(), WM_CLOSE, 0, 0);
+}
+
+void playStep(ComPtr<FakeWebView> view, std::size_t index);
+
+void playNext(const ComPtr<FakeWebView>& view, std::size_t index, UINT delayMs) {
+  later(delayMs, [view, index] { playStep(view, index + 1); });
+}
+
+using Counter = std::size_t (FakeWebView::*)() const;
+
+// Polls from the message loop until the view's counter reaches `count` or the deadline passes.
+void awaitCount(ComPtr<FakeWebView> view, std::size_t index, Counter counter, std::size_t count,
+                ULONGLONG deadline) {
+  if ((view.get()->*counter)() >= count) return playNext(view, index, 0);
+  if (GetTickCount64() >= deadline) {
+    record("waitTimedOut", {{"step", index}, {"reached", (view.get()->*counter)()}});
+    return playNext(view, index, 0);
+  }
+  later(kPollMs, [view, index, counter, count, deadline] {
+    awaitCount(view, index, counter, count, deadline);
+  });
+}
+
+void playStep(ComPtr<FakeWebView> view, std::size_t index) {
+  const Json& steps = plan().steps;
+  if (index >= steps.size()) return record("planDone");
+  const Json& step = steps[index];
+  try {
+    if (step.contains("wait")) return playNext(view, index, step.at("wait").get<UINT>());
+    const ULONGLONG deadline = GetTickCount64() + step.value("timeout", 10000u);
+    if (step.contains("waitForPosts"))
+      return awaitCount(view, index, &FakeWebView::postedMessages,
+                        step.at("waitForPosts").get<std::size_t>(), deadline);
+    if (step.contains("waitForNavigations"))
+      return awaitCount(view, index, &FakeWebView::navigations,
+                        step.at("waitForNavigations").get<std::size_t>(), deadline);
+    if (step.contains("request"))
+      sendRequest(*view.get(), step);
+    else if (step.contains("message"))
+      sendMessage(*view.get(), step);
+    else if (step.contains("document"))
+      showDocument(*view.get(), step);
+    else if (step.contains("processFailed"))
+      failProcess(*view.get(), step);
+    else if (step.contains("close"))
+      closeWindow(*view.get());
+    else
+      record("planError", {{"reason", "unknown step"}, {"step", step}});
+  } catch (const Json::exception& error) {
+    record("planError", {{"reason", error.what()}, {"step", step}});
+  }
+  playNext(view, index, 0);
+}
+
+}  // namespace
+
+void playPlan(ComPtr<FakeWebView> view) { playStep(std::move(view), 0); }
+
+}  // namespace corvane::standin

@@ -1,0 +1,66 @@
+"""How a run ends: the user closes the window (status 0), the runtime fails to make the
+environment or the controller (status 101 after a line on stderr), a web process dies."""
+
+import unittest
+
+from harness import x11
+from wine_harness.case import EXIT_FAILURE, WineTestCase, closing
+
+ORIGIN = "https://corvane.localhost/"
+
+
+class WindowCloseTest(WineTestCase):
+
+    def test_closing_the_window_ends_the_program_with_status_0(self):
+        self.install_runtime()
+        self.run_program(closing(), expect_status=0)
+        self.assertEqual(self.single("closeSent")["window"]["title"], "Corvane")
+        # The web view goes with its window, once.
+        self.assertEqual([event["again"] for event in self.journal.events("controllerClose")],
+                         [False])
+        self.assertEqual(x11.find_windows(self.display, "^Corvane$"), [])
+
+
+class StartupFailureTest(WineTestCase):
+
+    def test_a_runtime_failure_ends_start_up_with_status_101(self):
+        # What fails, the stand-in's plan, and the HRESULT the program must report.
+        cases = [
+            ("environment", {"environmentError": "0x80004005"}, "0x80004005"),
+            ("controller", {"controllerError": "0x80070005"}, "0x80070005"),
+        ]
+        for what, plan, code in cases:
+            with self.subTest(what):
+                self.install_runtime()
+                stderr = self.run_program(plan, expect_status=EXIT_FAILURE, name=what)
+                reports = [line for line in stderr.splitlines()
+                           if line.startswith("Failed to setup app: ")]
+                self.assertEqual(len(reports), 1, stderr)
+                self.assertIn(what, reports[0])
+                self.assertIn(code.lower(), reports[0].lower())
+                self.assertEqual(self.journal.events("navigate"), [])
+                self.assertEqual(x11.find_windows(self.display, "^Corvane$"), [])
+
+
+class WebProcessFailureTest(WineTestCase):
+
+    def test_the_page_comes_back_after_its_process_died(self):
+        # Process kind, and whether the page is lost with it (and opened again).
+        cases = [
+            ("render process exited", 1, True),
+            ("frame's render process exited", 3, False),
+            ("GPU process exited", 6, False),
+        ]
+        for index, (name, kind, reloads) in enumerate(cases):
+            with self.subTest(name):
+                self.install_runtime()
+                wait = {"waitForNavigations": 2, "timeout": 10000} if reloads else {"wait": 1000}
+                self.run_program(closing({"processFailed": kind}, wait), name=f"process-{index}")
+                self.assertEqual(self.single("processFailedSent")["handlers"], 1)
+                expected = [ORIGIN, ORIGIN] if reloads else [ORIGIN]
+                self.assertEqual([event["uri"] for event in self.journal.events("navigate")],
+                                 expected)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,33 @@
+"""The stand-in runtime's journal: one JSON object per line, with "seq" and "event"."""
+
+import json
+import os
+
+
+class Journal:
+    def __init__(self, path):
+        self.path = path
+
+    def events(self, name=None):
+        """The events so far, optionally only those named `name`. A line still being written
+        when the program was stopped is left out."""
+        if not os.path.exists(self.path):
+            return []
+        found = []
+        with open(self.path, encoding="utf-8") as stream:
+            for line in stream:
+                try:
+                    event = json.loads(line)
+                except ValueError:
+                    continue
+                if name is None or event.get("event") == name:
+                    found.append(event)
+        return found
+
+    def text(self, line_limit=600):
+        """The journal for a human: long lines (response bodies, scripts) cut short."""
+        if not os.path.exists(self.path):
+            return "(no journal: the stand-in runtime was never loaded)"
+        with open(self.path, encoding="utf-8", errors="replace") as stream:
+            return "".join(line if len(line) <= line_limit else line[:line_limit] + " ...\n"
+                           for line in stream)
