@@ -6,6 +6,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cstdio>
+
 #include "platform/win32/wide_text.hpp"
 #include "shell/missing_runtime.hpp"
 
@@ -40,7 +42,9 @@ void showMissingRuntimeDialog() {
   config.pszMainIcon = TD_ERROR_ICON;
   config.pszContent = text.c_str();
   config.pfCallback = onDialogEvent;
-  TaskDialogIndirect(&config, nullptr, nullptr, nullptr);
+  if (const HRESULT shown = TaskDialogIndirect(&config, nullptr, nullptr, nullptr); FAILED(shown))
+    std::fprintf(stderr, "the missing-runtime dialog could not be shown (%s)\n",
+                 describeHresult(shown).c_str());
 }
 
 }  // namespace corvane

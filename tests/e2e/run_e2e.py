@@ -9,22 +9,14 @@ with none, every test_*.py here runs.
 """
 
 import argparse
-import atexit
 import os
-import signal
 import sys
-import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from harness import Settings  # noqa: E402
-from harness.processes import stop_all  # noqa: E402
-
-
-def _interrupted(signum, frame):
-    # Unwinds the running test like ^C does, so the exit handler still stops the children.
-    raise KeyboardInterrupt
+from harness.runner import run_tests  # noqa: E402
 
 
 def main():
@@ -53,19 +45,7 @@ def main():
     os.makedirs(Settings.artifacts, exist_ok=True)
 
     # Whatever ends this run, no X server, driver or program may outlive it.
-    atexit.register(stop_all)
-    signal.signal(signal.SIGTERM, _interrupted)
-
-    loader = unittest.TestLoader()
-    if options.tests:
-        suite = loader.loadTestsFromNames(options.tests)
-    else:
-        suite = loader.discover(HERE, pattern="test_*.py", top_level_dir=HERE)
-    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
-    if result.testsRun == 0:
-        print("no test ran", file=sys.stderr)
-        return 1
-    return 0 if result.wasSuccessful() else 1
+    return run_tests(HERE, options.tests)
 
 
 if __name__ == "__main__":

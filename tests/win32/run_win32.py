@@ -12,11 +12,8 @@ cases share the prefix and reset what they change, so they must not run at the s
 """
 
 import argparse
-import atexit
 import os
-import signal
 import sys
-import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The end-to-end harness (X server, windows, processes) comes from tests/e2e; this folder goes
@@ -25,14 +22,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
 sys.path.insert(0, HERE)
 
 from harness import Settings  # noqa: E402
-from harness.processes import stop_all  # noqa: E402
+from harness.runner import run_tests  # noqa: E402
 from wine_harness.case import WineSettings  # noqa: E402
 from wine_harness.prefix import WinePrefix  # noqa: E402
-
-
-def _interrupted(signum, frame):
-    # Unwinds the running test like ^C does, so the exit handler still stops the children.
-    raise KeyboardInterrupt
 
 
 def main():
@@ -77,20 +69,7 @@ def main():
     os.makedirs(Settings.artifacts, exist_ok=True)
 
     # Whatever ends this run, no X server, Wine process or program may outlive it.
-    atexit.register(stop_all)
-    atexit.register(prefix.stop_server)
-    signal.signal(signal.SIGTERM, _interrupted)
-
-    loader = unittest.TestLoader()
-    if options.tests:
-        suite = loader.loadTestsFromNames(options.tests)
-    else:
-        suite = loader.discover(HERE, pattern="test_*.py", top_level_dir=HERE)
-    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
-    if result.testsRun == 0:
-        print("no test ran", file=sys.stderr)
-        return 1
-    return 0 if result.wasSuccessful() else 1
+    return run_tests(HERE, options.tests, cleanups=[prefix.stop_server])
 
 
 if __name__ == "__main__":
