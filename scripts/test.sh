@@ -18,10 +18,10 @@ cmake --preset asan >/dev/null
 cmake --build build/asan -j"$jobs" --target corvane_core_tests
 (cd build/asan && ctest --output-on-failure -j"$jobs" -LE e2e)
 
-echo "== Windows cross build, tests under Wine" >&2
+echo "== Windows cross build: unit tests and the program (stand-in runtime) under Wine" >&2
 cmake --preset win64 >/dev/null
 cmake --build build/win64 -j"$jobs"
-(cd build/win64 && ctest --output-on-failure)
+(cd build/win64 && ctest --output-on-failure -j"$jobs")
 
 echo "== fuzzing the portable core" >&2
 scripts/fuzz.sh 60
