@@ -17,7 +17,7 @@ measure() {
   rm -f "$tmp"
   # The generated table's arrays: kStored<n> (one Brotli stream per file) and kEntries.
   assets=0
-  for size in $("$2" -S -C "$1" |
+  for size in $("$2" -S -C "$1" 2>/dev/null |
       awk '/corvane::\(anonymous namespace\)::k(Stored[0-9]+|Entries)$/ { print $2 }'); do
     assets=$((assets + 0x$size))
   done
@@ -47,6 +47,16 @@ if [ -z "$exe" ] && [ -d "$win64" ]; then
 fi
 if [ -n "$exe" ]; then
   set -- $(measure "$exe" x86_64-w64-mingw32-nm x86_64-w64-mingw32-strip)
+  # The release exe is linked stripped: its launcher arrays are measured in the generated object.
+  object="$win64/dist/CMakeFiles/corvane_launcher_assets.dir/corvane_launcher_assets_generated.cpp.obj"
+  if [ "$2" -eq 0 ] && [ -f "$object" ]; then
+    assets=0
+    for size in $(x86_64-w64-mingw32-objdump -h "$object" |
+        awk '/\.rdata\$.*k(Stored[0-9]+|Entries)E / { print $3 }'); do
+      assets=$((assets + 0x$size))
+    done
+    set -- "$1" "$assets"
+  fi
   verdict=$([ "$1" -le "$goal_exe" ] && echo "met" || echo "missed")
   row "corvane.exe" "$1" "$2" "at most $goal_exe B, assets included: $verdict"
 else
