@@ -1,11 +1,12 @@
 #include "shell_context.hpp"
 
 #include "context/page_api_scripts.hpp"
+#include "context/product_version.h"
 
 namespace corvane {
 
 ProductConstants corvaneProductConstants() {
-  return {"Corvane", "0.1.1", "com.kestrelworks.corvane"};
+  return {"Corvane", CORVANE_VERSION_TEXT, "com.kestrelworks.corvane"};
 }
 
 MainWindowSpec corvaneMainWindowSpec() {

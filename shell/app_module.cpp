@@ -1,10 +1,13 @@
 #include "builtin_modules.hpp"
 
+#include "context/product_version.h"
+
 namespace corvane {
 namespace {
 
-// The version of this shell runtime, which pages may ask for beside the product's.
-constexpr const char* kShellRuntimeVersion = "0.1.1";
+// The version of this shell runtime, which pages may ask for beside the product's: the runtime is
+// built and released with the product, so it is the product's.
+constexpr const char* kShellRuntimeVersion = CORVANE_VERSION_TEXT;
 
 Command constant(nlohmann::json value) {
   return Command{CommandThread::Ui, [value](const CommandCall&) -> CommandResult { return value; }};

@@ -29,6 +29,7 @@ class BridgeTest(DriverTestCase):
         cases = [
             (["plugin:window|title", {}], ["ok", "Corvane"]),
             (["plugin:app|version", {}], ["ok", "0.1.1"]),
+            (["plugin:app|movra_version", {}], ["ok", "0.1.1"]),
             (["plugin:app|name", {}], ["ok", "Corvane"]),
             (["plugin:app|identifier", {}], ["ok", "com.kestrelworks.corvane"]),
             (["plugin:window|inner_size", {}], ["ok", {"width": 1280, "height": 800}]),

@@ -11,6 +11,7 @@ TEST(ShellContext, CarriesTheProductAndTheOneWindow) {
   const ProductInfo& product = context->productInfo;
   EXPECT_EQ(product.name, "Corvane");
   EXPECT_EQ(product.version, (SemanticVersion{0, 1, 1, "", ""}));
+  EXPECT_EQ(context->config.versionText, "0.1.1");
   EXPECT_EQ(product.authors, "Kestrel Works");
   EXPECT_EQ(product.description, "Corvane desktop shell (loads hosted corvane-web)");
   EXPECT_EQ(product.packageName, "corvane-desktop");
