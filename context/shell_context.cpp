@@ -2,6 +2,7 @@
 
 #include "context/page_api_scripts.hpp"
 #include "context/product_version.h"
+#include "context/window_icon.hpp"
 
 namespace corvane {
 
@@ -51,6 +52,7 @@ Result<ShellContext> buildShellContext(EmbeddedAssetTable assets, const ProductC
                          "Corvane desktop shell (loads hosted corvane-web)", "corvane-desktop"};
   context.accessPolicy = corvaneAccessPolicy();
   context.assets = std::move(assets);
+  context.defaultWindowIcon = corvaneWindowIcon();
   context.pageApiScripts = corvanePageApiScripts();
   return context;
 }

@@ -5,12 +5,13 @@
 set -eu
 what="${1:-test}"
 
+# python3: the build decodes the window icon with it.
 run_pkgs="cmake g++ pkg-config brotli libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev \
-  nlohmann-json3-dev"
+  nlohmann-json3-dev python3"
 test_pkgs="$run_pkgs libgtest-dev xvfb xauth webkit2gtk-driver xdotool imagemagick openssl \
-  python3 nodejs fonts-dejavu-core g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 dpkg-dev \
+  nodejs fonts-dejavu-core g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 dpkg-dev \
   clang-14 libclang-rt-14-dev llvm-14"
-bench_pkgs="$run_pkgs libbenchmark-dev libx11-dev libxext-dev xvfb xauth webkit2gtk-driver python3 \
+bench_pkgs="$run_pkgs libbenchmark-dev libx11-dev libxext-dev xvfb xauth webkit2gtk-driver \
   fonts-dejavu-core binutils chromium surf python3-webview gir1.2-webkit2-4.0"
 
 case "$what" in

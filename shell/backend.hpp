@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "context/main_window_spec.hpp"
+#include "context/rgba_image.hpp"
 #include "shell/asset_responder.hpp"
 #include "shell/bridge.hpp"
 #include "shell/local_origin.hpp"
@@ -43,6 +44,7 @@ struct WebViewSetup {
   explicit WebViewSetup(const MainWindowSpec& windowSpec) : spec(windowSpec) {}
 
   const MainWindowSpec& spec;
+  std::optional<RgbaImage> icon;  // refers to pixels that outlive the window
   LocalOrigin origin;
   std::string startUrl;
   std::vector<PageScript> scripts;           // in injection order

@@ -89,6 +89,8 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
   if (!profile) return profile.error();
   const LocalOrigin origin = backend_->localOrigin();
   WebViewSetup setup(spec);
+  // The window spec has no icon of its own, so every window takes the product's.
+  setup.icon = context_.defaultWindowIcon;
   setup.origin = origin;
   setup.startUrl = origin.rootUrl();
   setup.scripts = startupScripts();

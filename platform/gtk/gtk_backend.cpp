@@ -54,6 +54,7 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   state->window = GTK_WIDGET(window);
   gtk_window_set_title(window, spec.title.c_str());
+  if (setup.icon) setWindowIcon(window, *setup.icon);
   // GTK sizes are logical pixels, and a toplevel's default size is its content area: the page.
   gtk_window_set_default_size(window, static_cast<int>(spec.innerSize.width),
                               static_cast<int>(spec.innerSize.height));

@@ -97,5 +97,7 @@ void interceptFileDrops(GtkWindowState& state);
 void addCompatStyles(WebKitUserContentManager* content, const LocalOrigin& origin);
 // gtk_monitors.cpp
 MonitorInfo describeMonitor(GdkMonitor* monitor);
+// gtk_window_icon.cpp: ends the program when the pixels do not fill the icon's size.
+void setWindowIcon(GtkWindow* window, const RgbaImage& icon);
 
 }  // namespace corvane

@@ -4,7 +4,7 @@ import subprocess
 import unittest
 
 from harness import DriverTestCase
-from harness import x11
+from harness import icon_file, x11
 
 
 class MainWindowTest(DriverTestCase):
@@ -16,6 +16,15 @@ class MainWindowTest(DriverTestCase):
                                   message="a mapped window")
         names = [x11.window_name(self.display, window) for window in windows]
         self.assertEqual(names, ["Corvane"])
+
+    def test_window_icon_is_the_first_image_of_the_icon_file(self):
+        window = self.wait_until(lambda: x11.find_windows(self.display, "^Corvane$"),
+                                 message="the window")[0]
+        width, height, pixels = icon_file.window_icon()
+        icons = x11.window_icons(self.display, window)
+        self.assertEqual([(icon[0], icon[1]) for icon in icons], [(width, height)],
+                         "one icon, of the icon file's first image's size")
+        self.assertEqual(icon_file.pixel_differences(pixels, icons[0][2]), "")
 
     def test_page_area_is_1280_by_800(self):
         size = self.execute("return [window.innerWidth, window.innerHeight];")

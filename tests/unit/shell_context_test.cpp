@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "context/window_icon.hpp"
+
 namespace corvane {
 namespace {
 
@@ -31,6 +35,26 @@ TEST(ShellContext, CarriesTheProductAndTheOneWindow) {
                window.zoomHotkeysEnabled);
   EXPECT_FALSE(window.dataDirectory || window.additionalBrowserArgs || window.userAgent);
   EXPECT_FALSE(context->config.contentSecurityPolicy || context->config.extraResponseHeaders);
+}
+
+TEST(ShellContext, RefersToTheOpaque32By32WindowIconWithoutCopyingIt) {
+  auto context = buildShellContext(compiledInAssetTable());
+  ASSERT_TRUE(context.ok()) << context.error().message;
+  ASSERT_TRUE(context->defaultWindowIcon);
+  const RgbaImage& icon = *context->defaultWindowIcon;
+  EXPECT_EQ(icon.width, 32u);
+  EXPECT_EQ(icon.height, 32u);
+  ASSERT_EQ(icon.pixels.size(), 4096u);
+  // The constant data itself, not a copy of it in the context.
+  EXPECT_EQ(icon.pixels.data(), corvaneWindowIcon().pixels.data());
+  for (std::size_t alpha = 3; alpha < icon.pixels.size(); alpha += 4)
+    ASSERT_EQ(icon.pixels[alpha], 255) << "pixel " << alpha / 4;
+  // A picture, not one flat colour (the end-to-end tests compare it with icons/icon.ico).
+  const auto firstPixel = icon.pixels.first(4);
+  bool varies = false;
+  for (std::size_t at = 4; at < icon.pixels.size() && !varies; at += 4)
+    varies = !std::equal(firstPixel.begin(), firstPixel.end(), icon.pixels.begin() + at);
+  EXPECT_TRUE(varies);
 }
 
 TEST(ShellContext, AMalformedVersionFailsTheWholeBuild) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "context/window_icon.hpp"
+
 namespace corvane {
 namespace {
 
@@ -15,6 +17,7 @@ class DeferredBackend final : public Backend {
  public:
   struct Record {
     std::vector<std::string> created;
+    std::vector<std::optional<RgbaImage>> icons;
     std::vector<WindowCreated> pending;
     std::optional<int> endedWith;
   };
@@ -25,6 +28,7 @@ class DeferredBackend final : public Backend {
   Result<void> createEventLoop() override { return {}; }
   void createWindow(const WebViewSetup& setup, WindowCreated done) override {
     record_.created.push_back(setup.spec.label);
+    record_.icons.push_back(setup.icon);
     record_.pending.push_back(std::move(done));
   }
   int run(std::function<void()> onStart) override {
@@ -92,6 +96,22 @@ TEST_F(ShellWindows, EachWindowFollowsTheOneBeforeIt) {
   EXPECT_EQ(record.created, (std::vector<std::string>{"main", "second"}));
   record.pending.at(1)({});
   EXPECT_FALSE(record.endedWith);
+}
+
+TEST_F(ShellWindows, AWindowThatNamesNoIconGetsTheProductsWindowIcon) {
+  DeferredBackend::Record record;
+  auto shell = build(record, 2);
+  shell->run();
+  record.pending.at(0)({});
+  ASSERT_EQ(record.icons.size(), 2u);
+  const RgbaImage product = corvaneWindowIcon();
+  for (const auto& icon : record.icons) {
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, product.width);
+    EXPECT_EQ(icon->height, product.height);
+    EXPECT_EQ(icon->pixels.data(), product.pixels.data());
+    EXPECT_EQ(icon->pixels.size(), product.pixels.size());
+  }
 }
 
 }  // namespace

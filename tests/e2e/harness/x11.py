@@ -126,6 +126,12 @@ def _libx11():
     lib.XGetAtomName.restype = ctypes.c_void_p
     lib.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     lib.XFree.argtypes = [ctypes.c_void_p]
+    lib.XGetWindowProperty.restype = ctypes.c_int
+    lib.XGetWindowProperty.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+        ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+        ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+        ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong))]
     return lib
 
 
@@ -176,3 +182,48 @@ def request_close(display, window_id):
         if not x.lib.XSendEvent(x.handle, window_id, 0, _NO_EVENT_MASK, ctypes.byref(event)):
             raise HarnessError(f"XSendEvent to window {window_id} failed")
         x.lib.XSync(x.handle, 0)
+
+
+_XA_CARDINAL = 6
+_SUCCESS = 0
+
+
+def _cardinals(display, window_id, property_name):
+    """A property of 32-bit values (in Xlib's C longs), or [] when the window has none."""
+    with _Connection(display) as x:
+        atom = x.lib.XInternAtom(x.handle, property_name.encode(), 0)
+        actual_type, actual_format = ctypes.c_ulong(0), ctypes.c_int(0)
+        count, left_over = ctypes.c_ulong(0), ctypes.c_ulong(0)
+        data = ctypes.POINTER(ctypes.c_ulong)()
+        status = x.lib.XGetWindowProperty(
+            x.handle, window_id, atom, 0, 1 << 24, 0, _XA_CARDINAL, ctypes.byref(actual_type),
+            ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(left_over),
+            ctypes.byref(data))
+        if status != _SUCCESS:
+            raise HarnessError(f"XGetWindowProperty({property_name}) failed with {status}")
+        try:
+            if actual_type.value != _XA_CARDINAL or actual_format.value != 32:
+                return []
+            return [data[index] & 0xFFFFFFFF for index in range(count.value)]
+        finally:
+            if data:
+                x.lib.XFree(data)
+
+
+def window_icons(display, window_id):
+    """The icons the window offers the window manager (_NET_WM_ICON): a list of (width, height,
+    pixels), pixels as RGBA bytes row by row from the top."""
+    values = _cardinals(display, window_id, "_NET_WM_ICON")
+    icons = []
+    while len(values) >= 2:
+        width, height = values[0], values[1]
+        argb = values[2:2 + width * height]
+        if len(argb) != width * height:
+            raise HarnessError(f"_NET_WM_ICON holds a {width}x{height} icon with only "
+                               f"{len(argb)} pixels")
+        pixels = bytearray()
+        for value in argb:
+            pixels += bytes(((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF, value >> 24))
+        icons.append((width, height, bytes(pixels)))
+        values = values[2 + width * height:]
+    return icons
