@@ -66,7 +66,7 @@ void Win32Backend::createWindow(const WebViewSetup& setup, WindowCreated done) {
   state->label = setup.spec.label;
   state->callbacks = setup.callbacks;
   state->origin = setup.origin;
-  auto window = createMainWindow(setup.spec, *state);
+  auto window = createMainWindow(setup.spec, setup.icon, *state);
   if (!window) return done(window.error());
   state->window = *window;
   windows_.push_back(state);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/win32/com_ptr.hpp"
@@ -20,12 +21,18 @@ namespace corvane {
 
 class Win32Backend;
 
+struct IconDeleter {
+  void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
 // A window, its web view and what their callbacks need. Engine callbacks hold a weak reference:
 // one that arrives after the window is gone finds nothing.
 struct Win32WindowState {
   Win32Backend* backend = nullptr;
   std::string label;
   HWND window = nullptr;
+  IconHandle smallIcon;  // the window's (WM_SETICON); destroyed with the state, after the window
   ComPtr<ICoreWebView2Environment> environment;
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> webView;
@@ -71,12 +78,17 @@ void makeProcessPerMonitorDpiAware();
 UINT dpiOfWindow(HWND window);
 // win32_window.cpp
 Result<void> registerWindowClasses(Win32Backend& backend);
-Result<HWND> createMainWindow(const MainWindowSpec& spec, Win32WindowState& state);
+// Sets `icon`, when there is one, as the window's small icon; fails before any window exists when
+// the system refuses to make it.
+Result<HWND> createMainWindow(const MainWindowSpec& spec, const std::optional<RgbaImage>& icon,
+                              Win32WindowState& state);
 HWND createTaskWindow(Win32Backend& backend);
 void fitWebViewToWindow(Win32WindowState& state);
 WindowSnapshot describeWindow(HWND window);
 std::vector<MonitorInfo> describeMonitors();
 std::optional<MonitorInfo> describePrimaryMonitor();
+// win32_window_icon.cpp: ends the program when the pixels do not fill the image's size.
+Result<IconHandle> makeIcon(const RgbaImage& image);
 // win32_task_dialog.cpp: the missing-runtime dialog; returns when the user dismisses it.
 void showMissingRuntimeDialog();
 // wv2_web_view.cpp: the environment, controller and web view of a window; `done` once.

@@ -127,6 +127,7 @@ Result<void> registerWindowClasses(Win32Backend&) {
   main.lpfnWndProc = mainWindowProc;
   main.hInstance = instance;
   main.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  // No class icons: each window sets its own small icon, and the system chooses any larger one.
   main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   main.lpszClassName = kMainClass;
   WNDCLASSEXW task{};
@@ -145,7 +146,15 @@ HWND createTaskWindow(Win32Backend& backend) {
                          GetModuleHandleW(nullptr), &backend);
 }
 
-Result<HWND> createMainWindow(const MainWindowSpec& spec, Win32WindowState& state) {
+Result<HWND> createMainWindow(const MainWindowSpec& spec, const std::optional<RgbaImage>& icon,
+                              Win32WindowState& state) {
+  // Only the small icon: where the system shows a larger one it picks its own, since the class
+  // carries none either.
+  if (icon) {
+    auto made = makeIcon(*icon);
+    if (!made) return made.error();
+    state.smallIcon = std::move(*made);
+  }
   const DWORD style = windowStyle(spec);
   DWORD exStyle = 0;
   if (spec.alwaysOnTop) exStyle |= WS_EX_TOPMOST;
@@ -158,6 +167,8 @@ Result<HWND> createMainWindow(const MainWindowSpec& spec, Win32WindowState& stat
   if (!window)
     return makeError("the window could not be created (error " + std::to_string(GetLastError()) +
                      ")");
+  if (state.smallIcon)
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon.get()));
   const SIZE frame = frameSize(spec.innerSize, style, exStyle, dpiOfWindow(window));
   SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -15,6 +15,7 @@
 //   {"waitForPosts": n, "timeout": ms} until the program has posted n messages in all
 //   {"waitForNavigations": n, ...}     until the program has navigated n times in all
 //   {"close": true}                    WM_CLOSE to the controller's parent window
+//   {"windowIcons": true}              that window's icons, as a "windowIcons" event
 // HRESULTs are numbers or "0x..." strings. No variable means an empty plan.
 
 // <windows.h> must come first: the other system headers build on its types.

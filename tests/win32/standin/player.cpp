@@ -10,6 +10,7 @@
 #include "platform/win32/wide_text.hpp"
 #include "web_messages.hpp"
 #include "web_resources.hpp"
+#include "window_icons.hpp"
 
 namespace corvane::standin {
 namespace {
@@ -94,6 +95,11 @@ void closeWindow(const FakeWebView& view) {
   PostMessageW(view.parentWindow(), WM_CLOSE, 0, 0);
 }
 
+// Asked from inside the program's process, as the system's shell asks a window for its icons.
+void recordWindowIcons(const FakeWebView& view) {
+  record("windowIcons", describeWindowIcons(view.parentWindow()));
+}
+
 void playStep(ComPtr<FakeWebView> view, std::size_t index);
 
 void playNext(const ComPtr<FakeWebView>& view, std::size_t index, UINT delayMs) {
@@ -138,6 +144,8 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
       failProcess(*view.get(), step);
     else if (step.contains("close"))
       closeWindow(*view.get());
+    else if (step.contains("windowIcons"))
+      recordWindowIcons(*view.get());
     else
       record("planError", {{"reason", "unknown step"}, {"step", step}});
   } catch (const Json::exception& error) {
