@@ -36,10 +36,14 @@ class PeFacts:
     delay_imports: list = field(default_factory=list)  # DLL names, loaded on first use
 
 
-class _Image:
+class PeImage:
+    """The bytes of a PE file with its headers read: enough to follow an RVA to its bytes."""
+
     def __init__(self, data):
         self.data = data
         self.sections = []
+        self.directories = []  # (RVA, size) of each data directory
+        self.machine = self.subsystem = self.stack_reserve = 0
 
     def unpack(self, fmt, offset):
         end = offset + struct.calcsize(fmt)
@@ -52,6 +56,9 @@ class _Image:
             if virtual_address <= rva < virtual_address + max(virtual_size, raw_size):
                 return raw_offset + rva - virtual_address
         raise PeError(f"RVA {rva:#x} lies in no section")
+
+    def directory(self, index):
+        return self.directories[index] if index < len(self.directories) else (0, 0)
 
     def string_at(self, rva):
         start = self.offset_of(rva)
@@ -78,44 +85,49 @@ def _dll_names(image, directory, entry_size, name_field):
         offset += entry_size
 
 
-def inspect(path):
-    with open(path, "rb") as stream:
-        data = stream.read()
-    image = _Image(data)
+def read_image(data):
+    """The PE image in `data`, its headers read; PeError when it is not one."""
+    image = PeImage(data)
     if data[:2] != b"MZ":
         raise PeError("no MZ header")
     (pe_offset,) = image.unpack("<I", 0x3C)
     if data[pe_offset:pe_offset + 4] != b"PE\0\0":
         raise PeError("no PE signature")
-    machine, section_count, _, _, _, optional_size, _ = image.unpack("<HHIIIHH", pe_offset + 4)
+    image.machine, section_count, _, _, _, optional_size, _ = image.unpack("<HHIIIHH",
+                                                                          pe_offset + 4)
     optional = pe_offset + 24
     (magic,) = image.unpack("<H", optional)
     if magic == 0x20B:  # PE32+
-        (subsystem,) = image.unpack("<H", optional + 68)
-        (stack_reserve,) = image.unpack("<Q", optional + 72)
+        (image.subsystem,) = image.unpack("<H", optional + 68)
+        (image.stack_reserve,) = image.unpack("<Q", optional + 72)
         (directory_count,) = image.unpack("<I", optional + 108)
         directories = optional + 112
     elif magic == 0x10B:  # PE32
-        (subsystem,) = image.unpack("<H", optional + 68)
-        (stack_reserve,) = image.unpack("<I", optional + 72)
+        (image.subsystem,) = image.unpack("<H", optional + 68)
+        (image.stack_reserve,) = image.unpack("<I", optional + 72)
         (directory_count,) = image.unpack("<I", optional + 92)
         directories = optional + 96
     else:
         raise PeError(f"unknown optional header magic {magic:#x}")
-
-    def directory(index):
-        return image.unpack("<II", directories + 8 * index) if index < directory_count else (0, 0)
+    image.directories = [image.unpack("<II", directories + 8 * index)
+                         for index in range(directory_count)]
 
     sections = optional + optional_size
     for index in range(section_count):
         virtual_size, virtual_address, raw_size, raw_offset = image.unpack(
             "<IIII", sections + 40 * index + 8)
         image.sections.append((virtual_address, virtual_size, raw_size, raw_offset))
+    return image
 
-    return PeFacts(size=len(data), machine=machine, subsystem=subsystem,
-                   stack_reserve=stack_reserve,
-                   imports=_dll_names(image, directory(IMPORT_DIRECTORY), 20, 12),
-                   delay_imports=_dll_names(image, directory(DELAY_IMPORT_DIRECTORY), 32, 4))
+
+def inspect(path):
+    with open(path, "rb") as stream:
+        image = read_image(stream.read())
+    return PeFacts(size=len(image.data), machine=image.machine, subsystem=image.subsystem,
+                   stack_reserve=image.stack_reserve,
+                   imports=_dll_names(image, image.directory(IMPORT_DIRECTORY), 20, 12),
+                   delay_imports=_dll_names(image, image.directory(DELAY_IMPORT_DIRECTORY), 32,
+                                            4))
 
 
 def problems(facts):
