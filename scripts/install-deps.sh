@@ -5,9 +5,10 @@
 set -eu
 what="${1:-test}"
 
-# python3: the build decodes the window icon with it.
+# python3: the build decodes the window icon with it. libglib2.0-dev: GIO, through which the
+# program opens addresses and folders on Linux.
 run_pkgs="cmake g++ pkg-config brotli libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev \
-  nlohmann-json3-dev python3"
+  libglib2.0-dev nlohmann-json3-dev python3"
 test_pkgs="$run_pkgs libgtest-dev xvfb xauth webkit2gtk-driver xdotool imagemagick openssl \
   nodejs fonts-dejavu-core g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 dpkg-dev \
   clang-14 libclang-rt-14-dev llvm-14"

@@ -111,8 +111,17 @@ std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::
     return BridgeAnswer::reject("invalid args for command `" + std::string(parsed->command) +
                                 "`: the arguments must be a JSON object");
 
-  CommandCall call{std::string(parsed->command),      std::move(args),     std::move(grants),
-                   policy_.scopeOfModule(moduleName), request.windowLabel, request.webviewLabel};
+  CommandCall call{std::string(parsed->command),
+                   std::move(args),
+                   std::move(grants),
+                   policy_.scopeOfModule(moduleName),
+                   request.windowLabel,
+                   request.webviewLabel,
+                   {}};
+  for (const CommandGrant& grant : call.grants)
+    if (grant.scopeReference)
+      if (std::optional<ScopeList> scope = policy_.scopeOfReference(*grant.scopeReference))
+        call.grantScopes.push_back(std::move(*scope));
   if (command->second.thread == CommandThread::Ui) return runCommand(command->second, call);
 
   const Command* job = &command->second;

@@ -22,6 +22,8 @@ struct CommandCall {
   std::optional<ScopeList> moduleScope;
   std::string windowLabel;
   std::string webviewLabel;
+  // The command scopes the admitting grants refer to, in grant order.
+  std::vector<ScopeList> grantScopes;
 };
 
 // The JSON result, or the text the page's promise is rejected with.

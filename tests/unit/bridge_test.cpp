@@ -36,7 +36,12 @@ class BridgeTest : public ::testing::Test {
         "open_url", Command{CommandThread::Worker, [](const CommandCall& call) -> CommandResult {
                               auto url = stringArg(call, "url");
                               if (!url) return url.error();
-                              return json{{"url", *url}, {"scope", call.moduleScope.has_value()}};
+                              json grantScopes = json::array();
+                              for (const ScopeList& scope : call.grantScopes)
+                                grantScopes.push_back(scope.allow);
+                              return json{{"url", *url},
+                                          {"scope", call.moduleScope.has_value()},
+                                          {"grantScopes", grantScopes}};
                             }});
     Module channel{"channel", std::nullopt, {}};
     channel.commands.emplace("fetch",
@@ -110,7 +115,20 @@ TEST_F(BridgeTest, GrantedCommandsRun) {
   // Asynchronous commands answer through the UI thread, with the module's scope attached.
   auto opened = send(message("plugin:opener|open_url", {{"url", "https://a.example/"}}));
   ASSERT_TRUE(opened && opened->resolved);
-  EXPECT_EQ(opened->value, (json{{"url", "https://a.example/"}, {"scope", true}}));
+  EXPECT_EQ(opened->value,
+            (json{{"url", "https://a.example/"}, {"scope", true}, {"grantScopes", json::array()}}));
+}
+
+TEST_F(BridgeTest, CommandsReceiveTheScopesTheirGrantsReferTo) {
+  // This program's grants refer to no scope; another policy's would reach the command in order.
+  policy_.commandScopes[7] = ScopeList{{json{{"url", "ftp://*"}}}, {}};
+  std::vector<CommandGrant>& grants = policy_.grants.at("plugin:opener|open_url");
+  grants.front().scopeReference = 7;
+  grants.push_back(grants.front());
+  grants.back().scopeReference = 8;  // refers to nothing, so it adds nothing
+  auto opened = send(message("plugin:opener|open_url", {{"url", "ftp://a.example/"}}));
+  ASSERT_TRUE(opened && opened->resolved);
+  EXPECT_EQ(opened->value["grantScopes"], json::array({json::array({{{"url", "ftp://*"}}})}));
 }
 
 TEST_F(BridgeTest, RefusalsInCheckOrder) {

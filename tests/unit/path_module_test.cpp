@@ -18,7 +18,7 @@ std::string native(std::string text) {
 }
 
 BridgeAnswer call(const Module& module, const std::string& command, json args) {
-  CommandCall request{command, std::move(args), {}, std::nullopt, "main", "main"};
+  CommandCall request{command, std::move(args), {}, std::nullopt, "main", "main", {}};
   return runCommand(module.commands.at(command), request);
 }
 

@@ -1,0 +1,46 @@
+#include "reveal_paths.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pages speak UTF-8; the native path type may not.
+fs::path fromText(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+Result<fs::path> revealItem(const std::string& text) {
+  // Checked first: the system would read the path only up to the NUL, which can name another
+  // item that exists.
+  if (text.find('\0') != std::string::npos)
+    return makeError("strings passed to WinAPI cannot contain NULs");
+  if (text.empty()) return makeError("cannot make an empty path absolute");
+  std::error_code error;
+  fs::path item = fs::absolute(fromText(text), error).lexically_normal();
+  if (error || !fs::exists(item, error)) return makeError("path doesn't exist");
+  if (!item.has_filename() && item.has_relative_path()) item = item.parent_path();
+  if (!item.has_relative_path()) return makeError("Path doesn't have a parent: " + text);
+  return item;
+}
+
+}  // namespace
+
+Result<std::vector<RevealGroup>> revealGroups(const std::vector<std::string>& paths) {
+  std::vector<RevealGroup> groups;
+  for (const std::string& text : paths) {
+    Result<fs::path> item = revealItem(text);
+    if (!item) return item.error();
+    fs::path folder = item->parent_path();
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&](const RevealGroup& g) { return g.folder == folder; });
+    if (group == groups.end()) group = groups.insert(groups.end(), RevealGroup{folder, {}});
+    group->items.push_back(std::move(*item));
+  }
+  return groups;
+}
+
+}  // namespace corvane

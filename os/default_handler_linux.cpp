@@ -1,0 +1,73 @@
+#include <gio/gio.h>
+
+#include <memory>
+
+#include "default_handler.hpp"
+
+namespace corvane {
+namespace {
+
+// How long the file manager may take to answer before the folder is opened instead.
+constexpr int kFileManagerTimeoutMs = 5000;
+
+struct ErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
+
+struct GFree {
+  void operator()(gchar* text) const { g_free(text); }
+};
+using GText = std::unique_ptr<gchar, GFree>;
+
+struct ObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+Result<void> failure(GError* raw) {
+  ErrorPtr error(raw);
+  return makeError(error ? error->message : "the desktop gave no reason");
+}
+
+GText fileUri(const std::filesystem::path& path) {
+  return GText(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+}
+
+// The freedesktop file-manager interface; false when no file manager answers it.
+bool askFileManager(const std::vector<std::filesystem::path>& items) {
+  GError* raw = nullptr;
+  std::unique_ptr<GDBusConnection, ObjectUnref> bus(
+      g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
+  ErrorPtr error(raw);
+  if (!bus) return false;
+  GVariantBuilder uris;
+  g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
+  for (const std::filesystem::path& item : items)
+    if (GText uri = fileUri(item)) g_variant_builder_add(&uris, "s", uri.get());
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+      "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, kFileManagerTimeoutMs, nullptr, &raw);
+  error.reset(raw);
+  if (!reply) return false;
+  g_variant_unref(reply);
+  return true;
+}
+
+}  // namespace
+
+Result<void> openWithDefaultHandler(const std::string& address) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) return failure(error);
+  return {};
+}
+
+Result<void> showInFileManager(const std::filesystem::path& folder,
+                               const std::vector<std::filesystem::path>& items) {
+  if (askFileManager(items)) return {};
+  GText uri = fileUri(folder);
+  if (!uri) return makeError("Failed to convert path '" + folder.string() + "' to a file address");
+  return openWithDefaultHandler(uri.get());
+}
+
+}  // namespace corvane
