@@ -66,7 +66,8 @@ window.addEventListener("click", (event) => window.__clicks.push({
   prevented: event.defaultPrevented, button: event.button, ctrl: event.ctrlKey,
   shift: event.shiftKey, alt: event.altKey, meta: event.metaKey }));
 window.__rejections = [];
-window.addEventListener("unhandledrejection", (event) => window.__rejections.push(String(event.reason)));
+window.addEventListener("unhandledrejection",
+  (event) => window.__rejections.push(String(event.reason)));
 """
 
 # The middle of an element in the view, looked up in the document and in open shadow roots.
