@@ -94,10 +94,7 @@ class RecordedHandlerCase(DriverTestCase):
     def program_env(self):
         # Written here, before the driver starts the program: GIO reads the entries once.
         self.opened_path = os.path.join(self.sandbox, "opened.txt")
-        recorder = os.path.join(self.sandbox, "recorder")
-        with open(recorder, "w") as script:
-            script.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.opened_path}"\n')
-        os.chmod(recorder, 0o700)
+        recorder = self.write_script("recorder", f'printf "%s\\n" "$1" >> "{self.opened_path}"\n')
         applications = os.path.join(self.xdg_data_home, "applications")
         os.makedirs(applications, exist_ok=True)
         with open(os.path.join(applications, DESKTOP_ENTRY), "w") as entry:

@@ -128,6 +128,15 @@ class ProgramTestCase(unittest.TestCase):
         os.makedirs(path, mode=0o700)
         return path
 
+    def write_script(self, name, body):
+        """A shell script of this test's own in its sandbox, runnable by the user only; returns
+        its path."""
+        path = os.path.join(self.sandbox, name)
+        with open(path, "w") as script:
+            script.write("#!/bin/sh\n" + body)
+        os.chmod(path, 0o700)
+        return path
+
     # --- Environment ----------------------------------------------------------------------------
     def program_env(self):
         """Variables added to (or, with None, removed from) the program's environment. Override
@@ -246,11 +255,8 @@ class DriverTestCase(ProgramTestCase):
 
     def _status_recorder(self):
         self._status_path = os.path.join(self.sandbox, "exit-status")
-        wrapper = os.path.join(self.sandbox, "record-exit-status")
-        with open(wrapper, "w") as script:
-            script.write(f'#!/bin/sh\n"{self.program}" "$@"\necho $? > "{self._status_path}"\n')
-        os.chmod(wrapper, 0o700)
-        return wrapper
+        return self.write_script(
+            "record-exit-status", f'"{self.program}" "$@"\necho $? > "{self._status_path}"\n')
 
     def close_window_and_wait_for_exit(self, timeout=30.0):
         """Closes the program's window as its close button would; returns the exit status."""
