@@ -13,6 +13,8 @@ foreach(icon IN ITEMS 32x32 128x128 128x128@2x)
 endforeach()
 
 set(CPACK_GENERATOR DEB)
+# corvane.exe is linked stripped already, and is installed exactly as built; this one is not.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "kestrelworks <corvane@kestrelworks.example>")
