@@ -12,6 +12,19 @@ foreach(icon IN ITEMS 32x32 128x128 128x128@2x)
           RENAME ${CORVANE_APP_ID}.png)
 endforeach()
 
+# Debian's documentation folder: the copyright statement and the release notes, compressed as
+# Debian keeps them (no name or time stamp in the gzip header, so the bytes are the same each
+# time).
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/corvane)
+configure_file(linux/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+  COMMAND gzip -9nkf ${CMAKE_CURRENT_BINARY_DIR}/changelog
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
+  VERBATIM)
+add_custom_target(corvane_package_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+install(FILES linux/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
+
 set(CPACK_GENERATOR DEB)
 # corvane.exe is linked stripped already, and is installed exactly as built; this one is not.
 set(CPACK_STRIP_FILES ON)

@@ -20,11 +20,6 @@ ICONS = (("32x32", "32x32"), ("128x128", "128x128"), ("128x128@2x", "128x128@2")
 
 # Lintian tags this package carries on purpose; every other tag fails the test.
 JUSTIFIED_LINTIAN_TAGS = {
-    # No licence has been chosen yet, so there is no copyright file to ship.
-    "no-copyright-file",
-    # The package is made by CPack from the build tree, not from a Debian source package with a
-    # debian/changelog; the project keeps no release notes yet.
-    "no-changelog",
     # The program takes no arguments and has no options to document.
     "no-manual-page",
 }
@@ -99,7 +94,9 @@ class DebPackageTest(unittest.TestCase):
                 listed.add(path)
         expected = {"./usr/bin/corvane",
                     f"./usr/share/applications/{APP_ID}.desktop",
-                    f"./usr/share/metainfo/{APP_ID}.metainfo.xml"}
+                    f"./usr/share/metainfo/{APP_ID}.metainfo.xml",
+                    "./usr/share/doc/corvane/copyright",
+                    "./usr/share/doc/corvane/changelog.gz"}
         expected |= {f"./usr/share/icons/hicolor/{size}/apps/{APP_ID}.png" for _, size in ICONS}
         self.assertEqual(listed, expected)
         self.assertTrue(os.access(self.installed("bin", "corvane"), os.X_OK))
