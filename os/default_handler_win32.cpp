@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "default_handler.hpp"
+#include "os/wide_text.hpp"
 #include "system_text_win32.hpp"
 
 namespace corvane {

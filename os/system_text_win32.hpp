@@ -1,14 +1,11 @@
 #pragma once
-// UTF-8 and the system's UTF-16, and the system's error texts, for the Windows halves in os/.
+// The system's error texts, for the Windows halves in os/. UTF-16 text: os/wide_text.hpp.
 
 #include <windows.h>
 
 #include <string>
 
 namespace corvane {
-
-std::wstring widen(const std::string& text);
-std::string narrow(const wchar_t* text, int length);
 
 // The system's message for the code, on one line.
 std::string systemErrorText(DWORD code);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "os/wide_text.hpp"
 #include "system_text_win32.hpp"
 #include "thread.hpp"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/win32/wide_text.hpp"
+#include "os/wide_text.hpp"
 #include "platform/win32/wv2_loader.hpp"
 #include "shell/bridge_script.hpp"
 #include "shell/missing_runtime.hpp"

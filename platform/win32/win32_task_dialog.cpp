@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "platform/win32/wide_text.hpp"
+#include "os/wide_text.hpp"
 #include "shell/missing_runtime.hpp"
 
 namespace corvane {

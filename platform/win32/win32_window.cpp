@@ -2,7 +2,7 @@
 // the window system reports about them.
 #include <algorithm>
 
-#include "platform/win32/wide_text.hpp"
+#include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
 
 namespace corvane {

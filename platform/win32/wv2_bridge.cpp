@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/win32/com_handler.hpp"
-#include "platform/win32/wide_text.hpp"
+#include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "shell/url.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/win32/com_object.hpp"
-#include "platform/win32/wide_text.hpp"
+#include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
 
 namespace corvane {

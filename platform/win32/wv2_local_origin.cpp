@@ -6,7 +6,7 @@
 #include <shlwapi.h>
 
 #include "platform/win32/com_handler.hpp"
-#include "platform/win32/wide_text.hpp"
+#include "os/wide_text.hpp"
 
 namespace corvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/win32/wide_text.hpp"
+#include "os/wide_text.hpp"
 
 namespace corvane::standin {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32/wide_text.hpp"
+#include "os/wide_text.hpp"
 
 namespace corvane::standin {
 

@@ -7,7 +7,7 @@
 #include "journal.hpp"
 #include "later.hpp"
 #include "plan.hpp"
-#include "platform/win32/wide_text.hpp"
+#include "os/wide_text.hpp"
 #include "web_messages.hpp"
 #include "web_resources.hpp"
 #include "window_icons.hpp"

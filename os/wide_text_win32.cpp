@@ -1,4 +1,4 @@
-#include "platform/win32/wide_text.hpp"
+#include "os/wide_text.hpp"
 
 #include <objbase.h>
 
