@@ -12,6 +12,7 @@
 
 #include "context/main_window_spec.hpp"
 #include "context/rgba_image.hpp"
+#include "resources/menu_model.hpp"
 #include "shell/asset_responder.hpp"
 #include "shell/bridge.hpp"
 #include "shell/local_origin.hpp"
@@ -54,6 +55,19 @@ struct WebViewSetup {
   WebViewCallbacks callbacks;
 };
 
+// Reported by a native menu when the user activates an entry: the entry's resource id.
+using MenuActivated = std::function<void(ResourceId entry)>;
+
+// Where a pop-up menu opens: at the pointer, or at a point in the web view in CSS pixels (the
+// page's own coordinates at zoom 1; the backend scales them).
+struct MenuPlacement {
+  std::optional<double> x;  // both set, or neither
+  std::optional<double> y;
+};
+
+enum class WindowAction { ToggleMaximize, Minimize, Close };
+enum class EditingCommand { Copy, Cut, Paste, SelectAll, Undo, Redo };
+
 // Called once on the UI thread when a window and its web view exist, or with the reason they
 // could not be made. It may come before createWindow returns or from a later engine callback.
 using WindowCreated = std::function<void(Result<void>)>;
@@ -83,6 +97,24 @@ class Backend {
   virtual void runScript(std::string_view webviewLabel, const std::string& script) = 0;
   // Loads url in the web view with this label (a fresh content process if its last one ended).
   virtual void loadUrl(std::string_view webviewLabel, const std::string& url) = 0;
+
+  // The pointer on the screen, in physical pixels; nothing where the system will not tell.
+  virtual std::optional<PhysicalPosition> cursorPosition() const = 0;
+  // Acts on the window as its title bar would. An error names what failed.
+  virtual Result<void> windowAction(std::string_view windowLabel, WindowAction action) = 0;
+  // Runs the engine's editing command in the web view's focused frame.
+  virtual Result<void> editingCommand(std::string_view webviewLabel, EditingCommand command) = 0;
+  // Opens the engine's inspector for the web view, or closes it when open.
+  virtual Result<void> toggleDevtools(std::string_view webviewLabel) = 0;
+  // Shows a native pop-up menu over the window and returns without waiting for the user's
+  // choice; a choice arrives later through `activated`, on the UI thread, at most once.
+  virtual Result<void> popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
+                                 MenuPlacement at, MenuActivated activated) = 0;
+  // Gives the window this menu bar (nothing: no menu bar), replacing the one it had. Called
+  // again with a new snapshot whenever the page changes the menu.
+  virtual Result<void> setWindowMenu(std::string_view windowLabel,
+                                     std::optional<std::vector<MenuEntry>> entries,
+                                     MenuActivated activated) = 0;
 
   // Any thread: runs the task on the UI thread soon.
   virtual void postToUi(std::function<void()> task) = 0;

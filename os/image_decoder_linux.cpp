@@ -1,0 +1,97 @@
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <memory>
+#include <string>
+
+#include "image_decoder.hpp"
+
+namespace corvane {
+namespace {
+
+struct Unref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+using LoaderPtr = std::unique_ptr<GdkPixbufLoader, Unref>;
+
+struct ErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
+
+constexpr const char* kNotAPicture = "could not decode image: not a PNG or ICO picture";
+
+struct SizeCheck {
+  const AcceptDimensions* accept = nullptr;
+  std::optional<Error> refused;
+};
+
+// Asking the loader for a zero size makes it stop before it takes memory for the pixels.
+void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+  auto* check = static_cast<SizeCheck*>(data);
+  if (check->refused) return;
+  if (width <= 0 || height <= 0) {
+    check->refused = makeError(kNotAPicture);
+  } else if (auto ok = (*check->accept)(width, height); !ok) {
+    check->refused = ok.error();
+  }
+  if (check->refused) gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+Error decodeFailure(GError* raw) {
+  ErrorPtr error(raw);
+  return makeError(std::string("could not decode image: ") +
+                   (error ? error->message : "the picture is incomplete"));
+}
+
+DecodedImage toRgba(GdkPixbuf* pixbuf) {
+  DecodedImage image;
+  image.width = static_cast<std::uint32_t>(gdk_pixbuf_get_width(pixbuf));
+  image.height = static_cast<std::uint32_t>(gdk_pixbuf_get_height(pixbuf));
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
+  image.rgba.resize(std::size_t(image.width) * image.height * 4);
+  std::uint8_t* out = image.rgba.data();
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    const guint8* row = pixels + std::size_t(y) * stride;
+    for (std::uint32_t x = 0; x < image.width; ++x, out += 4) {
+      const guint8* in = row + std::size_t(x) * channels;
+      out[0] = in[0];
+      out[1] = in[1];
+      out[2] = in[2];
+      out[3] = channels == 4 ? in[3] : 0xff;
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes,
+                                 const AcceptDimensions& accept) {
+  auto format = sniffImageFormat(bytes);
+  if (!format) return makeError(kNotAPicture);
+  GError* raw = nullptr;
+  LoaderPtr loader(
+      gdk_pixbuf_loader_new_with_type(*format == ImageFormat::Png ? "png" : "ico", &raw));
+  if (!loader) return decodeFailure(raw);
+  SizeCheck check{&accept, std::nullopt};
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &check);
+
+  const bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw);
+  // Closing is required either way; its error is the one that says the bytes ended early.
+  GError* closeError = nullptr;
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeError : nullptr);
+  if (check.refused) {
+    if (raw) g_error_free(raw);
+    if (closeError) g_error_free(closeError);
+    return *check.refused;
+  }
+  if (!written) return decodeFailure(raw);
+  if (!closed) return decodeFailure(closeError);
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  if (!pixbuf) return decodeFailure(nullptr);
+  return toRgba(pixbuf);
+}
+
+}  // namespace corvane

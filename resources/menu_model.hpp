@@ -1,0 +1,80 @@
+#pragma once
+// Menus that pages build: a tree of nodes held in the resource table, and the plain snapshot of
+// it that a backend turns into a native menu.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "resources/accelerator.hpp"
+#include "resources/image_data.hpp"
+#include "support/result.hpp"
+
+namespace corvane {
+
+using ResourceId = std::uint32_t;
+
+// The names pages use for the kinds ("Menu", "MenuItem", ...), in this order.
+enum class MenuKind { Menu, Submenu, MenuItem, Check, Icon, Predefined };
+
+// Predefined items do their own thing when activated; the page hears nothing of them.
+enum class PredefinedItem {
+  Separator,
+  Copy,
+  Cut,
+  Paste,
+  SelectAll,
+  Undo,
+  Redo,
+  Minimize,
+  Maximize,
+  CloseWindow,
+  Quit,
+};
+
+std::string_view kindName(MenuKind kind);
+std::optional<MenuKind> kindFromName(std::string_view name);
+std::optional<PredefinedItem> predefinedFromName(std::string_view name);
+// The text and accelerator a predefined item shows unless the page gives its own text.
+std::string predefinedText(PredefinedItem item);
+std::optional<Accelerator> predefinedAccelerator(PredefinedItem item);
+
+struct MenuNode {
+  ResourceId rid = 0;
+  MenuKind kind = MenuKind::MenuItem;
+  std::string id;  // the page's own id for the node, reported back on activation
+  std::string text;
+  bool enabled = true;
+  bool checked = false;
+  std::optional<Accelerator> accelerator;
+  std::shared_ptr<const ImageData> icon;
+  PredefinedItem predefined = PredefinedItem::Separator;
+  std::vector<std::shared_ptr<MenuNode>> items;  // Menu and Submenu only
+
+  bool holdsItems() const { return kind == MenuKind::Menu || kind == MenuKind::Submenu; }
+};
+
+// Whether `item` may go into `menu`: only items and submenus go into menus, and no menu may
+// end up inside itself.
+Result<void> checkCanHold(const MenuNode& menu, const MenuNode& item);
+
+// What a backend shows: one entry per item, submenus with their entries. Separators carry only
+// their kind. Icons are shared with the resource table, so they live as long as the snapshot.
+struct MenuEntry {
+  ResourceId rid = 0;  // reported back when the entry is activated
+  MenuKind kind = MenuKind::MenuItem;
+  std::string text;
+  bool enabled = true;
+  bool checked = false;  // Check only
+  std::optional<Accelerator> accelerator;
+  std::shared_ptr<const ImageData> icon;  // Icon only; may be empty
+  bool separator = false;                 // a predefined separator
+  std::vector<MenuEntry> items;           // Submenu only
+};
+
+std::vector<MenuEntry> snapshotItems(const MenuNode& menu);
+
+}  // namespace corvane
