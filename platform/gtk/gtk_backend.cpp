@@ -75,7 +75,11 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
     gtk_widget_destroy(state->window);
     return webView.error();
   }
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(*webView));
+  state->content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(state->content), GTK_WIDGET(*webView), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), state->content);
+  // Shown now so a window that appears later shows its page too.
+  gtk_widget_show_all(state->content);
   g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), state.get());
 
   GtkWindowState* raw = state.get();
@@ -94,6 +98,11 @@ GtkWindowState* GtkBackend::find(std::string_view label) const {
   for (const auto& window : windows_)
     if (window->alive && window->label == label) return window.get();
   return nullptr;
+}
+
+Result<GtkWindowState*> GtkBackend::require(std::string_view label) const {
+  if (GtkWindowState* state = find(label)) return state;
+  return makeError("window not found: " + std::string(label));
 }
 
 void GtkBackend::runScript(std::string_view webviewLabel, const std::string& script) {

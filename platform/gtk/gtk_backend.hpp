@@ -31,11 +31,24 @@ class GtkBackend final : public Backend {
   void runScript(std::string_view webviewLabel, const std::string& script) override;
   void loadUrl(std::string_view webviewLabel, const std::string& url) override;
   void postToUi(std::function<void()> task) override;
+  // gtk_window_actions.cpp
+  std::optional<PhysicalPosition> cursorPosition() const override;
+  Result<void> windowAction(std::string_view windowLabel, WindowAction action) override;
+  Result<void> editingCommand(std::string_view webviewLabel, EditingCommand command) override;
+  Result<void> toggleDevtools(std::string_view webviewLabel) override;
+  // gtk_menu.cpp
+  Result<void> popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
+                         MenuPlacement at, MenuActivated activated) override;
+  Result<void> setWindowMenu(std::string_view windowLabel,
+                             std::optional<std::vector<MenuEntry>> entries,
+                             MenuActivated activated) override;
 
   void windowDestroyed(GtkWindowState* window);
 
  private:
   GtkWindowState* find(std::string_view label) const;
+  // find(), or the error a command about a window reports when there is none.
+  Result<GtkWindowState*> require(std::string_view label) const;
   Result<void> createWindowNow(const WebViewSetup& setup);
 
   std::vector<std::unique_ptr<GtkWindowState>> windows_;
@@ -59,6 +72,9 @@ struct GtkWindowState {
   GtkBackend* backend = nullptr;
   std::string label;
   GtkWidget* window = nullptr;
+  // The window's one child: the menu bar (when the page gives one) above the web view.
+  GtkWidget* content = nullptr;
+  GtkWidget* menuBar = nullptr;
   WebKitWebView* webView = nullptr;
   // Ours besides the view's own reference: it goes when the state is deleted, after the view.
   GObjectPtr<WebKitWebContext> webContext;

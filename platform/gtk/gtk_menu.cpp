@@ -1,0 +1,304 @@
+// Native menus from the shell's menu snapshots: pop-up menus over a window and a window's menu
+// bar. Every menu widget owns a receiver that reports activations; the receiver goes with the
+// widget, and the widgets go with the window, so no choice is reported for a window that is gone.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "gtk_backend.hpp"
+#include "support/ui_thread.hpp"
+
+namespace corvane {
+namespace {
+
+constexpr const char* kReceiverKey = "corvane-menu-receiver";
+
+struct MenuReceiver {
+  MenuActivated activated;
+  // A pop-up reports at most one choice, and none once it is being destroyed.
+  bool popup = false;
+  bool reported = false;
+  bool destroyed = false;
+  // A pop-up's window, which destroys the pop-up with itself while it is open.
+  GtkWidget* owner = nullptr;
+  gulong ownerDestroyHandler = 0;
+  // A menu bar's keyboard shortcuts, which work while the bar is the window's.
+  GObjectPtr<GtkAccelGroup> accels;
+};
+
+void deleteReceiver(gpointer data) { delete static_cast<MenuReceiver*>(data); }
+
+MenuReceiver* receiverOf(GtkWidget* menu) {
+  return static_cast<MenuReceiver*>(g_object_get_data(G_OBJECT(menu), kReceiverKey));
+}
+
+// The menu widget owns its receiver; it is freed when the widget's last reference goes.
+MenuReceiver* attachReceiver(GtkWidget* menu, MenuActivated activated, bool popup) {
+  auto* receiver = new MenuReceiver{};
+  receiver->activated = std::move(activated);
+  receiver->popup = popup;
+  g_object_set_data_full(G_OBJECT(menu), kReceiverKey, receiver, deleteReceiver);
+  return receiver;
+}
+
+// The canonical key names of resources/accelerator.hpp as GDK key values; 0 for none.
+guint keyvalFor(std::string_view key) {
+  if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') return GDK_KEY_a + (key[0] - 'A');
+  if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return GDK_KEY_0 + (key[0] - '0');
+  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
+    int number = 0;
+    for (char digit : key.substr(1)) {
+      if (digit < '0' || digit > '9') return 0;
+      number = number * 10 + (digit - '0');
+    }
+    // GDK's F1 to F35 are consecutive key values.
+    return number >= 1 && number <= 24 ? GDK_KEY_F1 + (number - 1) : 0;
+  }
+  static constexpr struct {
+    std::string_view name;
+    guint keyval;
+  } kNamed[] = {
+      {"Enter", GDK_KEY_Return},
+      {"Tab", GDK_KEY_Tab},
+      {"Space", GDK_KEY_space},
+      {"Backspace", GDK_KEY_BackSpace},
+      {"Delete", GDK_KEY_Delete},
+      {"Insert", GDK_KEY_Insert},
+      {"Escape", GDK_KEY_Escape},
+      {"Home", GDK_KEY_Home},
+      {"End", GDK_KEY_End},
+      {"PageUp", GDK_KEY_Page_Up},
+      {"PageDown", GDK_KEY_Page_Down},
+      {"Up", GDK_KEY_Up},
+      {"Down", GDK_KEY_Down},
+      {"Left", GDK_KEY_Left},
+      {"Right", GDK_KEY_Right},
+      {"Plus", GDK_KEY_plus},
+      {"Minus", GDK_KEY_minus},
+      {"Equal", GDK_KEY_equal},
+      {"Comma", GDK_KEY_comma},
+      {"Period", GDK_KEY_period},
+      {"Slash", GDK_KEY_slash},
+      {"Backslash", GDK_KEY_backslash},
+      {"Semicolon", GDK_KEY_semicolon},
+      {"Quote", GDK_KEY_apostrophe},
+      {"Backquote", GDK_KEY_grave},
+      {"BracketLeft", GDK_KEY_bracketleft},
+      {"BracketRight", GDK_KEY_bracketright},
+  };
+  for (const auto& named : kNamed)
+    if (named.name == key) return named.keyval;
+  return 0;
+}
+
+GdkModifierType modifiersFor(unsigned modifiers) {
+  unsigned mask = 0;
+  if (modifiers & kModShift) mask |= GDK_SHIFT_MASK;
+  if (modifiers & kModControl) mask |= GDK_CONTROL_MASK;
+  if (modifiers & kModAlt) mask |= GDK_MOD1_MASK;
+  if (modifiers & kModSuper) mask |= GDK_SUPER_MASK;
+  return static_cast<GdkModifierType>(mask);
+}
+
+// Reports one entry's activation to the receiver of the menu it was built for.
+struct ItemTarget {
+  MenuReceiver* receiver;
+  ResourceId rid;
+};
+
+void onItemActivated(GtkMenuItem*, gpointer data) {
+  const auto* target = static_cast<const ItemTarget*>(data);
+  MenuReceiver* receiver = target->receiver;
+  if (receiver->destroyed || (receiver->popup && receiver->reported)) return;
+  receiver->reported = true;
+  if (receiver->activated) receiver->activated(target->rid);
+}
+
+// A menu-sized picture of the icon's pixels, or nothing for an empty icon.
+GtkWidget* iconImage(const std::shared_ptr<const ImageData>& icon) {
+  if (!icon || icon->width == 0 || icon->height == 0 ||
+      icon->rgba.size() != std::size_t(icon->width) * icon->height * 4)
+    return nullptr;
+  const int width = static_cast<int>(icon->width);
+  const int height = static_cast<int>(icon->height);
+  // The pixbuf borrows the pixels and keeps the image alive while it does.
+  auto* keep = new std::shared_ptr<const ImageData>(icon);
+  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
+      icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, width, height, width * 4,
+      [](guchar*, gpointer data) { delete static_cast<std::shared_ptr<const ImageData>*>(data); },
+      keep));
+  int size = 16;
+  gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &size, nullptr);
+  if (width > size || height > size) {
+    const double factor = double(size) / std::max(width, height);
+    pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_scale_simple(
+        pixbuf.get(), std::max(1, int(std::lround(width * factor))),
+        std::max(1, int(std::lround(height * factor))), GDK_INTERP_BILINEAR));
+  }
+  return gtk_image_new_from_pixbuf(pixbuf.get());
+}
+
+// An item with its picture before the label; the label still shows the accelerator.
+GtkWidget* iconItem(const MenuEntry& entry, GtkAccelLabel** label) {
+  GtkWidget* item = gtk_menu_item_new();
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  if (GtkWidget* image = iconImage(entry.icon))
+    gtk_box_pack_start(GTK_BOX(box), image, FALSE, FALSE, 0);
+  GtkWidget* text = gtk_accel_label_new(entry.text.c_str());
+  gtk_label_set_xalign(GTK_LABEL(text), 0.0f);
+  gtk_accel_label_set_accel_widget(GTK_ACCEL_LABEL(text), item);
+  gtk_box_pack_start(GTK_BOX(box), text, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(item), box);
+  *label = GTK_ACCEL_LABEL(text);
+  return item;
+}
+
+void fillMenu(GtkMenuShell* shell, const std::vector<MenuEntry>& entries, MenuReceiver* receiver);
+
+GtkWidget* buildItem(const MenuEntry& entry, MenuReceiver* receiver) {
+  if (entry.separator) return gtk_separator_menu_item_new();
+  GtkWidget* item = nullptr;
+  GtkAccelLabel* label = nullptr;
+  switch (entry.kind) {
+    case MenuKind::Check:
+      item = gtk_check_menu_item_new_with_label(entry.text.c_str());
+      // Before any handler is connected: setting the state is not a choice.
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), entry.checked);
+      break;
+    case MenuKind::Icon:
+      item = iconItem(entry, &label);
+      break;
+    default:
+      item = gtk_menu_item_new_with_label(entry.text.c_str());
+      break;
+  }
+  if (!label) label = GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item)));
+  gtk_widget_set_sensitive(item, entry.enabled);
+
+  if (entry.kind == MenuKind::Menu || entry.kind == MenuKind::Submenu) {
+    GtkWidget* submenu = gtk_menu_new();
+    fillMenu(GTK_MENU_SHELL(submenu), entry.items, receiver);
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
+    return item;
+  }
+  if (entry.accelerator) {
+    const guint keyval = keyvalFor(entry.accelerator->key);
+    const GdkModifierType modifiers = modifiersFor(entry.accelerator->modifiers);
+    if (keyval != 0) {
+      gtk_accel_label_set_accel(label, keyval, modifiers);
+      if (receiver->accels)
+        gtk_widget_add_accelerator(item, "activate", receiver->accels.get(), keyval, modifiers,
+                                   GTK_ACCEL_VISIBLE);
+    }
+  }
+  // Only "activate": a check item's own toggle is not a second report.
+  g_signal_connect_data(
+      item, "activate", G_CALLBACK(onItemActivated), new ItemTarget{receiver, entry.rid},
+      [](gpointer data, GClosure*) { delete static_cast<ItemTarget*>(data); }, GConnectFlags(0));
+  return item;
+}
+
+void fillMenu(GtkMenuShell* shell, const std::vector<MenuEntry>& entries, MenuReceiver* receiver) {
+  for (const MenuEntry& entry : entries) gtk_menu_shell_append(shell, buildItem(entry, receiver));
+}
+
+// --- Pop-up menus ------------------------------------------------------------------------------
+
+// The choice, if any, is reported right after "deactivate" in the same turn of the loop; the
+// menu goes on the next one.
+gboolean destroyPopup(gpointer data) {
+  GtkWidget* menu = GTK_WIDGET(data);
+  if (!receiverOf(menu)->destroyed) gtk_widget_destroy(menu);
+  return G_SOURCE_REMOVE;
+}
+
+void onPopupDeactivated(GtkMenuShell* menu, gpointer) {
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, destroyPopup, g_object_ref(menu), g_object_unref);
+}
+
+void onPopupOwnerDestroyed(GtkWidget*, gpointer menu) { gtk_widget_destroy(GTK_WIDGET(menu)); }
+
+void onPopupDestroyed(GtkWidget* menu, gpointer) {
+  MenuReceiver* receiver = receiverOf(menu);
+  receiver->destroyed = true;
+  if (receiver->owner) g_signal_handler_disconnect(receiver->owner, receiver->ownerDestroyHandler);
+  receiver->owner = nullptr;
+}
+
+// Where the menu opens, in the coordinates of the window's own GDK window: the page's point,
+// scaled by the view's zoom, or the pointer.
+GdkRectangle popupAnchor(GtkWindowState& state, const MenuPlacement& at) {
+  GdkRectangle rect{0, 0, 1, 1};
+  GdkWindow* area = gtk_widget_get_window(state.window);
+  if (at.x && at.y) {
+    const double zoom = webkit_web_view_get_zoom_level(state.webView);
+    gtk_widget_translate_coordinates(GTK_WIDGET(state.webView), state.window,
+                                     int(std::lround(*at.x * zoom)), int(std::lround(*at.y * zoom)),
+                                     &rect.x, &rect.y);
+  } else {
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(area));
+    gdk_window_get_device_position(area, gdk_seat_get_pointer(seat), &rect.x, &rect.y, nullptr);
+  }
+  return rect;
+}
+
+}  // namespace
+
+Result<void> GtkBackend::popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
+                                   MenuPlacement at, MenuActivated activated) {
+  assertUiThread("GtkBackend::popupMenu");
+  auto found = require(windowLabel);
+  if (!found) return found.error();
+  GtkWindowState& state = **found;
+  if (!gtk_widget_get_mapped(state.window))
+    return makeError("the window is not shown: " + std::string(windowLabel));
+
+  GtkWidget* menu = gtk_menu_new();
+  MenuReceiver* receiver = attachReceiver(menu, std::move(activated), true);
+  fillMenu(GTK_MENU_SHELL(menu), entries, receiver);
+  gtk_menu_set_screen(GTK_MENU(menu), gtk_widget_get_screen(state.window));
+  receiver->owner = state.window;
+  receiver->ownerDestroyHandler =
+      g_signal_connect(state.window, "destroy", G_CALLBACK(onPopupOwnerDestroyed), menu);
+  g_signal_connect(menu, "destroy", G_CALLBACK(onPopupDestroyed), nullptr);
+  g_signal_connect(menu, "deactivate", G_CALLBACK(onPopupDeactivated), nullptr);
+  gtk_widget_show_all(menu);
+
+  const GdkRectangle anchor = popupAnchor(state, at);
+  gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(state.window), &anchor,
+                         GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  // GTK gives up on a menu whose pointer and keyboard grab is refused (another grab holds them).
+  if (!gtk_widget_get_mapped(menu)) {
+    gtk_widget_destroy(menu);
+    return makeError("the menu could not be shown: the pointer or keyboard is held elsewhere");
+  }
+  return {};
+}
+
+Result<void> GtkBackend::setWindowMenu(std::string_view windowLabel,
+                                       std::optional<std::vector<MenuEntry>> entries,
+                                       MenuActivated activated) {
+  assertUiThread("GtkBackend::setWindowMenu");
+  auto found = require(windowLabel);
+  if (!found) return found.error();
+  GtkWindowState& state = **found;
+  GtkWindow* window = GTK_WINDOW(state.window);
+  if (state.menuBar) {
+    gtk_window_remove_accel_group(window, receiverOf(state.menuBar)->accels.get());
+    gtk_widget_destroy(std::exchange(state.menuBar, nullptr));
+  }
+  if (!entries) return {};
+
+  GtkWidget* bar = gtk_menu_bar_new();
+  MenuReceiver* receiver = attachReceiver(bar, std::move(activated), false);
+  receiver->accels = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
+  fillMenu(GTK_MENU_SHELL(bar), *entries, receiver);
+  gtk_window_add_accel_group(window, receiver->accels.get());
+  // The view is packed at the end, so the bar goes above it.
+  gtk_box_pack_start(GTK_BOX(state.content), bar, FALSE, FALSE, 0);
+  gtk_widget_show_all(bar);
+  state.menuBar = bar;
+  return {};
+}
+
+}  // namespace corvane
