@@ -11,13 +11,20 @@ constexpr const char* kGlobalInterface = R"JS((() => {
   if (!internals || window.__CORVANE__) return;
   const invoke = internals.invoke;
   const camel = (name) => name.replace(/_([a-z])/g, (_, c) => c.toUpperCase());
-  const facility = (module, commands) => {
+  const commandsOf = (module, commands) => {
     const member = {};
     for (const command of commands) {
       member[camel(command)] = (args = {}) => invoke(`plugin:${module}|${command}`, args);
     }
-    return Object.freeze(member);
+    return member;
   };
+  const facility = (module, commands) => Object.freeze(commandsOf(module, commands));
+  // Typed arrays and buffers travel as plain lists of bytes.
+  const byteList = (bytes) =>
+    bytes instanceof ArrayBuffer ? Array.from(new Uint8Array(bytes))
+      : ArrayBuffer.isView(bytes)
+        ? Array.from(new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength))
+        : bytes;
   const events = {
     async listen(event, handler, options = {}) {
       const id = internals.addListener(event, handler);
@@ -36,13 +43,27 @@ constexpr const char* kGlobalInterface = R"JS((() => {
     emit: (event, payload) => invoke("plugin:event|emit", { event, payload }),
     emitTo: (target, event, payload) => invoke("plugin:event|emit_to", { target, event, payload }),
   };
+  // The application's own events keep their handlers in the page, as other events do.
+  const removeAppListener = (event, id) => {
+    internals.removeListener(`app:${event}`, id);
+    return invoke("plugin:app|remove_listener", { event, handler: id });
+  };
+  const registerAppListener = async (event, handler) => {
+    const id = internals.addListener(`app:${event}`, handler);
+    await invoke("plugin:app|register_listener", { event, handler: id });
+    return () => removeAppListener(event, id);
+  };
   // Left extensible: the opener adds its member after this script.
   Object.defineProperty(window, "__CORVANE__", {
     value: {
       core: Object.freeze({ invoke }),
       event: Object.freeze(events),
-      app: facility("app", ["name", "version", "identifier", "movra_version", "bundle_type",
-        "supports_multiple_windows", "register_listener", "remove_listener"]),
+      app: Object.freeze({
+        ...commandsOf("app", ["name", "version", "identifier", "movra_version", "bundle_type",
+          "supports_multiple_windows"]),
+        registerListener: registerAppListener,
+        removeListener: removeAppListener,
+      }),
       path: facility("path", ["basename", "dirname", "extname", "is_absolute", "join",
         "normalize", "resolve", "resolve_directory"]),
       window: facility("window", ["title", "inner_size", "outer_size", "inner_position",
@@ -54,13 +75,19 @@ constexpr const char* kGlobalInterface = R"JS((() => {
         "internal_toggle_maximize"]),
       webview: facility("webview", ["get_all_webviews", "webview_position", "webview_size",
         "internal_toggle_devtools"]),
-      image: facility("image", ["new", "from_bytes", "from_path", "rgba", "size"]),
+      image: Object.freeze({
+        ...commandsOf("image", ["from_path", "rgba", "size"]),
+        new: ({ rgba, width, height } = {}) =>
+          invoke("plugin:image|new", { rgba: byteList(rgba), width, height }),
+        fromBytes: ({ bytes } = {}) => invoke("plugin:image|from_bytes", { bytes: byteList(bytes) }),
+      }),
       menu: facility("menu", ["new", "append", "prepend", "insert", "remove", "remove_at",
         "items", "get", "popup", "create_default", "set_as_app_menu", "set_as_window_menu",
-        "text", "set_text", "is_enabled", "set_enabled", "set_accelerator", "is_checked",
-        "set_checked", "set_icon"]),
-      tray: facility("tray", ["new", "get_by_id", "remove_by_id", "set_icon", "set_menu",
-        "set_tooltip", "set_title", "set_visible"]),
+        "set_as_help_menu_for_nsapp", "set_as_windows_menu_for_nsapp", "text", "set_text",
+        "is_enabled", "set_enabled", "set_accelerator", "is_checked", "set_checked", "set_icon"]),
+      tray: facility("tray", ["new", "get_by_id", "remove_by_id", "set_icon", "set_icon_as_template",
+        "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click",
+        "set_temp_dir_path", "set_tooltip", "set_title", "set_visible"]),
       resources: facility("resources", ["close"]),
     },
   });

@@ -1,11 +1,13 @@
 #pragma once
 // What pages make (pictures, menus, menu items) lives here, per window, under numeric ids that
 // pages pass back. A window's page reaches only its own window's resources; an id is never
-// handed out twice, so a freed id or another window's id is simply not found. UI thread only.
+// handed out twice, so a freed id or another window's id is simply not found. Any thread: pictures
+// are decoded on workers. Menu nodes themselves are changed on the UI thread only.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
 
@@ -32,6 +34,7 @@ class ResourceTable {
   std::size_t count(const std::string& windowLabel) const;
 
  private:
+  mutable std::mutex mutex_;
   std::map<std::string, std::map<ResourceId, Resource>> windows_;
   ResourceId next_ = 1;
 };

@@ -9,11 +9,9 @@ std::vector<Module> builtInModules(const ModuleServices& services) {
   modules.push_back(windowModule(services));
   modules.push_back(webviewModule(services));
   modules.push_back(appModule(services));
-  // Resources, images and menus exist as facilities but offer nothing this shell's pages use;
-  // every call of theirs answers "not found".
-  modules.push_back(Module{"resources", std::nullopt, {}});
-  modules.push_back(Module{"image", std::nullopt, {}});
-  modules.push_back(Module{"menu", std::nullopt, {}});
+  modules.push_back(resourcesModule(services));
+  modules.push_back(imageModule(services));
+  modules.push_back(menuModule(services));
   modules.push_back(channelModule());
   return modules;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Native commands as modules offer them to page scripts through the bridge.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -48,5 +49,10 @@ Result<std::string> stringArg(const CommandCall& call, std::string_view key);
 Result<std::optional<std::string>> optionalStringArg(const CommandCall& call, std::string_view key);
 Result<std::vector<std::string>> stringListArg(const CommandCall& call, std::string_view key);
 Result<nlohmann::json> anyArg(const CommandCall& call, std::string_view key);
+Result<bool> boolArg(const CommandCall& call, std::string_view key);
+// An integer from 0 to 2^32 - 1: ids, positions, sizes.
+Result<std::uint32_t> unsignedArg(const CommandCall& call, std::string_view key);
+// A JSON number that is an integer in range, for values nested inside an argument.
+std::optional<std::uint32_t> asUnsigned(const nlohmann::json& value);
 
 }  // namespace corvane

@@ -1,7 +1,6 @@
 #include "builtin_modules.hpp"
 
 namespace corvane {
-namespace {
 
 Result<std::string> eventNameArg(const CommandCall& call) {
   auto name = stringArg(call, "event");
@@ -21,6 +20,8 @@ Result<std::int64_t> handlerArg(const CommandCall& call, std::string_view key) {
         call, key, std::string("invalid type: ") + value->type_name() + ", expected an integer");
   return value->get<std::int64_t>();
 }
+
+namespace {
 
 // A target is a web view label, given as text or as an object with a "label".
 Result<std::string> targetLabelArg(const CommandCall& call) {

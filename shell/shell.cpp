@@ -27,6 +27,7 @@ Shell::Shell(ShellSettings settings, ShellContext context, std::unique_ptr<Backe
       events_([this](const std::string& label, const std::string& script) {
         backend_->runScript(label, script);
       }),
+      menus_(*backend_, events_),
       workers_(kWorkerThreads) {}
 
 Result<std::unique_ptr<Shell>> Shell::build(ShellSettings settings, ShellContext context,
@@ -36,7 +37,8 @@ Result<std::unique_ptr<Shell>> Shell::build(ShellSettings settings, ShellContext
   markUiThread();
   std::unique_ptr<Shell> shell(
       new Shell(std::move(settings), std::move(context), std::move(backend)));
-  ModuleServices services{shell->context_, *shell->backend_, shell->events_};
+  ModuleServices services{shell->context_, *shell->backend_, shell->events_, shell->resources_,
+                          shell->menus_};
   for (Module& module : builtInModules(services)) shell->settings_.addModule(std::move(module));
 
   Backend& ui = *shell->backend_;
@@ -109,7 +111,10 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
   callbacks.onFileDrop = [this, label](const FileDropEvent& drop) { reportFileDrop(label, drop); };
   recoveries_.insert_or_assign(label, WebProcessRecovery(label, setup.startUrl));
   callbacks.onDocumentStarted = [this, label](const std::string& url) {
+    // A new document starts with nothing of the old one's: listeners, resources, menu bar.
     events_.forgetWebview(label);
+    resources_.forgetWindow(label);
+    menus_.forgetWindow(label);
     if (auto recovery = recoveries_.find(label); recovery != recoveries_.end())
       recovery->second.documentCommitted(url);
   };

@@ -11,6 +11,8 @@
 #include "shell/backend.hpp"
 #include "shell/bridge.hpp"
 #include "shell/event_hub.hpp"
+#include "shell/menu_host.hpp"
+#include "resources/resource_table.hpp"
 #include "shell/shell_settings.hpp"
 #include "shell/web_process_recovery.hpp"
 #include "shell/worker_pool.hpp"
@@ -49,6 +51,8 @@ class Shell {
   const ShellContext context_;
   std::unique_ptr<Backend> backend_;
   EventHub events_;
+  ResourceTable resources_;
+  MenuHost menus_;
   WorkerPool workers_;
   std::optional<Bridge> bridge_;
   // Per web view label; UI thread only.

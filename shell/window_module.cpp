@@ -19,6 +19,25 @@ Command windowGetter(Backend& backend, Getter get) {
                  }};
 }
 
+Result<double> coordinateArg(const CommandCall& call, std::string_view key) {
+  auto value = anyArg(call, key);
+  if (!value) return value.error();
+  if (!value->is_number())
+    return invalidArgs(call, key,
+                       std::string("invalid type: ") + value->type_name() + ", expected a number");
+  return value->get<double>();
+}
+
+bool contains(const MonitorInfo& monitor, double x, double y) {
+  return x >= double(monitor.position.x) && y >= double(monitor.position.y) &&
+         x < double(monitor.position.x + monitor.size.width) &&
+         y < double(monitor.position.y + monitor.size.height);
+}
+
+Command constantNull() {
+  return Command{CommandThread::Ui, [](const CommandCall&) -> CommandResult { return nullptr; }};
+}
+
 }  // namespace
 
 Module windowModule(const ModuleServices& services) {
@@ -60,6 +79,42 @@ Module windowModule(const ModuleServices& services) {
                                list.push_back(toJson(monitor));
                              return list;
                            }});
+  commands.emplace("cursor_position",
+                   Command{CommandThread::Ui, [&backend](const CommandCall&) -> CommandResult {
+                             auto position = backend.cursorPosition();
+                             if (!position) return makeError("the pointer's position is unknown");
+                             return toJson(*position);
+                           }});
+  // A point on the virtual screen, in physical pixels.
+  commands.emplace(
+      "monitor_from_point",
+      Command{CommandThread::Ui, [&backend](const CommandCall& call) -> CommandResult {
+                auto x = coordinateArg(call, "x");
+                if (!x) return x.error();
+                auto y = coordinateArg(call, "y");
+                if (!y) return y.error();
+                for (const MonitorInfo& monitor : backend.monitors())
+                  if (contains(monitor, *x, *y)) return toJson(monitor);
+                return nullptr;
+              }});
+  // What a double click on a page's own title bar does: only a window the user could maximize.
+  commands.emplace(
+      "internal_toggle_maximize",
+      Command{CommandThread::Ui, [&backend](const CommandCall& call) -> CommandResult {
+                auto label = optionalStringArg(call, "label");
+                if (!label) return label.error();
+                const std::string target = label->value_or(call.windowLabel);
+                auto snapshot = backend.windowSnapshot(target);
+                if (!snapshot) return makeError("window not found: " + target);
+                if (!snapshot->resizable || !snapshot->maximizable) return nullptr;
+                if (auto done = backend.windowAction(target, WindowAction::ToggleMaximize); !done)
+                  return done.error();
+                return nullptr;
+              }});
+  // Desktop windows belong to no mobile activity or scene.
+  commands.emplace("activity_name", constantNull());
+  commands.emplace("scene_identifier", constantNull());
+
   const ShellContext& context = services.context;
   commands.emplace("get_all_windows",
                    Command{CommandThread::Ui, [&context](const CommandCall&) -> CommandResult {
@@ -87,6 +142,15 @@ Module webviewModule(const ModuleServices& services) {
   module.commands.emplace("webview_size", windowGetter(backend, [](const WindowSnapshot& w) {
                             return toJson(w.innerSize);
                           }));
+  module.commands.emplace(
+      "internal_toggle_devtools",
+      Command{CommandThread::Ui, [&backend](const CommandCall& call) -> CommandResult {
+                auto label = optionalStringArg(call, "label");
+                if (!label) return label.error();
+                if (auto done = backend.toggleDevtools(label->value_or(call.webviewLabel)); !done)
+                  return done.error();
+                return nullptr;
+              }});
   module.commands.emplace("webview_position", windowGetter(backend, [](const WindowSnapshot&) {
                             return toJson(PhysicalPosition{0, 0});
                           }));

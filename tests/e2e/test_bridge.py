@@ -41,7 +41,8 @@ class BridgeTest(DriverTestCase):
              ["err", "Command plugin:opener|open_path not allowed by ACL"]),
             (["plugin:missing|thing", {}], ["err", "Command plugin:missing|thing not allowed by ACL"]),
             (["plugin:tray|new", {}], ["err", "plugin tray not found"]),
-            (["plugin:menu|new", {}], ["err", "Command new not found"]),
+            (["plugin:menu|new", {}],
+             ["err", "invalid args `kind` for command `new`: command new missing required key kind"]),
             (["hello", {}], ["err", "Command hello not found"]),
             (["plugin:event|listen", {}],
              ["err", "invalid args `event` for command `listen`: "

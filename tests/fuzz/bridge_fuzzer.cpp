@@ -67,6 +67,18 @@ class FixedBackend final : public Backend {
   }
 
   void loadUrl(std::string_view, const std::string&) override {}
+  std::optional<PhysicalPosition> cursorPosition() const override { return PhysicalPosition{}; }
+  Result<void> windowAction(std::string_view, WindowAction) override { return {}; }
+  Result<void> editingCommand(std::string_view, EditingCommand) override { return {}; }
+  Result<void> toggleDevtools(std::string_view) override { return {}; }
+  Result<void> popupMenu(std::string_view, std::vector<MenuEntry>, MenuPlacement,
+                         MenuActivated) override {
+    return {};
+  }
+  Result<void> setWindowMenu(std::string_view, std::optional<std::vector<MenuEntry>>,
+                             MenuActivated) override {
+    return {};
+  }
 
   void postToUi(std::function<void()> task) override {
     std::lock_guard lock(mutex_);

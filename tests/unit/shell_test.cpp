@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "context/window_icon.hpp"
+#include "stub_backend.hpp"
 
 namespace corvane {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A backend whose window creation completes whenever the test says, as WebView2's does.
-class DeferredBackend final : public Backend {
+class DeferredBackend final : public StubBackend {
  public:
   struct Record {
     std::vector<std::string> created;
@@ -23,9 +24,6 @@ class DeferredBackend final : public Backend {
   };
   explicit DeferredBackend(Record& record) : record_(record) {}
 
-  LocalOrigin localOrigin() const override { return httpsLocalOrigin(); }
-  std::string bridgeTransport() const override { return "null"; }
-  Result<void> createEventLoop() override { return {}; }
   void createWindow(const WebViewSetup& setup, WindowCreated done) override {
     record_.created.push_back(setup.spec.label);
     record_.icons.push_back(setup.icon);
@@ -36,12 +34,6 @@ class DeferredBackend final : public Backend {
     return record_.endedWith.value_or(0);
   }
   void endLoop(int status) override { record_.endedWith = status; }
-  std::optional<WindowSnapshot> windowSnapshot(std::string_view) const override { return {}; }
-  std::vector<MonitorInfo> monitors() const override { return {}; }
-  std::optional<MonitorInfo> primaryMonitor() const override { return {}; }
-  void runScript(std::string_view, const std::string&) override {}
-  void loadUrl(std::string_view, const std::string&) override {}
-  void postToUi(std::function<void()> task) override { task(); }
 
  private:
   Record& record_;
