@@ -1,5 +1,6 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ constexpr const char* kNotAPicture = "could not decode image: not a PNG or ICO p
 struct SizeCheck {
   const AcceptDimensions* accept = nullptr;
   std::optional<Error> refused;
+  int rowsDecoded = 0;  // the lowest row the loader has filled, plus one
 };
 
 // Asking the loader for a zero size makes it stop before it takes memory for the pixels.
@@ -35,6 +37,13 @@ void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     check->refused = ok.error();
   }
   if (check->refused) gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+// The loader hands out a partly filled picture when the bytes end early, as a browser shows half
+// an image; a page asking for a picture gets all of it or an error.
+void onAreaUpdated(GdkPixbufLoader*, gint, gint y, gint, gint height, gpointer data) {
+  auto* check = static_cast<SizeCheck*>(data);
+  check->rowsDecoded = std::max(check->rowsDecoded, y + height);
 }
 
 Error decodeFailure(GError* raw) {
@@ -77,6 +86,7 @@ Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes,
   if (!loader) return decodeFailure(raw);
   SizeCheck check{&accept, std::nullopt};
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &check);
+  g_signal_connect(loader.get(), "area-updated", G_CALLBACK(onAreaUpdated), &check);
 
   const bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw);
   // Closing is required either way; its error is the one that says the bytes ended early.
@@ -90,7 +100,8 @@ Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes,
   if (!written) return decodeFailure(raw);
   if (!closed) return decodeFailure(closeError);
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  if (!pixbuf) return decodeFailure(nullptr);
+  if (!pixbuf || check.rowsDecoded < gdk_pixbuf_get_height(pixbuf))
+    return makeError("could not decode image: the picture ends early");
   return toRgba(pixbuf);
 }
 
