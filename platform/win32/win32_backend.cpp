@@ -82,9 +82,11 @@ void Win32Backend::createWindow(const WebViewSetup& setup, WindowCreated done) {
   });
 }
 
-Win32WindowState* Win32Backend::find(std::string_view label) const {
+Win32WindowState* Win32Backend::find(std::string_view label) const { return share(label).get(); }
+
+std::shared_ptr<Win32WindowState> Win32Backend::share(std::string_view label) const {
   for (const auto& window : windows_)
-    if (window->label == label) return window.get();
+    if (window->label == label) return window;
   return nullptr;
 }
 
@@ -127,6 +129,10 @@ void Win32Backend::windowDestroyed(HWND window) {
   std::shared_ptr<Win32WindowState> state = *found;
   windows_.erase(found);
   state->window = nullptr;
+  // The system destroys a window's menu bar with the window; its bitmaps stay ours to free.
+  if (state->menuBar) state->menuBar->leaveToWindow();
+  state->menuBar.reset();
+  state->menuBarActivated = nullptr;
   if (state->controller) state->controller->Close();
   state->webView.reset();
   state->controller.reset();

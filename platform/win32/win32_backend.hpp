@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win32/com_ptr.hpp"
+#include "platform/win32/win32_menu.hpp"
 #include "platform/win32/wv2_api.hpp"
 #include "shell/backend.hpp"
 
@@ -38,6 +39,8 @@ struct Win32WindowState {
   ComPtr<ICoreWebView2> webView;
   WebViewCallbacks callbacks;
   LocalOrigin origin;
+  std::unique_ptr<NativeMenu> menuBar;  // the window's (SetMenu); none without a menu bar
+  MenuActivated menuBarActivated;
 };
 
 class Win32Backend final : public Backend {
@@ -55,6 +58,15 @@ class Win32Backend final : public Backend {
   std::optional<MonitorInfo> primaryMonitor() const override;
   void runScript(std::string_view webviewLabel, const std::string& script) override;
   void loadUrl(std::string_view webviewLabel, const std::string& url) override;
+  std::optional<PhysicalPosition> cursorPosition() const override;
+  Result<void> windowAction(std::string_view windowLabel, WindowAction action) override;
+  Result<void> editingCommand(std::string_view webviewLabel, EditingCommand command) override;
+  Result<void> toggleDevtools(std::string_view webviewLabel) override;
+  Result<void> popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
+                         MenuPlacement at, MenuActivated activated) override;
+  Result<void> setWindowMenu(std::string_view windowLabel,
+                             std::optional<std::vector<MenuEntry>> entries,
+                             MenuActivated activated) override;
   void postToUi(std::function<void()> task) override;  // any thread
 
   // From the window procedure.
@@ -63,6 +75,7 @@ class Win32Backend final : public Backend {
 
  private:
   Win32WindowState* find(std::string_view label) const;
+  std::shared_ptr<Win32WindowState> share(std::string_view label) const;
 
   bool runtimeAvailable_ = false;
   HWND taskWindow_ = nullptr;  // message-only: receives the posted-task wake-ups
@@ -87,6 +100,10 @@ void fitWebViewToWindow(Win32WindowState& state);
 WindowSnapshot describeWindow(HWND window);
 std::vector<MonitorInfo> describeMonitors();
 std::optional<MonitorInfo> describePrimaryMonitor();
+// win32_menu.cpp: a command from the window's menu bar (WM_COMMAND).
+void menuBarCommand(Win32WindowState& state, UINT command);
+// win32_window_actions.cpp: "window not found: <label>".
+Error windowNotFound(std::string_view label);
 // win32_window_icon.cpp: ends the program when the pixels do not fill the image's size.
 Result<IconHandle> makeIcon(const RgbaImage& image);
 // win32_task_dialog.cpp: the missing-runtime dialog; returns when the user dismisses it.

@@ -36,6 +36,13 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (state->controller)
         state->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
       return 0;
+    case WM_COMMAND:
+      // From the menu bar: no control window, and not from an accelerator table.
+      if (HIWORD(wParam) == 0 && lParam == 0) {
+        menuBarCommand(*state, LOWORD(wParam));
+        return 0;
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_DPICHANGED: {
       // The system suggests a frame that keeps the page area's logical size at the new DPI.
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

@@ -1,0 +1,101 @@
+// What the page's own title bar and edit menu ask of the window and the engine: maximise,
+// minimise, close, the editing commands, the inspector, and where the pointer is.
+#include <string>
+
+#include "os/wide_text.hpp"
+#include "platform/win32/win32_backend.hpp"
+#include "support/ui_thread.hpp"
+
+namespace corvane {
+namespace {
+
+const char* execCommandName(EditingCommand command) {
+  switch (command) {
+    case EditingCommand::Copy:
+      return "copy";
+    case EditingCommand::Cut:
+      return "cut";
+    case EditingCommand::Paste:
+      return "paste";
+    case EditingCommand::SelectAll:
+      return "selectAll";
+    case EditingCommand::Undo:
+      return "undo";
+    case EditingCommand::Redo:
+      return "redo";
+  }
+  return "copy";
+}
+
+// Our declarations reach the engine's editing only through the page: document.execCommand, run
+// in the document that has the focus, following focused frames down as far as their documents
+// are reachable from the top one.
+std::string editingScript(EditingCommand command) {
+  return std::string(
+             "(() => { let d = document; "
+             "while (d.activeElement && d.activeElement.contentDocument) "
+             "d = d.activeElement.contentDocument; d.execCommand(\"") +
+         execCommandName(command) + "\"); })();";
+}
+
+}  // namespace
+
+Error windowNotFound(std::string_view label) {
+  return makeError("window not found: " + std::string(label));
+}
+
+std::optional<PhysicalPosition> Win32Backend::cursorPosition() const {
+  // The process is per-monitor DPI aware, so these are physical pixels.
+  POINT point{};
+  if (!GetCursorPos(&point)) return std::nullopt;
+  return PhysicalPosition{point.x, point.y};
+}
+
+Result<void> Win32Backend::windowAction(std::string_view windowLabel, WindowAction action) {
+  assertUiThread("Win32Backend::windowAction");
+  const Win32WindowState* state = find(windowLabel);
+  if (!state || !state->window) return windowNotFound(windowLabel);
+  switch (action) {
+    case WindowAction::ToggleMaximize:
+      ShowWindow(state->window, IsZoomed(state->window) ? SW_RESTORE : SW_MAXIMIZE);
+      break;
+    case WindowAction::Minimize:
+      ShowWindow(state->window, SW_MINIMIZE);
+      break;
+    case WindowAction::Close:
+      // As the close button does: the window's own close path runs, on a later turn of the
+      // loop, after the caller has returned.
+      PostMessageW(state->window, WM_CLOSE, 0, 0);
+      break;
+  }
+  return {};
+}
+
+Result<void> Win32Backend::editingCommand(std::string_view webviewLabel, EditingCommand command) {
+  assertUiThread("Win32Backend::editingCommand");
+  const Win32WindowState* state = find(webviewLabel);
+  if (!state || !state->webView) return windowNotFound(webviewLabel);
+  const HRESULT hr = state->webView->ExecuteScript(widen(editingScript(command)).c_str(), nullptr);
+  if (FAILED(hr)) return makeError("the editing command failed (" + describeHresult(hr) + ")");
+  return {};
+}
+
+Result<void> Win32Backend::toggleDevtools(std::string_view webviewLabel) {
+  assertUiThread("Win32Backend::toggleDevtools");
+  const Win32WindowState* state = find(webviewLabel);
+  if (!state || !state->webView) return windowNotFound(webviewLabel);
+  // The engine opens the inspector silently doing nothing when its settings forbid it.
+  ComPtr<ICoreWebView2Settings> settings;
+  BOOL enabled = FALSE;
+  if (FAILED(state->webView->get_Settings(settings.put())) || !settings ||
+      FAILED(settings->get_AreDevToolsEnabled(&enabled)) || !enabled)
+    return makeError("the inspector is not enabled for this web view");
+  // The interface can open the inspector's window (or bring it forward when open) but has no
+  // call that closes it: a second toggle leaves it open.
+  const HRESULT hr = state->webView->OpenDevToolsWindow();
+  if (FAILED(hr))
+    return makeError("the inspector could not be opened (" + describeHresult(hr) + ")");
+  return {};
+}
+
+}  // namespace corvane
