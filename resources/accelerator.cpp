@@ -32,23 +32,47 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"enter", "Enter"},         {"return", "Enter"},          {"tab", "Tab"},
-    {"space", "Space"},         {"backspace", "Backspace"},   {"delete", "Delete"},
-    {"del", "Delete"},          {"insert", "Insert"},         {"escape", "Escape"},
-    {"esc", "Escape"},          {"home", "Home"},             {"end", "End"},
-    {"pageup", "PageUp"},       {"pagedown", "PageDown"},     {"up", "Up"},
-    {"arrowup", "Up"},          {"down", "Down"},             {"arrowdown", "Down"},
-    {"left", "Left"},           {"arrowleft", "Left"},        {"right", "Right"},
-    {"arrowright", "Right"},    {"plus", "Plus"},             {"minus", "Minus"},
-    {"equal", "Equal"},         {"comma", "Comma"},           {"period", "Period"},
-    {"slash", "Slash"},         {"backslash", "Backslash"},   {"semicolon", "Semicolon"},
-    {"quote", "Quote"},         {"backquote", "Backquote"},   {"bracketleft", "BracketLeft"},
-    {"bracketright", "BracketRight"}, {"pgup", "PageUp"},     {"pgdn", "PageDown"},
+    {"enter", "Enter"},
+    {"return", "Enter"},
+    {"tab", "Tab"},
+    {"space", "Space"},
+    {"backspace", "Backspace"},
+    {"delete", "Delete"},
+    {"del", "Delete"},
+    {"insert", "Insert"},
+    {"escape", "Escape"},
+    {"esc", "Escape"},
+    {"home", "Home"},
+    {"end", "End"},
+    {"pageup", "PageUp"},
+    {"pagedown", "PageDown"},
+    {"up", "Up"},
+    {"arrowup", "Up"},
+    {"down", "Down"},
+    {"arrowdown", "Down"},
+    {"left", "Left"},
+    {"arrowleft", "Left"},
+    {"right", "Right"},
+    {"arrowright", "Right"},
+    {"plus", "Plus"},
+    {"minus", "Minus"},
+    {"equal", "Equal"},
+    {"comma", "Comma"},
+    {"period", "Period"},
+    {"slash", "Slash"},
+    {"backslash", "Backslash"},
+    {"semicolon", "Semicolon"},
+    {"quote", "Quote"},
+    {"backquote", "Backquote"},
+    {"bracketleft", "BracketLeft"},
+    {"bracketright", "BracketRight"},
+    {"pgup", "PageUp"},
+    {"pgdn", "PageDown"},
 };
 
 constexpr NamedKey kPunctuation[] = {
-    {"+", "Plus"},   {"-", "Minus"},     {"=", "Equal"},     {",", "Comma"},
-    {".", "Period"}, {"/", "Slash"},     {"\\", "Backslash"}, {";", "Semicolon"},
+    {"+", "Plus"},   {"-", "Minus"},     {"=", "Equal"},       {",", "Comma"},
+    {".", "Period"}, {"/", "Slash"},     {"\\", "Backslash"},  {";", "Semicolon"},
     {"'", "Quote"},  {"`", "Backquote"}, {"[", "BracketLeft"}, {"]", "BracketRight"},
 };
 
@@ -108,10 +132,10 @@ std::string Accelerator::label() const {
 }
 
 Result<Accelerator> parseAccelerator(std::string_view text) {
-  if (text.find_first_not_of(" \t") == std::string_view::npos)
-    return invalid(text, "it is empty");
+  if (text.find_first_not_of(" \t") == std::string_view::npos) return invalid(text, "it is empty");
   Accelerator accelerator;
   const std::vector<std::string> parts = splitParts(text);
+  if (parts.size() > 1 && parts.back().empty()) return invalid(text, "it has modifiers but no key");
   for (std::size_t i = 0; i < parts.size(); ++i) {
     std::string part = parts[i];
     part.erase(0, part.find_first_not_of(" \t"));

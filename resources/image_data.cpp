@@ -19,8 +19,8 @@ Result<ImageData> makeImage(std::uint64_t width, std::uint64_t height,
   const std::uint64_t expected = width * height * 4;
   if (rgba.size() != expected)
     return makeError("image data is " + std::to_string(rgba.size()) + " bytes, a " +
-                     std::to_string(width) + "x" + std::to_string(height) +
-                     " RGBA image needs " + std::to_string(expected));
+                     std::to_string(width) + "x" + std::to_string(height) + " RGBA image needs " +
+                     std::to_string(expected));
   return ImageData{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                    std::move(rgba)};
 }

@@ -27,7 +27,7 @@ Result<Resource> ResourceTable::get(const std::string& windowLabel, ResourceId r
 }
 
 Result<std::shared_ptr<ImageData>> ResourceTable::image(const std::string& windowLabel,
-                                                       ResourceId rid) const {
+                                                        ResourceId rid) const {
   auto resource = get(windowLabel, rid);
   if (!resource) return resource.error();
   if (auto* image = std::get_if<std::shared_ptr<ImageData>>(&*resource)) return *image;
@@ -35,7 +35,7 @@ Result<std::shared_ptr<ImageData>> ResourceTable::image(const std::string& windo
 }
 
 Result<std::shared_ptr<MenuNode>> ResourceTable::menuNode(const std::string& windowLabel,
-                                                         ResourceId rid) const {
+                                                          ResourceId rid) const {
   auto resource = get(windowLabel, rid);
   if (!resource) return resource.error();
   if (auto* node = std::get_if<std::shared_ptr<MenuNode>>(&*resource)) return *node;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "context/shell_context.hpp"
-#include "shell/event_hub.hpp"
 #include "resources/resource_table.hpp"
+#include "shell/event_hub.hpp"
 #include "shell/module.hpp"
 
 namespace corvane {

@@ -32,7 +32,8 @@ Result<std::string> stringArg(const CommandCall& call, std::string_view key) {
 Result<bool> boolArg(const CommandCall& call, std::string_view key) {
   auto value = anyArg(call, key);
   if (!value) return value.error();
-  if (!value->is_boolean()) return invalidArgs(call, key, typeText(*value) + ", expected a boolean");
+  if (!value->is_boolean())
+    return invalidArgs(call, key, typeText(*value) + ", expected a boolean");
   return value->get<bool>();
 }
 
@@ -45,8 +46,8 @@ std::optional<std::uint32_t> asUnsigned(const nlohmann::json& value) {
   // Page numbers are doubles; 3.0 is the integer 3.
   if (value.is_number_float()) {
     const double number = value.get<double>();
-    if (number >= 0 && number <= UINT32_MAX && number == static_cast<double>(
-                                                              static_cast<std::uint64_t>(number)))
+    if (number >= 0 && number <= UINT32_MAX &&
+        number == static_cast<double>(static_cast<std::uint64_t>(number)))
       return static_cast<std::uint32_t>(number);
   }
   return std::nullopt;
@@ -56,9 +57,9 @@ Result<std::uint32_t> unsignedArg(const CommandCall& call, std::string_view key)
   auto value = anyArg(call, key);
   if (!value) return value.error();
   if (auto number = asUnsigned(*value)) return *number;
-  return invalidArgs(call, key,
-                     typeText(*value) + ", expected an integer from 0 to " +
-                         std::to_string(UINT32_MAX));
+  return invalidArgs(
+      call, key,
+      typeText(*value) + ", expected an integer from 0 to " + std::to_string(UINT32_MAX));
 }
 
 Result<std::optional<std::string>> optionalStringArg(const CommandCall& call,

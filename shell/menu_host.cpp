@@ -96,10 +96,10 @@ Result<void> MenuHost::popup(const std::string& windowLabel, const MenuNode& men
 }
 
 Result<std::shared_ptr<MenuNode>> MenuHost::setWindowMenu(const std::string& windowLabel,
-                                                         std::shared_ptr<MenuNode> menu) {
+                                                          std::shared_ptr<MenuNode> menu) {
   assertUiThread("MenuHost::setWindowMenu");
-  auto shown = backend_.setWindowMenu(windowLabel, snapshotItems(*menu),
-                                      activation(windowLabel, *menu));
+  auto shown =
+      backend_.setWindowMenu(windowLabel, snapshotItems(*menu), activation(windowLabel, *menu));
   if (!shown) return shown.error();
   std::shared_ptr<MenuNode>& slot = windowMenus_[windowLabel];
   std::shared_ptr<MenuNode> previous = std::move(slot);
@@ -111,16 +111,15 @@ void MenuHost::refresh(const std::string& windowLabel) {
   auto found = windowMenus_.find(windowLabel);
   if (found == windowMenus_.end()) return;
   const MenuNode& menu = *found->second;
-  if (auto shown = backend_.setWindowMenu(windowLabel, snapshotItems(menu),
-                                          activation(windowLabel, menu));
+  if (auto shown =
+          backend_.setWindowMenu(windowLabel, snapshotItems(menu), activation(windowLabel, menu));
       !shown)
     std::fprintf(stderr, "menu bar not updated: %s\n", shown.error().message.c_str());
 }
 
 void MenuHost::forgetWindow(const std::string& windowLabel) {
   if (windowMenus_.erase(windowLabel) == 0) return;
-  if (auto removed = backend_.setWindowMenu(windowLabel, std::nullopt, [](ResourceId) {});
-      !removed)
+  if (auto removed = backend_.setWindowMenu(windowLabel, std::nullopt, [](ResourceId) {}); !removed)
     std::fprintf(stderr, "menu bar not removed: %s\n", removed.error().message.c_str());
 }
 

@@ -45,8 +45,8 @@ class MenuCommands {
     auto found = node(call);
     if (!found) return found;
     if (!(*found)->holdsItems())
-      return invalidArgs(call, "rid", "a " + std::string(kindName((*found)->kind)) +
-                                          " is not a menu or submenu");
+      return invalidArgs(
+          call, "rid", "a " + std::string(kindName((*found)->kind)) + " is not a menu or submenu");
     return found;
   }
 
@@ -219,7 +219,8 @@ Module menuModule(const ModuleServices& services) {
   add("new", false, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
     auto kind = stringArg(call, "kind");
     if (!kind) return kind.error();
-    auto created = menu.create(call, "options", *kind, call.args.value("options", nlohmann::json()));
+    auto created =
+        menu.create(call, "options", *kind, call.args.value("options", nlohmann::json()));
     if (!created) return created.error();
     return nlohmann::json::array({(*created)->rid, (*created)->id});
   });
@@ -250,8 +251,7 @@ Module menuModule(const ModuleServices& services) {
     if (!target) return target.error();
     auto items = anyArg(call, "items");
     if (!items) return items.error();
-    if (auto ok = menu.addItems(call, "items", **target, *items, *position); !ok)
-      return ok.error();
+    if (auto ok = menu.addItems(call, "items", **target, *items, *position); !ok) return ok.error();
     return nullptr;
   });
   add("remove", true, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
@@ -320,8 +320,8 @@ Module menuModule(const ModuleServices& services) {
         if (!previous) return previous.error();
         return *previous ? describe(**previous) : nlohmann::json();
       });
-  for (const char* name : {"set_as_app_menu", "set_as_help_menu_for_nsapp",
-                           "set_as_windows_menu_for_nsapp"}) {
+  for (const char* name :
+       {"set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_windows_menu_for_nsapp"}) {
     add(name, false, [name](MenuCommands&, const CommandCall&) -> CommandResult {
       return makeError(std::string(name) + " is not supported on this platform");
     });
@@ -388,24 +388,23 @@ Module menuModule(const ModuleServices& services) {
     return nullptr;
   });
   ResourceTable& resources = services.resources;
-  add("set_icon", true,
-      [&resources](MenuCommands& menu, const CommandCall& call) -> CommandResult {
-        auto target = menu.node(call);
-        if (!target) return target.error();
-        if ((*target)->kind != MenuKind::Icon) return lacks(call, **target, "icon");
-        auto icon = anyArg(call, "icon");
-        if (!icon) return icon.error();
-        if (icon->is_null()) {
-          (*target)->icon.reset();
-          return nullptr;
-        }
-        auto rid = asUnsigned(*icon);
-        if (!rid) return invalidArgs(call, "icon", "expected an image's resource id or null");
-        auto image = resources.image(call.windowLabel, *rid);
-        if (!image) return invalidArgs(call, "icon", image.error().message);
-        (*target)->icon = *image;
-        return nullptr;
-      });
+  add("set_icon", true, [&resources](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+    auto target = menu.node(call);
+    if (!target) return target.error();
+    if ((*target)->kind != MenuKind::Icon) return lacks(call, **target, "icon");
+    auto icon = anyArg(call, "icon");
+    if (!icon) return icon.error();
+    if (icon->is_null()) {
+      (*target)->icon.reset();
+      return nullptr;
+    }
+    auto rid = asUnsigned(*icon);
+    if (!rid) return invalidArgs(call, "icon", "expected an image's resource id or null");
+    auto image = resources.image(call.windowLabel, *rid);
+    if (!image) return invalidArgs(call, "icon", image.error().message);
+    (*target)->icon = *image;
+    return nullptr;
+  });
   return module;
 }
 

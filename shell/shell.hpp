@@ -8,11 +8,11 @@
 #include <string>
 
 #include "context/shell_context.hpp"
+#include "resources/resource_table.hpp"
 #include "shell/backend.hpp"
 #include "shell/bridge.hpp"
 #include "shell/event_hub.hpp"
 #include "shell/menu_host.hpp"
-#include "resources/resource_table.hpp"
 #include "shell/shell_settings.hpp"
 #include "shell/web_process_recovery.hpp"
 #include "shell/worker_pool.hpp"

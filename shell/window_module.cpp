@@ -86,17 +86,16 @@ Module windowModule(const ModuleServices& services) {
                              return toJson(*position);
                            }});
   // A point on the virtual screen, in physical pixels.
-  commands.emplace(
-      "monitor_from_point",
-      Command{CommandThread::Ui, [&backend](const CommandCall& call) -> CommandResult {
-                auto x = coordinateArg(call, "x");
-                if (!x) return x.error();
-                auto y = coordinateArg(call, "y");
-                if (!y) return y.error();
-                for (const MonitorInfo& monitor : backend.monitors())
-                  if (contains(monitor, *x, *y)) return toJson(monitor);
-                return nullptr;
-              }});
+  commands.emplace("monitor_from_point",
+                   Command{CommandThread::Ui, [&backend](const CommandCall& call) -> CommandResult {
+                             auto x = coordinateArg(call, "x");
+                             if (!x) return x.error();
+                             auto y = coordinateArg(call, "y");
+                             if (!y) return y.error();
+                             for (const MonitorInfo& monitor : backend.monitors())
+                               if (contains(monitor, *x, *y)) return toJson(monitor);
+                             return nullptr;
+                           }});
   // What a double click on a page's own title bar does: only a window the user could maximize.
   commands.emplace(
       "internal_toggle_maximize",

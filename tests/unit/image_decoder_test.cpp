@@ -16,7 +16,8 @@ const Bytes kPixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255,
 
 Bytes solid(std::uint32_t side, std::uint8_t shade) {
   Bytes rgba;
-  for (std::uint32_t i = 0; i < side * side; ++i) rgba.insert(rgba.end(), {shade, shade, shade, 255});
+  for (std::uint32_t i = 0; i < side * side; ++i)
+    rgba.insert(rgba.end(), {shade, shade, shade, 255});
   return rgba;
 }
 
@@ -62,7 +63,8 @@ TEST(ImageDecoder, RefusesBadInputWithItsText) {
   for (const Case& c : cases) {
     auto image = decodeImage(c.bytes, checkImageDimensions);
     ASSERT_FALSE(image.ok()) << c.name;
-    EXPECT_EQ(image.error().message.rfind(c.error, 0), 0u) << c.name << ": " << image.error().message;
+    EXPECT_EQ(image.error().message.rfind(c.error, 0), 0u)
+        << c.name << ": " << image.error().message;
   }
 }
 
@@ -72,8 +74,7 @@ TEST(ImageDecoder, AsksAboutTheDimensionsBeforeDecoding) {
   const Bytes huge = testing_png::png(100000, 100000, kPixels, 2, 2);
   auto image = decodeImage(huge, checkImageDimensions);
   ASSERT_FALSE(image.ok());
-  EXPECT_EQ(image.error().message,
-            "image too large: 100000x100000 pixels, the limit is 33554432");
+  EXPECT_EQ(image.error().message, "image too large: 100000x100000 pixels, the limit is 33554432");
 
   std::vector<std::pair<std::uint64_t, std::uint64_t>> asked;
   auto refuse = [&](std::uint64_t w, std::uint64_t h) -> Result<void> {

@@ -1,0 +1,492 @@
+// The built-in modules' commands as a page calls them: every granted command has a handler, and
+// pictures, menus and the rest answer with their results and the bridge's argument texts.
+#include "shell/builtin_modules.hpp"
+
+#include <gtest/gtest.h>
+
+#include "links/opener_module.hpp"
+#include "png_writer.hpp"
+#include "shell/menu_host.hpp"
+#include "stub_backend.hpp"
+
+namespace corvane {
+namespace {
+
+using nlohmann::json;
+
+class WindowedBackend final : public StubBackend {
+ public:
+  std::optional<WindowSnapshot> windowSnapshot(std::string_view label) const override {
+    if (label != "main") return std::nullopt;
+    WindowSnapshot window;
+    window.resizable = resizable;
+    window.maximizable = true;
+    return window;
+  }
+  std::vector<MonitorInfo> monitors() const override {
+    return {MonitorInfo{"left", {1920, 1080}, {0, 0}, {1920, 1040}, {0, 40}, 1.0},
+            MonitorInfo{"right", {2560, 1440}, {1920, -200}, {2560, 1400}, {1920, -200}, 1.5}};
+  }
+  bool resizable = true;
+};
+
+class BuiltInModules : public ::testing::Test {
+ protected:
+  BuiltInModules()
+      : context_(*buildShellContext(compiledInAssetTable())),
+        events_([this](const std::string& label, const std::string& script) {
+          backend_.runScript(label, script);
+        }),
+        menus_(backend_, events_),
+        modules_(builtInModules({context_, backend_, events_, resources_, menus_})) {}
+
+  const Command* find(const std::string& module, const std::string& command) const {
+    for (const Module& m : modules_)
+      if (m.name == module) {
+        auto found = m.commands.find(command);
+        return found == m.commands.end() ? nullptr : &found->second;
+      }
+    return nullptr;
+  }
+
+  // The command's answer as the page would see it: ["ok", result] or ["err", text].
+  json call(const std::string& name, json args = json::object(), std::string window = "main") {
+    const auto bar = name.find('|');
+    const Command* command = find(name.substr(0, bar), name.substr(bar + 1));
+    if (!command) return json{"missing", name};
+    CommandCall call{name.substr(bar + 1), std::move(args), {}, std::nullopt, window, window, {}};
+    CommandResult result = command->run(call);
+    return result ? json{"ok", *result} : json{"err", result.error().message};
+  }
+  json ok(const std::string& name, json args = json::object()) {
+    json answer = call(name, std::move(args));
+    EXPECT_EQ(answer[0], "ok") << name << ": " << answer.dump();
+    return answer[1];
+  }
+  // The events delivered to the page, as (event, payload).
+  std::vector<std::pair<std::string, json>> delivered() const {
+    std::vector<std::pair<std::string, json>> events;
+    const std::string prefix = "window.__CORVANE_INTERNALS__.deliverEvent(";
+    for (const auto& [label, script] : backend_.calls.scripts) {
+      const auto start = script.find(prefix);
+      if (start == std::string::npos) continue;
+      json parts = json::parse(
+          "[" + script.substr(start + prefix.size(), script.rfind(')') - start - prefix.size()) +
+          "]");
+      events.emplace_back(parts[0], parts[1]);
+    }
+    return events;
+  }
+
+  WindowedBackend backend_;
+  ShellContext context_;
+  EventHub events_;
+  ResourceTable resources_;
+  MenuHost menus_;
+  std::vector<Module> modules_;
+};
+
+TEST_F(BuiltInModules, EveryGrantedCommandHasAHandler) {
+  const Module opener = openerModule();
+  std::vector<std::string> missing;
+  for (const auto& [fullName, grants] : corvaneAccessPolicy().grants) {
+    auto name = parseCommandName(fullName);
+    ASSERT_TRUE(name.has_value()) << fullName;
+    const std::string module(name->module), command(name->command);
+    // The shell is built without a tray: its commands meet "plugin tray not found".
+    if (module == "tray") {
+      EXPECT_EQ(find("tray", command), nullptr);
+      continue;
+    }
+    const bool handled =
+        module == "opener" ? opener.commands.contains(command) : find(module, command) != nullptr;
+    if (!handled) missing.push_back(fullName);
+  }
+  EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+TEST_F(BuiltInModules, ResourcesBelongToTheirWindowAndGoWhenClosed) {
+  const ResourceId first = resources_.add("main", std::make_shared<ImageData>());
+  const ResourceId second = resources_.add("main", std::make_shared<MenuNode>());
+  const ResourceId elsewhere = resources_.add("other", std::make_shared<ImageData>());
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, elsewhere);
+
+  struct Case {
+    const char* what;
+    json answer;
+    json expected;
+  };
+  const std::string other = std::to_string(elsewhere);
+  const Case cases[] = {
+      {"own picture", call("image|size", {{"rid", first}}),
+       json{"ok", {{"width", 0}, {"height", 0}}}},
+      {"another window's id", call("image|size", {{"rid", elsewhere}}),
+       json{"err", "resource id " + other + " not found"}},
+      {"closing another window's id", call("resources|close", {{"rid", elsewhere}}),
+       json{"err", "resource id " + other + " not found"}},
+      {"a menu where a picture belongs", call("image|rgba", {{"rid", second}}),
+       json{"err", "resource id " + std::to_string(second) + " is not an image"}},
+      {"no id", call("resources|close"),
+       json{"err",
+            "invalid args `rid` for command `close`: command close missing required key rid"}},
+      {"an id that is not a number", call("resources|close", {{"rid", "1"}}),
+       json{"err",
+            "invalid args `rid` for command `close`: invalid type: string, expected an "
+            "integer from 0 to 4294967295"}},
+      {"a negative id", call("resources|close", {{"rid", -1}}),
+       json{"err",
+            "invalid args `rid` for command `close`: invalid type: number, expected an "
+            "integer from 0 to 4294967295"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.answer, c.expected) << c.what;
+
+  EXPECT_EQ(call("resources|close", {{"rid", first}}), (json{"ok", nullptr}));
+  EXPECT_EQ(call("resources|close", {{"rid", first}}),
+            (json{"err", "resource id " + std::to_string(first) + " not found"}));
+  EXPECT_EQ(resources_.count("other"), 1u);
+  // A freed id is never handed out again.
+  const ResourceId next = resources_.add("main", std::make_shared<ImageData>());
+  EXPECT_GT(next, elsewhere);
+  resources_.forgetWindow("main");
+  EXPECT_EQ(resources_.count("main"), 0u);
+  EXPECT_EQ(resources_.count("other"), 1u);
+}
+
+TEST_F(BuiltInModules, PicturesRoundTrip) {
+  const json pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0};
+  const json rid = ok("image|new", {{"rgba", pixels}, {"width", 2}, {"height", 2}});
+  EXPECT_EQ(ok("image|rgba", {{"rid", rid}}), pixels);
+  EXPECT_EQ(ok("image|size", {{"rid", rid}}), (json{{"width", 2}, {"height", 2}}));
+
+  const auto png = testing_png::png(2, 2, pixels.get<std::vector<std::uint8_t>>());
+  const json decoded = ok("image|from_bytes", {{"bytes", png}});
+  EXPECT_EQ(ok("image|rgba", {{"rid", decoded}}), pixels);
+
+  ok("resources|close", {{"rid", rid}});
+  EXPECT_EQ(call("image|rgba", {{"rid", rid}})[0], "err");
+}
+
+TEST_F(BuiltInModules, PictureErrors) {
+  const std::string missing =
+      (std::filesystem::temp_directory_path() / "corvane-no-such.png").string();
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  struct Case {
+    const char* command;
+    json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"image|new",
+       {{"rgba", {1, 2, 3}}, {"width", 2}, {"height", 2}},
+       "image data is 3 bytes, a 2x2 RGBA image needs 16"},
+      {"image|new",
+       {{"rgba", json::array()}, {"width", 100000}, {"height", 100000}},
+       "image too large: 100000x100000 pixels, the limit is 33554432"},
+      {"image|new",
+       {{"rgba", {1, 2, 300, 4}}, {"width", 1}, {"height", 1}},
+       "invalid args `rgba` for command `new`: expected bytes from 0 to 255"},
+      {"image|new",
+       {{"rgba", json::array()}, {"height", 1}},
+       "invalid args `width` for command `new`: command new missing required key width"},
+      {"image|from_bytes",
+       {{"bytes", {1, 2, 3}}},
+       "could not decode image: not a PNG or ICO picture"},
+      {"image|from_bytes",
+       {{"bytes", "iVBORw0KGgo="}},
+       "invalid args `bytes` for command `from_bytes`: invalid type: string, expected bytes"},
+      {"image|from_path",
+       {{"path", missing}},
+       "could not read " + missing + ": No such file or directory"},
+      {"image|from_path", {{"path", folder}}, "could not read " + folder + ": it is a folder"},
+      {"image|from_path", {{"path", std::string("a\0b", 3)}}, "the path contains a NUL character"},
+      {"image|from_path", json::object(),
+       "invalid args `path` for command `from_path`: command from_path missing required key path"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(call(c.command, c.args), (json{"err", c.error})) << c.command << " " << c.args;
+}
+
+TEST_F(BuiltInModules, AcceleratorsParseOrSayWhy) {
+  struct Good {
+    const char* text;
+    unsigned modifiers;
+    const char* key;
+  };
+  const Good good[] = {
+      {"CmdOrCtrl+Shift+S", kModControl | kModShift, "S"},
+      {"ctrl+alt+delete", kModControl | kModAlt, "Delete"},
+      {"F5", 0, "F5"},
+      {"Alt+F24", kModAlt, "F24"},
+      {"Super+KeyK", kModSuper, "K"},
+      {"Ctrl++", kModControl, "Plus"},
+      {"Ctrl+ ArrowUp ", kModControl, "Up"},
+      {"Shift+/", kModShift, "Slash"},
+      {"Option+Digit3", kModAlt, "3"},
+  };
+  for (const Good& g : good) {
+    auto parsed = parseAccelerator(g.text);
+    ASSERT_TRUE(parsed.ok()) << g.text << ": " << parsed.error().message;
+    EXPECT_EQ(*parsed, (Accelerator{g.modifiers, g.key})) << g.text;
+  }
+  EXPECT_EQ(parseAccelerator("CmdOrCtrl+Shift+S")->label(), "Ctrl+Shift+S");
+
+  const std::pair<const char*, const char*> bad[] = {
+      {"", "invalid accelerator ``: it is empty"},
+      {"Ctrl+", "invalid accelerator `Ctrl+`: it has modifiers but no key"},
+      {"Ctrl+Nope", "invalid accelerator `Ctrl+Nope`: unknown key `Nope`"},
+      {"Hyper+A", "invalid accelerator `Hyper+A`: unknown modifier `Hyper`"},
+      {"Ctrl+Control+A", "invalid accelerator `Ctrl+Control+A`: modifier `Control` appears twice"},
+      {"A+B", "invalid accelerator `A+B`: unknown modifier `A`"},
+      {"F25", "invalid accelerator `F25`: unknown key `F25`"},
+      {"Ctrl+ +A", "invalid accelerator `Ctrl+ +A`: a part between \"+\" is empty"},
+  };
+  for (const auto& [text, error] : bad) {
+    auto parsed = parseAccelerator(text);
+    ASSERT_FALSE(parsed.ok()) << text;
+    EXPECT_EQ(parsed.error().message, error);
+  }
+}
+
+// A menu as a page builds it in one call, with one of each kind of item.
+json sampleMenu() {
+  return {
+      {"kind", "Menu"},
+      {"options",
+       {{"id", "context"},
+        {"items",
+         {{{"kind", "MenuItem"}, {"id", "open"}, {"text", "Open"}, {"accelerator", "CmdOrCtrl+O"}},
+          {{"kind", "Check"}, {"id", "wrap"}, {"text", "Wrap"}, {"checked", true}},
+          {{"kind", "MenuItem"}, {"id", "off"}, {"text", "Off"}, {"enabled", false}},
+          {{"kind", "Predefined"}, {"item", "Separator"}},
+          {{"kind", "Submenu"},
+           {"text", "Edit"},
+           {"items", {{{"kind", "Predefined"}, {"item", "Copy"}}}}}}}}}};
+}
+
+TEST_F(BuiltInModules, APoppedUpMenuShowsItsItemsAndReportsActivations) {
+  const json created = ok("menu|new", sampleMenu());
+  ASSERT_TRUE(created.is_array());
+  EXPECT_EQ(created[1], "context");
+  const json items = ok("menu|items", {{"rid", created[0]}});
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[0][1], "MenuItem");
+  EXPECT_EQ(items[4][1], "Submenu");
+  EXPECT_EQ(ok("menu|get", {{"rid", created[0]}, {"id", "wrap"}}), items[1]);
+  EXPECT_EQ(ok("menu|get", {{"rid", created[0]}, {"id", "nothing"}}), nullptr);
+
+  ok("menu|popup", {{"rid", created[0]}, {"at", {{"x", 10}, {"y", 20.5}}}});
+  ASSERT_EQ(backend_.calls.popups.size(), 1u);
+  const StubBackend::Popup& popup = backend_.calls.popups[0];
+  EXPECT_EQ(popup.window, "main");
+  EXPECT_EQ(popup.at.x, 10.0);
+  EXPECT_EQ(popup.at.y, 20.5);
+  const std::vector<MenuEntry>& entries = popup.entries;
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].text, "Open");
+  EXPECT_EQ(entries[0].accelerator->label(), "Ctrl+O");
+  EXPECT_TRUE(entries[1].checked);
+  EXPECT_FALSE(entries[2].enabled);
+  EXPECT_TRUE(entries[3].separator);
+  ASSERT_EQ(entries[4].items.size(), 1u);
+  EXPECT_EQ(entries[4].items[0].text, "Copy");
+  EXPECT_EQ(entries[4].items[0].accelerator->label(), "Ctrl+C");
+
+  // Nothing reaches a page that does not listen; then one event per activation of a plain or
+  // check item, none for a disabled or predefined one.
+  popup.activated(entries[0].rid);
+  EXPECT_TRUE(delivered().empty());
+  events_.listen("main", kMenuEvent, 1);
+  popup.activated(entries[0].rid);
+  popup.activated(entries[1].rid);
+  popup.activated(entries[2].rid);
+  popup.activated(entries[4].items[0].rid);
+  popup.activated(9999);
+  using Events = std::vector<std::pair<std::string, json>>;
+  EXPECT_EQ(delivered(), (Events{{kMenuEvent, {{"id", "open"}, {"rid", entries[0].rid}}},
+                                 {kMenuEvent, {{"id", "wrap"}, {"rid", entries[1].rid}}}}));
+  // The check item flipped; the predefined item did its own thing.
+  EXPECT_EQ(ok("menu|is_checked", {{"rid", entries[1].rid}}), false);
+  using Editing = std::vector<std::pair<std::string, EditingCommand>>;
+  EXPECT_EQ(backend_.calls.editing, (Editing{{"main", EditingCommand::Copy}}));
+}
+
+TEST_F(BuiltInModules, MenuItemsChangeAndAWindowMenuFollows) {
+  const json menu = ok("menu|new", {{"kind", "Menu"}});
+  const json item = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "First"}}}});
+  const json quit = ok("menu|new", {{"kind", "Predefined"}, {"options", {{"item", "Quit"}}}});
+  EXPECT_EQ(item[1], std::to_string(item[0].get<ResourceId>()));  // an id when the page gives none
+  ok("menu|append", {{"rid", menu[0]}, {"items", {item[0]}}});
+  ok("menu|prepend", {{"rid", menu[0]}, {"items", quit[0]}});
+  ok("menu|insert",
+     {{"rid", menu[0]}, {"items", {{{"kind", "Check"}, {"text", "Middle"}}}}, {"position", 1}});
+
+  EXPECT_EQ(ok("menu|set_as_window_menu", {{"rid", menu[0]}}), nullptr);
+  ASSERT_EQ(backend_.calls.windowMenus.size(), 1u);
+  const auto shownTexts = [&] {
+    std::vector<std::string> texts;
+    for (const MenuEntry& entry : *backend_.calls.windowMenus.back().second)
+      texts.push_back(entry.text);
+    return texts;
+  };
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Quit", "Middle", "First"}));
+
+  ok("menu|set_text", {{"rid", item[0]}, {"text", "Renamed"}});
+  EXPECT_EQ(ok("menu|text", {{"rid", item[0]}}), "Renamed");
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Quit", "Middle", "Renamed"}));
+  ok("menu|set_enabled", {{"rid", item[0]}, {"enabled", false}});
+  EXPECT_EQ(ok("menu|is_enabled", {{"rid", item[0]}}), false);
+  ok("menu|set_accelerator", {{"rid", item[0]}, {"accelerator", "Alt+R"}});
+  EXPECT_EQ(backend_.calls.windowMenus.back().second->back().accelerator->label(), "Alt+R");
+  ok("menu|remove", {{"rid", menu[0]}, {"item", item[0]}});
+  EXPECT_EQ(ok("menu|remove_at", {{"rid", menu[0]}, {"position", 0}}),
+            (json{quit[0], "Predefined"}));
+  EXPECT_EQ(ok("menu|remove_at", {{"rid", menu[0]}, {"position", 5}}), nullptr);
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Middle"}));
+
+  // Quit from the menu bar ends the program.
+  ok("menu|append", {{"rid", menu[0]}, {"items", quit[0]}});
+  backend_.calls.windowMenuActivated(quit[0].get<ResourceId>());
+  EXPECT_EQ(backend_.calls.endedWith, 0);
+
+  // Replacing the bar answers the old menu; a new document takes the bar away.
+  const json other = ok("menu|create_default");
+  EXPECT_EQ(ok("menu|set_as_window_menu", {{"rid", other[0]}}), (json{menu[0], "Menu"}));
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"File", "Edit", "Window"}));
+  menus_.forgetWindow("main");
+  EXPECT_FALSE(backend_.calls.windowMenus.back().second.has_value());
+}
+
+TEST_F(BuiltInModules, MenuCommandsRefuseWhatTheyCannotDo) {
+  const json menu = ok("menu|new", {{"kind", "Menu"}});
+  const json sub = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"text", "Sub"}}}});
+  const json item = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "Item"}}}});
+  ok("menu|append", {{"rid", menu[0]}, {"items", sub[0]}});
+  const ResourceId elsewhere = resources_.add("other", std::make_shared<MenuNode>());
+  const std::string rid = std::to_string(item[0].get<ResourceId>());
+  struct Case {
+    const char* command;
+    json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"menu|new", json::object(),
+       "invalid args `kind` for command `new`: command new missing required key kind"},
+      {"menu|new",
+       {{"kind", "Tray"}},
+       "invalid args `options` for command `new`: unknown kind `Tray`, expected Menu, Submenu, "
+       "MenuItem, Check, Icon or Predefined"},
+      {"menu|new",
+       {{"kind", "MenuItem"}, {"options", {{"accelerator", "Ctrl+Nope"}}}},
+       "invalid args `options` for command `new`: invalid accelerator `Ctrl+Nope`: unknown key "
+       "`Nope`"},
+      {"menu|new",
+       {{"kind", "Predefined"}, {"options", {{"item", "About"}}}},
+       "invalid args `options` for command `new`: `item` must name a predefined item: Separator, "
+       "Copy, Cut, Paste, SelectAll, Undo, Redo, Minimize, Maximize, CloseWindow or Quit"},
+      {"menu|new",
+       {{"kind", "Icon"}, {"options", {{"icon", item[0]}}}},
+       "invalid args `options` for command `new`: resource id " + rid + " is not an image"},
+      {"menu|append",
+       {{"rid", sub[0]}, {"items", menu[0]}},
+       "invalid args `items` for command `append`: a Menu cannot go into another menu; use a "
+       "Submenu"},
+      {"menu|append",
+       {{"rid", sub[0]}, {"items", sub[0]}},
+       "invalid args `items` for command `append`: a menu cannot go into itself"},
+      {"menu|append",
+       {{"rid", item[0]}, {"items", sub[0]}},
+       "invalid args `rid` for command `append`: a MenuItem is not a menu or submenu"},
+      {"menu|append",
+       {{"rid", menu[0]}, {"items", elsewhere}},
+       "invalid args `items` for command `append`: resource id " + std::to_string(elsewhere) +
+           " not found"},
+      {"menu|text",
+       {{"rid", elsewhere}},
+       "invalid args `rid` for command `text`: resource id " + std::to_string(elsewhere) +
+           " not found"},
+      {"menu|text",
+       {{"rid", menu[0]}},
+       "invalid args `rid` for command `text`: a Menu has no text"},
+      {"menu|is_checked",
+       {{"rid", item[0]}},
+       "invalid args `rid` for command `is_checked`: a MenuItem has no checked state"},
+      {"menu|set_checked",
+       {{"rid", item[0]}, {"checked", "yes"}},
+       "invalid args `checked` for command `set_checked`: invalid type: string, expected a "
+       "boolean"},
+      {"menu|set_accelerator",
+       {{"rid", item[0]}, {"accelerator", "Shift"}},
+       "invalid args `accelerator` for command `set_accelerator`: invalid accelerator `Shift`: "
+       "it has modifiers but no key"},
+      {"menu|remove",
+       {{"rid", sub[0]}, {"item", item[0]}},
+       "invalid args `item` for command `remove`: the item is not in this menu"},
+      {"menu|popup", json::object(),
+       "invalid args `rid` for command `popup`: command popup missing required key rid"},
+      {"menu|popup",
+       {{"rid", menu[0]}, {"at", {{"x", "1"}}}},
+       "invalid args `at` for command `popup`: expected an object {x, y} of numbers"},
+      {"menu|popup",
+       {{"rid", menu[0]}, {"window", "other"}},
+       "invalid args `window` for command `popup`: a menu pops up only over its own window"},
+      {"menu|set_as_window_menu",
+       {{"rid", sub[0]}},
+       "invalid args `rid` for command `set_as_window_menu`: only a Menu can be a window's menu "
+       "bar"},
+      {"menu|set_as_app_menu",
+       {{"rid", menu[0]}},
+       "set_as_app_menu is not supported on this platform"},
+      {"menu|set_as_help_menu_for_nsapp",
+       {{"rid", sub[0]}},
+       "set_as_help_menu_for_nsapp is not supported on this platform"},
+      {"menu|set_as_windows_menu_for_nsapp",
+       {{"rid", sub[0]}},
+       "set_as_windows_menu_for_nsapp is not supported on this platform"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(call(c.command, c.args), (json{"err", c.error})) << c.command << " " << c.args;
+  // A failed call changed nothing.
+  EXPECT_EQ(ok("menu|items", {{"rid", sub[0]}}), json::array());
+  EXPECT_TRUE(backend_.calls.popups.empty());
+}
+
+TEST_F(BuiltInModules, WindowAndWebviewCommands) {
+  EXPECT_EQ(ok("window|monitor_from_point", {{"x", 2000}, {"y", -100.5}})["name"], "right");
+  EXPECT_EQ(ok("window|monitor_from_point", {{"x", 0}, {"y", 0}})["name"], "left");
+  EXPECT_EQ(ok("window|monitor_from_point", {{"x", 1920}, {"y", 1300}}), nullptr);
+  EXPECT_EQ(call("window|monitor_from_point", {{"x", 1}}),
+            (json{"err",
+                  "invalid args `y` for command `monitor_from_point`: command "
+                  "monitor_from_point missing required key y"}));
+  EXPECT_EQ(call("window|cursor_position"), (json{"err", "the pointer's position is unknown"}));
+  EXPECT_EQ(ok("window|activity_name"), nullptr);
+  EXPECT_EQ(ok("window|scene_identifier"), nullptr);
+
+  ok("window|internal_toggle_maximize");
+  backend_.resizable = false;
+  ok("window|internal_toggle_maximize");  // a fixed-size window stays as it is
+  using Actions = std::vector<std::pair<std::string, WindowAction>>;
+  EXPECT_EQ(backend_.calls.windowActions, (Actions{{"main", WindowAction::ToggleMaximize}}));
+  EXPECT_EQ(call("window|internal_toggle_maximize", {{"label", "nope"}}),
+            (json{"err", "window not found: nope"}));
+
+  ok("webview|internal_toggle_devtools");
+  EXPECT_EQ(backend_.calls.devtools, std::vector<std::string>{"main"});
+}
+
+TEST_F(BuiltInModules, AppListenersHearTheApplicationsEventsOnly) {
+  ok("app|register_listener", {{"event", "back-button"}, {"handler", 4}});
+  events_.emit("back-button", 1);  // a page's own event of that name
+  events_.emit("app:back-button", 2);
+  ok("app|remove_listener", {{"event", "back-button"}, {"handler", 4}});
+  events_.emit("app:back-button", 3);
+  using Events = std::vector<std::pair<std::string, json>>;
+  EXPECT_EQ(delivered(), (Events{{"app:back-button", 2}}));
+  EXPECT_EQ(call("app|register_listener", {{"event", "a b"}, {"handler", 1}})[1],
+            "invalid args `event` for command `register_listener`: Event name must include only "
+            "alphanumeric characters, `-`, `/`, `:` and `_`.");
+}
+
+}  // namespace
+}  // namespace corvane
