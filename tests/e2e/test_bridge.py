@@ -113,11 +113,17 @@ class BridgeTest(DriverTestCase):
         answers = self.call_all([["plugin:window|title", {}],
                                  ["plugin:opener|open_url", {"url": "https://example.com/"}],
                                  ["plugin:tray|new", {}],
+                                 ["plugin:image|from_path", {"path": "/etc/hostname"}],
+                                 ["plugin:menu|new", {"kind": "Menu"}],
+                                 ["plugin:resources|close", {"rid": 1}],
                                  ["hello", {}]])
         self.assertEqual(answers, [
             ["err", "Command plugin:window|title not allowed by ACL"],
             ["err", "Command plugin:opener|open_url not allowed by ACL"],
             ["err", "Command plugin:tray|new not allowed by ACL"],
+            ["err", "Command plugin:image|from_path not allowed by ACL"],
+            ["err", "Command plugin:menu|new not allowed by ACL"],
+            ["err", "Command plugin:resources|close not allowed by ACL"],
             ["err", "Command hello not found"],
         ])
 
