@@ -218,11 +218,13 @@ void onPopupDeactivated(GtkMenuShell* menu, gpointer) {
 
 void onPopupOwnerDestroyed(GtkWidget*, gpointer menu) { gtk_widget_destroy(GTK_WIDGET(menu)); }
 
+// Runs once: the first destruction disconnects it. The widget lives until this handler returns.
 void onPopupDestroyed(GtkWidget* menu, gpointer) {
   MenuReceiver* receiver = receiverOf(menu);
   receiver->destroyed = true;
   if (receiver->owner) g_signal_handler_disconnect(receiver->owner, receiver->ownerDestroyHandler);
   receiver->owner = nullptr;
+  g_object_unref(menu);
 }
 
 // Where the menu opens, in the coordinates of the window's own GDK window: the page's point,
@@ -253,7 +255,9 @@ Result<void> GtkBackend::popupMenu(std::string_view windowLabel, std::vector<Men
   if (!gtk_widget_get_mapped(state.window))
     return makeError("the window is not shown: " + std::string(windowLabel));
 
-  GtkWidget* menu = gtk_menu_new();
+  // Ours until it is destroyed: a menu attached to no widget stays floating, and nobody else
+  // would drop it.
+  GtkWidget* menu = GTK_WIDGET(g_object_ref_sink(gtk_menu_new()));
   MenuReceiver* receiver = attachReceiver(menu, std::move(activated), true);
   fillMenu(GTK_MENU_SHELL(menu), entries, receiver);
   gtk_menu_set_screen(GTK_MENU(menu), gtk_widget_get_screen(state.window));
@@ -265,8 +269,16 @@ Result<void> GtkBackend::popupMenu(std::string_view windowLabel, std::vector<Men
   gtk_widget_show_all(menu);
 
   const GdkRectangle anchor = popupAnchor(state, at);
-  gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(state.window), &anchor,
-                         GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  GdkWindow* area = gtk_widget_get_window(state.window);
+  // A page's call, not an input event, opens this menu. GTK wants the event that did (and warns
+  // without one): an event of no kind, over the window, from the pointer, at no particular time.
+  GdkEvent* trigger = gdk_event_new(GDK_NOTHING);
+  trigger->any.window = GDK_WINDOW(g_object_ref(area));
+  gdk_event_set_device(
+      trigger, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(area))));
+  gtk_menu_popup_at_rect(GTK_MENU(menu), area, &anchor, GDK_GRAVITY_NORTH_WEST,
+                         GDK_GRAVITY_NORTH_WEST, trigger);
+  gdk_event_free(trigger);
   // GTK gives up on a menu whose pointer and keyboard grab is refused (another grab holds them).
   if (!gtk_widget_get_mapped(menu)) {
     gtk_widget_destroy(menu);

@@ -11,7 +11,7 @@ import time
 import unittest
 
 from . import x11
-from .processes import Driver, HarnessError, ManagedProcess, XServer
+from .processes import Driver, HarnessError, ManagedProcess, XServer, require_tool
 from .standin import StandInApp, TestAuthority
 from .webdriver import Session, WebDriverError
 
@@ -59,6 +59,9 @@ class ProgramTestCase(unittest.TestCase):
     # the build gave the launcher, and the program trusts the stand-in's test authority.
     hosted_app = False
     screen = (1920, 1080, 24)
+    # Tests of what a window manager does to a window (maximizing) run one, openbox, on their
+    # display; the others have none, so nothing moves their windows.
+    window_manager = False
     extra_env = {}
 
     # --- Set-up and tear-down -----------------------------------------------------------------
@@ -93,6 +96,8 @@ class ProgramTestCase(unittest.TestCase):
             self.x_server = XServer(self.artifact_path("xvfb.log"), width, height, depth)
             self.addCleanup(self.x_server.stop)
             self.display = self.x_server.display
+            if self.window_manager:
+                self._start_window_manager()
 
     def doCleanups(self):
         # Tear-down must run to the end even when the test used up its time.
@@ -122,6 +127,22 @@ class ProgramTestCase(unittest.TestCase):
         self.addCleanup(self.standin.stop)
         self.launch_prefix = authority.trusting([])
         self.hosted_app_origin = f"https://{host}:{port}"
+
+    def _start_window_manager(self):
+        openbox = require_tool("openbox", "openbox")
+        manager = ManagedProcess([openbox, "--sm-disable"],
+                                 env={"DISPLAY": self.display, "HOME": self.home,
+                                      "XDG_CONFIG_HOME": self.xdg_config_home,
+                                      "PATH": os.environ.get("PATH", "/usr/bin:/bin")},
+                                 stdout_path=self.artifact_path("openbox.stdout"),
+                                 stderr_path=self.artifact_path("openbox.stderr"))
+        self.addCleanup(manager.stop)
+        deadline = time.monotonic() + 20.0
+        while not x11.window_manager_running(self.display):
+            if manager.poll() is not None or time.monotonic() >= deadline:
+                raise HarnessError("openbox did not start on the test display:\n"
+                                   + manager.read_stderr()[-2000:])
+            time.sleep(0.1)
 
     def _sandbox_dir(self, name):
         path = os.path.join(self.sandbox, name)
@@ -264,6 +285,12 @@ class DriverTestCase(ProgramTestCase):
             raise HarnessError("set records_exit_status to read the driven program's status")
         for window in x11.find_windows(self.display, "^Corvane$"):
             x11.request_close(self.display, window)
+        return self.wait_for_exit_status(timeout)
+
+    def wait_for_exit_status(self, timeout=30.0):
+        """Waits for the driven program to end on its own; returns its exit status."""
+        if not self.records_exit_status:
+            raise HarnessError("set records_exit_status to read the driven program's status")
         text = self.wait_until(lambda: os.path.exists(self._status_path) and
                                open(self._status_path).read().strip(),
                                timeout=timeout, message="the program's exit")

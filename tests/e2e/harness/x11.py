@@ -126,6 +126,8 @@ def _libx11():
     lib.XGetAtomName.restype = ctypes.c_void_p
     lib.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     lib.XFree.argtypes = [ctypes.c_void_p]
+    lib.XDefaultRootWindow.restype = ctypes.c_ulong
+    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     lib.XGetWindowProperty.restype = ctypes.c_int
     lib.XGetWindowProperty.argtypes = [
         ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
@@ -184,30 +186,56 @@ def request_close(display, window_id):
         x.lib.XSync(x.handle, 0)
 
 
+_XA_ATOM = 4
 _XA_CARDINAL = 6
+_XA_WINDOW = 33
 _SUCCESS = 0
 
 
+def _values(x, window_id, property_name, property_type):
+    """A property of 32-bit values (in Xlib's C longs) of the given type, or [] when the window
+    has none of that type."""
+    atom = x.lib.XInternAtom(x.handle, property_name.encode(), 0)
+    actual_type, actual_format = ctypes.c_ulong(0), ctypes.c_int(0)
+    count, left_over = ctypes.c_ulong(0), ctypes.c_ulong(0)
+    data = ctypes.POINTER(ctypes.c_ulong)()
+    status = x.lib.XGetWindowProperty(
+        x.handle, window_id, atom, 0, 1 << 24, 0, property_type, ctypes.byref(actual_type),
+        ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(left_over),
+        ctypes.byref(data))
+    if status != _SUCCESS:
+        raise HarnessError(f"XGetWindowProperty({property_name}) failed with {status}")
+    try:
+        if actual_type.value != property_type or actual_format.value != 32:
+            return []
+        return [data[index] & 0xFFFFFFFF for index in range(count.value)]
+    finally:
+        if data:
+            x.lib.XFree(data)
+
+
 def _cardinals(display, window_id, property_name):
-    """A property of 32-bit values (in Xlib's C longs), or [] when the window has none."""
     with _Connection(display) as x:
-        atom = x.lib.XInternAtom(x.handle, property_name.encode(), 0)
-        actual_type, actual_format = ctypes.c_ulong(0), ctypes.c_int(0)
-        count, left_over = ctypes.c_ulong(0), ctypes.c_ulong(0)
-        data = ctypes.POINTER(ctypes.c_ulong)()
-        status = x.lib.XGetWindowProperty(
-            x.handle, window_id, atom, 0, 1 << 24, 0, _XA_CARDINAL, ctypes.byref(actual_type),
-            ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(left_over),
-            ctypes.byref(data))
-        if status != _SUCCESS:
-            raise HarnessError(f"XGetWindowProperty({property_name}) failed with {status}")
-        try:
-            if actual_type.value != _XA_CARDINAL or actual_format.value != 32:
-                return []
-            return [data[index] & 0xFFFFFFFF for index in range(count.value)]
-        finally:
-            if data:
-                x.lib.XFree(data)
+        return _values(x, window_id, property_name, _XA_CARDINAL)
+
+
+def window_states(display, window_id):
+    """The names in the window's _NET_WM_STATE, as the window manager keeps it."""
+    with _Connection(display) as x:
+        names = []
+        for atom in _values(x, window_id, "_NET_WM_STATE", _XA_ATOM):
+            raw = x.lib.XGetAtomName(x.handle, atom)
+            names.append(ctypes.string_at(raw).decode())
+            x.lib.XFree(raw)
+        return names
+
+
+def window_manager_running(display):
+    """Whether a window manager has announced itself on the root window (EWMH's
+    _NET_SUPPORTING_WM_CHECK)."""
+    with _Connection(display) as x:
+        root = x.lib.XDefaultRootWindow(x.handle)
+        return bool(_values(x, root, "_NET_SUPPORTING_WM_CHECK", _XA_WINDOW))
 
 
 def window_icons(display, window_id):
