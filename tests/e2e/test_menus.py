@@ -35,6 +35,7 @@ const api = window.__CORVANE__;
     ["MenuItem", { id: "blocked", text: "Blocked", enabled: false }],
     ["MenuItem", { id: "save", text: "Save", accelerator: "CmdOrCtrl+Shift+S" }],
     ["MenuItem", { id: "saveAll", text: "Save all", accelerator: "CmdOrCtrl+Shift+S" }],
+    ["Check", { id: "autosave", text: "Save as you go", accelerator: "CmdOrCtrl+Shift+A" }],
   ]) rids[options.id] = await make(kind, options);
   rids.more = await make("Submenu", { id: "more", text: "More", items: [rids.deep] });
   const separator = await make("Predefined", { item: "Separator" });
@@ -46,7 +47,7 @@ const api = window.__CORVANE__;
   rids.closer = await make("Menu", { items: [await make("Predefined", { item: "CloseWindow" })] });
   rids.bar = await make("Menu", { items: [rids.file] });
   rids.otherBar = await make("Menu", { items: [
-    await make("Submenu", { text: "Edit", items: [rids.saveAll] })] });
+    await make("Submenu", { text: "Edit", items: [rids.saveAll, rids.autosave] })] });
   done(rids);
 })().catch((error) => done({ error: String(error) }));
 """
@@ -184,10 +185,18 @@ class PopupMenuTest(MenuCase):
         self.x("windowfocus", "--sync", self.window)
         self.x("key", "ctrl+shift+s")
         self.assertEqual(self.wait_for_events(1), [self.chosen("saveAll")])
-        # A choice made after the shortcut comes after anything the shortcut caused.
+        self.x("key", "ctrl+shift+a")
+        # A choice made after the shortcuts comes after anything they caused: one report each,
+        # and the check item flipped once.
         self.popup("placed")
         self.x("key", "Down", "Return")
-        self.assertEqual(self.wait_for_events(2), [self.chosen("saveAll"), self.chosen("here")])
+        expected = [self.chosen("saveAll"), self.chosen("autosave"), self.chosen("here")]
+        self.wait_for_events(len(expected))
+        self.assertEqual(self.events(), expected)
+        self.assertIs(self.execute_async(
+            "const [rid, done] = arguments;"
+            "window.__CORVANE__.menu.isChecked({ rid }).then(done, (e) => done(String(e)));",
+            self.rids["autosave"]), True)
 
     def test_close_item_closes_the_window_as_its_close_button_does(self):
         self.popup("closer")
