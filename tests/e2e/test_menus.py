@@ -44,6 +44,9 @@ const api = window.__CORVANE__;
   rids.placed = await make("Menu", { items: [rids.here] });
   rids.blockedMenu = await make("Menu", { items: [rids.blocked] });
   rids.file = await make("Submenu", { id: "file", text: "File", items: [rids.save] });
+  rids.edit = await make("Menu", { items: await Promise.all(
+    ["SelectAll", "Copy", "Cut", "Paste", "Undo", "Redo"].map(
+      (item) => make("Predefined", { item }))) });
   rids.closer = await make("Menu", { items: [await make("Predefined", { item: "CloseWindow" })] });
   rids.bar = await make("Menu", { items: [rids.file] });
   rids.otherBar = await make("Menu", { items: [
@@ -197,6 +200,35 @@ class PopupMenuTest(MenuCase):
             "const [rid, done] = arguments;"
             "window.__CORVANE__.menu.isChecked({ rid }).then(done, (e) => done(String(e)));",
             self.rids["autosave"]), True)
+
+    def test_editing_items_act_on_the_focused_field(self):
+        self.execute("""
+            document.body.insertAdjacentHTML("afterbegin",
+              '<div style="position:fixed;top:0;left:0;z-index:9;background:#fff">' +
+              '<textarea id="source">cut me</textarea><input id="target"></div>');""")
+        position = {"SelectAll": 1, "Copy": 2, "Cut": 3, "Paste": 4, "Undo": 5, "Redo": 6}
+        # (what, field to focus first or None, items chosen one after another,
+        #  the fields' values afterwards)
+        cases = [
+            ("copy", "source", ["SelectAll", "Copy"], ("cut me", "")),
+            ("paste", "target", ["Paste"], ("cut me", "cut me")),
+            ("undo", None, ["Undo"], ("cut me", "")),
+            ("redo", None, ["Redo"], ("cut me", "cut me")),
+            ("cut", "source", ["SelectAll", "Cut"], ("", "cut me")),
+            ("paste over a selection", "target", ["SelectAll", "Paste"], ("", "cut me")),
+        ]
+        values = "return [source.value, target.value];"
+        for what, field, items, expected in cases:
+            with self.subTest(what):
+                if field:
+                    self.execute(f"document.getElementById('{field}').focus();")
+                for item in items:
+                    self.popup("edit")
+                    self.x("key", "--delay", "40", *["Down"] * position[item], "Return")
+                self.wait_until(lambda: self.execute(values) == list(expected),
+                                message=f"{expected} after {items}")
+        # Predefined items do their own thing and tell the page nothing.
+        self.assertEqual(self.events(), [])
 
     def test_close_item_closes_the_window_as_its_close_button_does(self):
         self.popup("closer")
