@@ -161,9 +161,16 @@ HRESULT FakeWebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
   return S_OK;
 }
 
+bool FakeWebView::ranScriptContaining(const std::wstring& part) const {
+  for (const std::wstring& script : executed_)
+    if (script.find(part) != std::wstring::npos) return true;
+  return false;
+}
+
 HRESULT FakeWebView::ExecuteScript(LPCWSTR javaScript,
                                    ICoreWebView2ExecuteScriptCompletedHandler* handler) {
   record("executeScript", {{"script", textOf(javaScript)}});
+  executed_.emplace_back(javaScript ? javaScript : L"");
   if (handler != nullptr) {
     ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> done(handler);
     later(0, [done] { done->Invoke(S_OK, L"null"); });

@@ -30,6 +30,8 @@ class FakeWebView final : public FakeObject<ICoreWebView2> {
   std::wstring firstScript() const;
   std::size_t postedMessages() const { return postedMessages_; }
   std::size_t navigations() const { return navigations_; }
+  // Whether the program has run a script (ExecuteScript) whose text contains `part`.
+  bool ranScriptContaining(const std::wstring& part) const;
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
@@ -136,6 +138,7 @@ class FakeWebView final : public FakeObject<ICoreWebView2> {
   Subscriptions subscriptions_;
   std::vector<Filter> filters_;
   std::vector<std::wstring> scripts_;
+  std::vector<std::wstring> executed_;
   std::wstring source_ = L"about:blank";
   std::size_t navigations_ = 0;
   std::size_t postedMessages_ = 0;

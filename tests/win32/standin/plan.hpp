@@ -14,6 +14,8 @@
 //   {"wait": ms}                       a pause
 //   {"waitForPosts": n, "timeout": ms} until the program has posted n messages in all
 //   {"waitForNavigations": n, ...}     until the program has navigated n times in all
+//   {"waitForScript": text, ...}       until the program has run a script containing text
+//   {"waitForFile": path, ...}         until the file exists (the test made it: its cue)
 //   {"close": true}                    WM_CLOSE to the controller's parent window
 //   {"windowIcons": true}              that window's icons, as a "windowIcons" event
 // HRESULTs are numbers or "0x..." strings. No variable means an empty plan.

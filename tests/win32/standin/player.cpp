@@ -6,8 +6,8 @@
 #include "fake_controller.hpp"
 #include "journal.hpp"
 #include "later.hpp"
-#include "plan.hpp"
 #include "os/wide_text.hpp"
+#include "plan.hpp"
 #include "web_messages.hpp"
 #include "web_resources.hpp"
 #include "window_icons.hpp"
@@ -121,6 +121,30 @@ void awaitCount(ComPtr<FakeWebView> view, std::size_t index, Counter counter, st
   });
 }
 
+void awaitScript(ComPtr<FakeWebView> view, std::size_t index, std::wstring part,
+                 ULONGLONG deadline) {
+  if (view->ranScriptContaining(part)) return playNext(view, index, 0);
+  if (GetTickCount64() >= deadline) {
+    record("waitTimedOut", {{"step", index}, {"script", narrow(part)}});
+    return playNext(view, index, 0);
+  }
+  later(kPollMs, [view, index, part = std::move(part), deadline]() mutable {
+    awaitScript(std::move(view), index, std::move(part), deadline);
+  });
+}
+
+// The test's cue that it has done its part (on the screen, say) and the plan may go on.
+void awaitFile(ComPtr<FakeWebView> view, std::size_t index, std::wstring path, ULONGLONG deadline) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return playNext(view, index, 0);
+  if (GetTickCount64() >= deadline) {
+    record("waitTimedOut", {{"step", index}, {"file", narrow(path)}});
+    return playNext(view, index, 0);
+  }
+  later(kPollMs, [view, index, path = std::move(path), deadline]() mutable {
+    awaitFile(std::move(view), index, std::move(path), deadline);
+  });
+}
+
 void playStep(ComPtr<FakeWebView> view, std::size_t index) {
   const Json& steps = plan().steps;
   if (index >= steps.size()) return record("planDone");
@@ -134,6 +158,10 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
     if (step.contains("waitForNavigations"))
       return awaitCount(view, index, &FakeWebView::navigations,
                         step.at("waitForNavigations").get<std::size_t>(), deadline);
+    if (step.contains("waitForScript"))
+      return awaitScript(view, index, widen(step.at("waitForScript").get<std::string>()), deadline);
+    if (step.contains("waitForFile"))
+      return awaitFile(view, index, widen(step.at("waitForFile").get<std::string>()), deadline);
     if (step.contains("request"))
       sendRequest(*view.get(), step);
     else if (step.contains("message"))
