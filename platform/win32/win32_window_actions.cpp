@@ -84,12 +84,13 @@ Result<void> Win32Backend::toggleDevtools(std::string_view webviewLabel) {
   assertUiThread("Win32Backend::toggleDevtools");
   const Win32WindowState* state = find(webviewLabel);
   if (!state || !state->webView) return windowNotFound(webviewLabel);
-  // The engine opens the inspector silently doing nothing when its settings forbid it.
+  // The inspector stays unreachable until the page's own call asks for it; the engine opens
+  // nothing while its settings forbid it.
   ComPtr<ICoreWebView2Settings> settings;
-  BOOL enabled = FALSE;
-  if (FAILED(state->webView->get_Settings(settings.put())) || !settings ||
-      FAILED(settings->get_AreDevToolsEnabled(&enabled)) || !enabled)
-    return makeError("the inspector is not enabled for this web view");
+  if (FAILED(state->webView->get_Settings(settings.put())) || !settings)
+    return makeError("the inspector could not be opened: the web view's settings are unavailable");
+  if (const HRESULT hr = settings->put_AreDevToolsEnabled(TRUE); FAILED(hr))
+    return makeError("the inspector could not be enabled (" + describeHresult(hr) + ")");
   // The interface can open the inspector's window (or bring it forward when open) but has no
   // call that closes it: a second toggle leaves it open.
   const HRESULT hr = state->webView->OpenDevToolsWindow();

@@ -84,7 +84,8 @@ def ico(*pictures):
     return header + entries + b"".join(data for _, data in pictures)
 
 
-class MenuTest(WineTestCase):
+class MenuCase(WineTestCase):
+    """Acting on menus with the keyboard, finding them on the screen, cueing the plan."""
 
     def keys(self, *names):
         completed = subprocess.run(
@@ -132,6 +133,9 @@ class MenuTest(WineTestCase):
         self.assertEqual(status, 0, process.read_stderr()[-3000:])
         self.assertEqual(self.journal.events("waitTimedOut"), [], "a wait of the plan timed out")
         self.assertEqual(self.journal.events("planError"), [])
+
+
+class MenuTest(MenuCase):
 
     def test_popup_at_the_pages_point_chosen_with_keys(self):
         plan = plan_of(

@@ -1,0 +1,91 @@
+"""What a page's own title bar and edit menu ask of the window and the engine: maximize and
+restore, the pointer's position, the inspector, and predefined menu items that edit, minimize and
+close, which act without telling the page."""
+
+import subprocess
+import unittest
+
+from harness.processes import HarnessError, require_tool
+from test_menus import MENU_EVENT, MenuCase, answers, menu_events, plan_of, request
+
+SELECT_ALL = 'execCommand("selectAll")'
+
+
+class WindowActionsTest(MenuCase):
+
+    def move_pointer(self, x, y):
+        completed = subprocess.run(
+            [require_tool("xdotool", "xdotool"), "mousemove", str(x), str(y)],
+            env={"DISPLAY": self.display}, capture_output=True, text=True, timeout=15)
+        if completed.returncode != 0:
+            raise HarnessError(f"xdotool mousemove failed: {completed.stderr.strip()}")
+
+    def test_maximize_pointer_and_inspector(self):
+        moved = self.cue("moved")
+        plan = plan_of(
+            request(1, "plugin:window|internal_toggle_maximize"),
+            request(2, "plugin:window|is_maximized"),
+            request(3, "plugin:window|internal_toggle_maximize"),
+            request(4, "plugin:window|is_maximized"),
+            moved,
+            request(5, "plugin:window|cursor_position"),
+            request(6, "plugin:webview|internal_toggle_devtools"),
+            {"close": True})
+        self.install_runtime()
+        process = self.start_program(plan)
+        self.wait_for_window(process=process)
+        self.move_pointer(321, 234)
+        self.cue_given("moved")
+        self.finish(process)
+        got = answers(self.journal)
+        self.assertEqual([got[n] for n in (1, 2, 3, 4)],
+                         [{"ok": True, "value": None}, {"ok": True, "value": True},
+                          {"ok": True, "value": None}, {"ok": True, "value": False}])
+        self.assertEqual(got[5], {"ok": True, "value": {"x": 321, "y": 234}})
+        self.assertEqual(got[6], {"ok": True, "value": None})
+        # Opened on the page's call, with the engine's setting allowing it first.
+        settings = [event for event in self.journal.events()
+                    if event["event"] == "openDevTools"
+                    or (event["event"] == "setting" and event["name"] == "AreDevToolsEnabled")]
+        self.assertEqual([(event["event"], event.get("value")) for event in settings][-2:],
+                         [("setting", True), ("openDevTools", None)])
+        self.assertEqual(len(self.journal.events("openDevTools")), 1)
+
+    def test_predefined_items_act_without_telling_the_page(self):
+        chosen = self.cue("chosen")
+        plan = plan_of(
+            request(1, "plugin:event|listen", {"event": MENU_EVENT, "target": None, "handler": 7}),
+            request(2, "plugin:menu|new", {"kind": "Menu", "options": {"items": [
+                {"kind": "Predefined", "item": "Copy"},
+                {"kind": "Predefined", "item": "SelectAll"},
+                {"kind": "Predefined", "item": "Separator"},
+                {"kind": "Predefined", "item": "CloseWindow"},
+            ]}}),
+            request(3, "plugin:menu|popup", {"rid": 1}),
+            {"waitForScript": SELECT_ALL, "timeout": 60000},
+            chosen,
+            request(4, "plugin:menu|popup", {"rid": 1}))
+        self.install_runtime()
+        process = self.start_program(plan)
+        main = self.wait_for_window(process=process)
+        others = {main, *self.shown_windows()}
+        self.wait_for_popup(others)
+        self.keys("Down", "Down", "Return")
+        self.wait_until(lambda: any(SELECT_ALL in event["script"]
+                                    for event in self.journal.events("executeScript")),
+                        timeout=30, message="the select-all command to run")
+        self.cue_given("chosen")
+        # The separator is skipped: the third step down is the close item, which ends the program
+        # as the close button does, with no close step in the plan.
+        self.wait_for_popup(others)
+        self.keys("Down", "Down", "Down", "Return")
+        self.finish(process)
+        self.assertEqual(menu_events(self.journal), [])
+        scripts = [event["script"] for event in self.journal.events("executeScript")]
+        self.assertEqual([script for script in scripts if "execCommand" in script],
+                         [script for script in scripts if SELECT_ALL in script])
+        self.assertEqual(len([script for script in scripts if SELECT_ALL in script]), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
