@@ -38,9 +38,9 @@ UINT smallIconSize(UINT dpi) {
   using GetMetricsForDpiFn = int(WINAPI*)(int, UINT);
   static const auto getMetricsForDpi = reinterpret_cast<GetMetricsForDpiFn>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
-  const int size = getMetricsForDpi ? getMetricsForDpi(SM_CXSMICON, dpi)
-                                    : MulDiv(GetSystemMetrics(SM_CXSMICON), static_cast<int>(dpi),
-                                             USER_DEFAULT_SCREEN_DPI);
+  // Without the per-DPI call the system's own metric is the best there is.
+  const int size =
+      getMetricsForDpi ? getMetricsForDpi(SM_CXSMICON, dpi) : GetSystemMetrics(SM_CXSMICON);
   return size > 0 ? static_cast<UINT>(size) : 16;
 }
 

@@ -12,6 +12,7 @@ import unittest
 import zlib
 
 from harness import x11
+from harness.icon_file import decode_png
 from harness.processes import HarnessError, require_tool
 from wine_harness.case import WineTestCase
 
@@ -243,6 +244,49 @@ class MenuTest(MenuCase):
         self.keys("Down", "Down", "Return")
         self.finish(process)
         self.assertEqual(menu_events(self.journal), [{"id": "wrap", "rid": 4}])
+
+
+    def test_icon_item_shows_its_picture(self):
+        # 32 x 32: the left half opaque red, the right half transparent blue. Shrunk to the
+        # 16-pixel icon size, 8 x 16 red pixels remain, and no blue may show through: the colour
+        # under zero alpha is gone once premultiplied. (Wine draws menu bitmaps without their
+        # alpha, so the transparent half shows black there; Windows blends it.)
+        side = 32
+        picture = []
+        for _ in range(side):
+            for x in range(side):
+                picture += [255, 0, 0, 255] if x < side // 2 else [0, 0, 255, 0]
+        seen = self.cue("seen")
+        plan = plan_of(
+            request(1, "plugin:image|new", {"rgba": picture, "width": side, "height": side}),
+            request(2, "plugin:menu|new", {"kind": "Menu", "options": {"items": [
+                {"kind": "Icon", "id": "picture", "text": "Picture", "icon": 1},
+                {"kind": "MenuItem", "id": "plain", "text": "Plain"},
+            ]}}),
+            request(3, "plugin:menu|popup", {"rid": 2, "at": {"x": 10, "y": 10}}),
+            seen,
+            {"close": True})
+        self.install_runtime()
+        process = self.start_program(plan)
+        main = self.wait_for_window(process=process)
+        popup = self.wait_for_popup({main, *self.shown_windows()})
+        path = self.artifact_path("icon-menu.png")
+        completed = subprocess.run(
+            [require_tool("import", "imagemagick"), "-display", self.display, "-window",
+             str(popup), "PNG32:" + path], capture_output=True, text=True, timeout=30)
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        with open(path, "rb") as stream:
+            _, _, pixels = decode_png(stream.read())
+        colours = [tuple(pixels[at:at + 3]) for at in range(0, len(pixels), 4)]
+        self.assertEqual(colours.count((255, 0, 0)), 8 * 16)
+        self.assertEqual([c for c in colours if c[2] > 128 and c[0] < 64 and c[1] < 64], [])
+        self.keys("Escape")
+        self.wait_until(lambda: popup not in self.shown_windows(), timeout=20,
+                        message="the pop-up menu to close")
+        self.cue_given("seen")
+        self.finish(process)
+        self.assertEqual(answers(self.journal)[2], {"ok": True, "value": [2, "2"]})
+        self.assertEqual(menu_events(self.journal), [])
 
 
 class PictureTest(WineTestCase):
