@@ -201,6 +201,24 @@ class MenuTest(MenuCase):
         # Only the second menu's choice: the first one, dismissed, reported nothing.
         self.assertEqual(menu_events(self.journal), [{"id": "second", "rid": 3}])
 
+    def test_window_closed_under_an_open_popup(self):
+        shown = self.cue("shown")
+        plan = plan_of(
+            listen_for_menus(1),
+            request(2, "plugin:menu|new", {"kind": "Menu", "options": {"items": [
+                {"kind": "MenuItem", "id": "only", "text": "Only"}]}}),
+            request(3, "plugin:menu|popup", {"rid": 1}),
+            shown,
+            {"close": True})
+        self.install_runtime()
+        process = self.start_program(plan)
+        main = self.wait_for_window(process=process)
+        self.wait_for_popup({main, *self.shown_windows()})
+        self.cue_given("shown")
+        # The menu goes with its window; the program ends as usual and reports no choice.
+        self.finish(process)
+        self.assertEqual(menu_events(self.journal), [])
+
     def test_menu_bar_takes_its_height_from_the_page(self):
         plan = plan_of(
             listen_for_menus(1),
