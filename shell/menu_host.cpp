@@ -50,41 +50,25 @@ void MenuHost::activated(const std::string& windowLabel, const Reachable& nodes,
 }
 
 void MenuHost::runPredefined(const std::string& windowLabel, PredefinedItem item) {
+  static constexpr std::pair<PredefinedItem, EditingCommand> kEditing[] = {
+      {PredefinedItem::Copy, EditingCommand::Copy},
+      {PredefinedItem::Cut, EditingCommand::Cut},
+      {PredefinedItem::Paste, EditingCommand::Paste},
+      {PredefinedItem::SelectAll, EditingCommand::SelectAll},
+      {PredefinedItem::Undo, EditingCommand::Undo},
+      {PredefinedItem::Redo, EditingCommand::Redo},
+  };
+  static constexpr std::pair<PredefinedItem, WindowAction> kWindow[] = {
+      {PredefinedItem::Minimize, WindowAction::Minimize},
+      {PredefinedItem::Maximize, WindowAction::ToggleMaximize},
+      {PredefinedItem::CloseWindow, WindowAction::Close},
+  };
+  if (item == PredefinedItem::Quit) return backend_.endLoop(0);
   Result<void> done;
-  switch (item) {
-    case PredefinedItem::Separator:
-      return;
-    case PredefinedItem::Copy:
-      done = backend_.editingCommand(windowLabel, EditingCommand::Copy);
-      break;
-    case PredefinedItem::Cut:
-      done = backend_.editingCommand(windowLabel, EditingCommand::Cut);
-      break;
-    case PredefinedItem::Paste:
-      done = backend_.editingCommand(windowLabel, EditingCommand::Paste);
-      break;
-    case PredefinedItem::SelectAll:
-      done = backend_.editingCommand(windowLabel, EditingCommand::SelectAll);
-      break;
-    case PredefinedItem::Undo:
-      done = backend_.editingCommand(windowLabel, EditingCommand::Undo);
-      break;
-    case PredefinedItem::Redo:
-      done = backend_.editingCommand(windowLabel, EditingCommand::Redo);
-      break;
-    case PredefinedItem::Minimize:
-      done = backend_.windowAction(windowLabel, WindowAction::Minimize);
-      break;
-    case PredefinedItem::Maximize:
-      done = backend_.windowAction(windowLabel, WindowAction::ToggleMaximize);
-      break;
-    case PredefinedItem::CloseWindow:
-      done = backend_.windowAction(windowLabel, WindowAction::Close);
-      break;
-    case PredefinedItem::Quit:
-      backend_.endLoop(0);
-      return;
-  }
+  for (const auto& [predefined, command] : kEditing)
+    if (predefined == item) done = backend_.editingCommand(windowLabel, command);
+  for (const auto& [predefined, action] : kWindow)
+    if (predefined == item) done = backend_.windowAction(windowLabel, action);
   // Nobody waits for a menu's outcome; the failure is worth a line all the same.
   if (!done) std::fprintf(stderr, "menu item failed: %s\n", done.error().message.c_str());
 }
