@@ -23,6 +23,7 @@
 #include "shell/backend.hpp"
 #include "shell/bridge.hpp"
 #include "shell/builtin_modules.hpp"
+#include "shell/menu_host.hpp"
 
 namespace corvane {
 namespace {
@@ -124,6 +125,8 @@ struct World {
   EventHub events{[this](const std::string& label, const std::string& script) {
     backend.runScript(label, script);
   }};
+  ResourceTable resources;
+  MenuHost menus{backend, events};
   std::vector<Module> modules;
   WorkerPool workers{1};
   std::optional<Bridge> customSchemeBridge;  // documents under corvane://localhost (Linux)
@@ -131,7 +134,7 @@ struct World {
 
   World() : context(buildShellContext(compiledInAssetTable()).value()) {
     for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(0x5A ^ i * 29);
-    modules = builtInModules(ModuleServices{context, backend, events});
+    modules = builtInModules(ModuleServices{context, backend, events, resources, menus});
     auto post = [this](std::function<void()> task) { backend.postToUi(std::move(task)); };
     customSchemeBridge.emplace(key, context.accessPolicy, customSchemeLocalOrigin(), modules,
                                workers, post);
@@ -217,6 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const bool settled = w.backend.drainUntil([&] { return replies > 0; });
   check(settled && replies == 1, "exactly one reply", text);
+  // Each input is a new page: what the last one made goes, or memory grows with the run.
+  w.resources.forgetWindow(request.windowLabel);
 
   if (!keyed) {
     check(!answer, "a request without the key is dropped", request.key);
