@@ -30,7 +30,7 @@ nlohmann::json defaultMenuOptions() {
 
 class MenuCommands {
  public:
-  MenuCommands(ResourceTable& resources, MenuHost& menus) : resources_(resources), menus_(menus) {}
+  explicit MenuCommands(ResourceTable& resources) : resources_(resources) {}
 
   Result<NodePtr> node(const CommandCall& call, std::string_view key = "rid") const {
     auto rid = unsignedArg(call, key);
@@ -170,7 +170,6 @@ class MenuCommands {
   }
 
   ResourceTable& resources_;
-  MenuHost& menus_;
 };
 
 Result<MenuPlacement> placementArg(const CommandCall& call) {
@@ -200,7 +199,7 @@ Error lacks(const CommandCall& call, const MenuNode& node, const char* what) {
 }  // namespace
 
 Module menuModule(const ModuleServices& services) {
-  auto commands = std::make_shared<MenuCommands>(services.resources, services.menus);
+  auto commands = std::make_shared<MenuCommands>(services.resources);
   MenuHost& menus = services.menus;
   Module module{"menu", std::nullopt, {}};
   // Every command runs on the UI thread: menus are shown by the toolkit there. A command that
