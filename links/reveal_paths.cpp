@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <system_error>
 
+#include "support/utf8_path.hpp"
+
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Pages speak UTF-8; the native path type may not.
-fs::path fromText(const std::string& text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 Result<fs::path> revealItem(const std::string& text) {
   // Checked first: the system would read the path only up to the NUL, which can name another
@@ -20,7 +17,7 @@ Result<fs::path> revealItem(const std::string& text) {
     return makeError("strings passed to WinAPI cannot contain NULs");
   if (text.empty()) return makeError("cannot make an empty path absolute");
   std::error_code error;
-  fs::path item = fs::absolute(fromText(text), error).lexically_normal();
+  fs::path item = fs::absolute(pathFromUtf8(text), error).lexically_normal();
   if (error || !fs::exists(item, error)) return makeError("path doesn't exist");
   if (!item.has_filename() && item.has_relative_path()) item = item.parent_path();
   if (!item.has_relative_path()) return makeError("Path doesn't have a parent: " + text);

@@ -49,7 +49,7 @@ struct WebViewSetup {
   LocalOrigin origin;
   std::string startUrl;
   std::vector<PageScript> scripts;           // in injection order
-  std::optional<std::string> dataDirectory;  // nothing: the engine's default location
+  std::optional<std::string> dataDirectory;  // UTF-8; nothing: the engine's default location
   std::string browserArguments;              // for engines that take a command line
   bool automation = false;                   // the web view is to be driven by a WebDriver session
   WebViewCallbacks callbacks;

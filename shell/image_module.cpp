@@ -5,6 +5,7 @@
 
 #include "builtin_modules.hpp"
 #include "os/image_decoder.hpp"
+#include "support/utf8_path.hpp"
 
 namespace corvane {
 namespace {
@@ -35,7 +36,7 @@ Result<std::vector<std::uint8_t>> readPictureFile(const std::string& text) {
   // The system would read the path only up to a NUL, which can name another file.
   if (text.find('\0') != std::string::npos) return makeError("the path contains a NUL character");
   if (text.empty()) return makeError("the path is empty");
-  const fs::path path(std::u8string(text.begin(), text.end()));
+  const fs::path path = pathFromUtf8(text);
   auto failed = [&](const std::string& why) {
     return makeError("could not read " + text + ": " + why);
   };

@@ -2,6 +2,7 @@
 
 #include "builtin_modules.hpp"
 #include "os/known_folder.hpp"
+#include "support/utf8_path.hpp"
 
 namespace corvane {
 namespace {
@@ -11,17 +12,6 @@ namespace fs = std::filesystem;
 using PathFunction = std::function<CommandResult(const CommandCall&)>;
 
 Command pure(PathFunction run) { return Command{CommandThread::Ui, std::move(run)}; }
-
-// Pages speak UTF-8; the native path type may not (Windows converts through the ANSI code page
-// otherwise, which loses characters).
-std::string text(const fs::path& path) {
-  std::u8string utf8 = path.u8string();
-  return std::string(utf8.begin(), utf8.end());
-}
-
-fs::path fromText(const std::string& text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 fs::path normalized(const fs::path& path) {
   if (path.empty()) return ".";
@@ -36,7 +26,7 @@ CommandResult basename(const CommandCall& call) {
   if (!path) return path.error();
   auto ext = optionalStringArg(call, "ext");
   if (!ext) return ext.error();
-  std::string name = text(normalized(fromText(*path)).filename());
+  std::string name = utf8FromPath(normalized(pathFromUtf8(*path)).filename());
   if (name.empty() || name == "." || name == "..")
     return makeError("Couldn't get the basename of " + *path);
   if (*ext && !(*ext)->empty() && name.ends_with(**ext) && name.size() > (*ext)->size())
@@ -47,16 +37,16 @@ CommandResult basename(const CommandCall& call) {
 CommandResult dirname(const CommandCall& call) {
   auto path = stringArg(call, "path");
   if (!path) return path.error();
-  fs::path normal = normalized(fromText(*path));
+  fs::path normal = normalized(pathFromUtf8(*path));
   if (normal == normal.root_path() || !normal.has_parent_path())
     return makeError("Couldn't get the parent directory of " + *path);
-  return text(normal.parent_path());
+  return utf8FromPath(normal.parent_path());
 }
 
 CommandResult extname(const CommandCall& call) {
   auto path = stringArg(call, "path");
   if (!path) return path.error();
-  std::string extension = text(normalized(fromText(*path)).extension());
+  std::string extension = utf8FromPath(normalized(pathFromUtf8(*path)).extension());
   if (extension.size() < 2) return makeError("Couldn't get the extension of " + *path);
   return extension.substr(1);
 }
@@ -64,7 +54,7 @@ CommandResult extname(const CommandCall& call) {
 CommandResult isAbsolute(const CommandCall& call) {
   auto path = stringArg(call, "path");
   if (!path) return path.error();
-  return fromText(*path).is_absolute();
+  return pathFromUtf8(*path).is_absolute();
 }
 
 CommandResult join(const CommandCall& call) {
@@ -72,14 +62,14 @@ CommandResult join(const CommandCall& call) {
   if (!paths) return paths.error();
   fs::path joined;
   for (const std::string& part : *paths)
-    if (!part.empty()) joined /= fromText(part);
-  return text(normalized(joined));
+    if (!part.empty()) joined /= pathFromUtf8(part);
+  return utf8FromPath(normalized(joined));
 }
 
 CommandResult normalize(const CommandCall& call) {
   auto path = stringArg(call, "path");
   if (!path) return path.error();
-  return text(normalized(fromText(*path)));
+  return utf8FromPath(normalized(pathFromUtf8(*path)));
 }
 
 CommandResult resolve(const CommandCall& call) {
@@ -89,8 +79,8 @@ CommandResult resolve(const CommandCall& call) {
   fs::path resolved = fs::current_path(error);
   if (error) return makeError("Couldn't read the current folder: " + error.message());
   for (const std::string& part : *paths)
-    if (!part.empty()) resolved /= fromText(part);
-  return text(normalized(resolved));
+    if (!part.empty()) resolved /= pathFromUtf8(part);
+  return utf8FromPath(normalized(resolved));
 }
 
 }  // namespace
@@ -127,8 +117,8 @@ Module pathModule(std::string identifier) {
         }
         if (!base) return makeError("unknown path: the system has no " + *directory + " folder");
         fs::path result = *base;
-        if (*path && !(*path)->empty()) result /= fromText(**path);
-        return text(normalized(result));
+        if (*path && !(*path)->empty()) result /= pathFromUtf8(**path);
+        return utf8FromPath(normalized(result));
       }));
   return module;
 }

@@ -8,6 +8,7 @@
 #include "shell/builtin_modules.hpp"
 #include "shell/web_profile.hpp"
 #include "support/ui_thread.hpp"
+#include "support/utf8_path.hpp"
 
 namespace corvane {
 namespace {
@@ -96,7 +97,7 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
   setup.origin = origin;
   setup.startUrl = origin.rootUrl();
   setup.scripts = startupScripts();
-  if (profile->dataFolder) setup.dataDirectory = profile->dataFolder->string();
+  if (profile->dataFolder) setup.dataDirectory = utf8FromPath(*profile->dataFolder);
   setup.browserArguments = profile->browserArguments;
   setup.automation = profile->automation;
 

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "os/private_folder.hpp"
+#include "support/utf8_path.hpp"
 
 namespace corvane {
 
@@ -28,7 +29,7 @@ Result<void> prepareProfileFolder(const std::filesystem::path& folder) {
   // The engine needs a folder; a file of that name is an error.
   if (!error && !std::filesystem::is_directory(folder, error) && !error)
     error = std::make_error_code(std::errc::not_a_directory);
-  if (error) return makeError(error.message() + " (" + folder.string() + ")");
+  if (error) return makeError(error.message() + " (" + utf8FromPath(folder) + ")");
   return {};
 }
 
