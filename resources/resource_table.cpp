@@ -26,20 +26,23 @@ Result<Resource> ResourceTable::get(const std::string& windowLabel, ResourceId r
   return found->second;
 }
 
-Result<std::shared_ptr<ImageData>> ResourceTable::image(const std::string& windowLabel,
-                                                        ResourceId rid) const {
+template <class T>
+Result<std::shared_ptr<T>> ResourceTable::typed(const std::string& windowLabel, ResourceId rid,
+                                                const char* kind) const {
   auto resource = get(windowLabel, rid);
   if (!resource) return resource.error();
-  if (auto* image = std::get_if<std::shared_ptr<ImageData>>(&*resource)) return *image;
-  return makeError("resource id " + std::to_string(rid) + " is not an image");
+  if (auto* found = std::get_if<std::shared_ptr<T>>(&*resource)) return *found;
+  return makeError("resource id " + std::to_string(rid) + " is not " + kind);
+}
+
+Result<std::shared_ptr<ImageData>> ResourceTable::image(const std::string& windowLabel,
+                                                        ResourceId rid) const {
+  return typed<ImageData>(windowLabel, rid, "an image");
 }
 
 Result<std::shared_ptr<MenuNode>> ResourceTable::menuNode(const std::string& windowLabel,
                                                           ResourceId rid) const {
-  auto resource = get(windowLabel, rid);
-  if (!resource) return resource.error();
-  if (auto* node = std::get_if<std::shared_ptr<MenuNode>>(&*resource)) return *node;
-  return makeError("resource id " + std::to_string(rid) + " is not a menu or menu item");
+  return typed<MenuNode>(windowLabel, rid, "a menu or menu item");
 }
 
 Result<void> ResourceTable::close(const std::string& windowLabel, ResourceId rid) {

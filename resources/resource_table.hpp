@@ -34,6 +34,10 @@ class ResourceTable {
   std::size_t count(const std::string& windowLabel) const;
 
  private:
+  template <class T>
+  Result<std::shared_ptr<T>> typed(const std::string& windowLabel, ResourceId rid,
+                                   const char* kind) const;
+
   mutable std::mutex mutex_;
   std::map<std::string, std::map<ResourceId, Resource>> windows_;
   ResourceId next_ = 1;

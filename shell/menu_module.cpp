@@ -28,6 +28,13 @@ nlohmann::json defaultMenuOptions() {
             submenu("Window", {predefined("Minimize"), predefined("Maximize")})}}};
 }
 
+Result<Accelerator> acceleratorFrom(const CommandCall& call, std::string_view key,
+                                    const std::string& text) {
+  auto parsed = parseAccelerator(text);
+  if (!parsed) return invalidArgs(call, key, parsed.error().message);
+  return parsed;
+}
+
 class MenuCommands {
  public:
   explicit MenuCommands(ResourceTable& resources) : resources_(resources) {}
@@ -52,7 +59,7 @@ class MenuCommands {
 
   // A new node of `kind` from the page's options, with its items, in the caller's window.
   Result<NodePtr> create(const CommandCall& call, std::string_view key, const std::string& kind,
-                         const nlohmann::json& options) {
+                         const nlohmann::json& options) const {
     auto parsed = kindFromName(kind);
     if (!parsed)
       return invalidArgs(call, key,
@@ -79,7 +86,7 @@ class MenuCommands {
   // Items as the page names them: an id it holds, an object {kind, ...options} for a new one, or
   // a list of these; inserted at `position` in order.
   Result<void> addItems(const CommandCall& call, std::string_view key, MenuNode& menu,
-                        const nlohmann::json& items, std::size_t position) {
+                        const nlohmann::json& items, std::size_t position) const {
     if (!menu.holdsItems())
       return invalidArgs(call, key, "a " + std::string(kindName(menu.kind)) + " holds no items");
     const nlohmann::json list = items.is_array() ? items : nlohmann::json::array({items});
@@ -97,9 +104,19 @@ class MenuCommands {
     return {};
   }
 
+  // A picture the page names by its id, for an icon.
+  Result<std::shared_ptr<ImageData>> image(const CommandCall& call, std::string_view key,
+                                           const nlohmann::json& rid, const char* expected) const {
+    auto number = asUnsigned(rid);
+    if (!number) return invalidArgs(call, key, expected);
+    auto found = resources_.image(call.windowLabel, *number);
+    if (!found) return invalidArgs(call, key, found.error().message);
+    return found;
+  }
+
  private:
   Result<NodePtr> itemFrom(const CommandCall& call, std::string_view key,
-                           const nlohmann::json& item) {
+                           const nlohmann::json& item) const {
     if (auto rid = asUnsigned(item)) {
       auto found = resources_.menuNode(call.windowLabel, *rid);
       if (!found) return invalidArgs(call, key, found.error().message);
@@ -111,7 +128,7 @@ class MenuCommands {
   }
 
   Result<void> applyOptions(const CommandCall& call, std::string_view key, MenuNode& node,
-                            const nlohmann::json& options) {
+                            const nlohmann::json& options) const {
     if (!options.is_object()) {
       if (node.kind == MenuKind::Predefined)
         return invalidArgs(call, key, "a Predefined item needs an `item`");
@@ -143,16 +160,14 @@ class MenuCommands {
     auto accelerator = text("accelerator");
     if (!accelerator) return accelerator.error();
     if (*accelerator) {
-      auto parsed = parseAccelerator(**accelerator);
-      if (!parsed) return invalidArgs(call, key, parsed.error().message);
+      auto parsed = acceleratorFrom(call, key, **accelerator);
+      if (!parsed) return parsed.error();
       node.accelerator = *parsed;
     }
     if (auto icon = options.find("icon"); icon != options.end() && !icon->is_null()) {
-      auto rid = asUnsigned(*icon);
-      if (!rid) return invalidArgs(call, key, "`icon` must be an image's resource id");
-      auto image = resources_.image(call.windowLabel, *rid);
-      if (!image) return invalidArgs(call, key, image.error().message);
-      node.icon = *image;
+      auto found = image(call, key, *icon, "`icon` must be an image's resource id");
+      if (!found) return found.error();
+      node.icon = *found;
     }
     if (node.kind == MenuKind::Predefined) {
       auto item = text("item");
@@ -184,76 +199,107 @@ Result<MenuPlacement> placementArg(const CommandCall& call) {
   return invalidArgs(call, "at", "expected an object {x, y} of numbers");
 }
 
-// Which properties each kind has.
-bool hasText(MenuKind kind) { return kind != MenuKind::Menu; }
-bool hasAccelerator(MenuKind kind) {
-  return kind == MenuKind::MenuItem || kind == MenuKind::Check || kind == MenuKind::Icon ||
-         kind == MenuKind::Predefined;
+// A page's menus belong to its own window, and only show there: "window", when given, must be
+// the caller's.
+Result<void> ownWindowArg(const CommandCall& call, const char* refusal) {
+  auto window = optionalStringArg(call, "window");
+  if (!window) return window.error();
+  if (*window && **window != call.windowLabel) return invalidArgs(call, "window", refusal);
+  return {};
 }
 
-Error lacks(const CommandCall& call, const MenuNode& node, const char* what) {
+// A property and the kinds that have it.
+struct Property {
+  const char* what;
+  bool (*has)(MenuKind);
+};
+constexpr Property kText{"text", [](MenuKind kind) { return kind != MenuKind::Menu; }};
+constexpr Property kEnabled{"enabled state", [](MenuKind kind) { return kind != MenuKind::Menu; }};
+constexpr Property kChecked{"checked state", [](MenuKind kind) { return kind == MenuKind::Check; }};
+constexpr Property kIcon{"icon", [](MenuKind kind) { return kind == MenuKind::Icon; }};
+constexpr Property kAccelerator{"accelerator", [](MenuKind kind) {
+                                  return kind == MenuKind::MenuItem || kind == MenuKind::Check ||
+                                         kind == MenuKind::Icon || kind == MenuKind::Predefined;
+                                }};
+
+Result<void> require(const CommandCall& call, const MenuNode& node, const Property& property) {
+  if (property.has(node.kind)) return {};
   return invalidArgs(call, "rid",
-                     "a " + std::string(kindName(node.kind)) + " has no " + std::string(what));
+                     "a " + std::string(kindName(node.kind)) + " has no " + property.what);
+}
+
+CommandResult createdAnswer(const Result<NodePtr>& created) {
+  if (!created) return created.error();
+  return nlohmann::json::array({(*created)->rid, (*created)->id});
 }
 
 }  // namespace
 
 Module menuModule(const ModuleServices& services) {
-  auto commands = std::make_shared<MenuCommands>(services.resources);
+  const MenuCommands commands(services.resources);
   MenuHost& menus = services.menus;
   Module module{"menu", std::nullopt, {}};
+  using Run = std::function<CommandResult(const MenuCommands&, const CommandCall&)>;
   // Every command runs on the UI thread: menus are shown by the toolkit there. A command that
   // changes a menu shows the window's menu bar again.
-  auto add = [&](const char* name, bool changes,
-                 std::function<CommandResult(MenuCommands&, const CommandCall&)> run) {
+  auto add = [&](const char* name, bool changes, Run run) {
     module.commands.emplace(
         name, Command{CommandThread::Ui,
                       [commands, &menus, changes, run](const CommandCall& call) -> CommandResult {
-                        CommandResult result = run(*commands, call);
+                        CommandResult result = run(commands, call);
                         if (result && changes) menus.refresh(call.windowLabel);
                         return result;
                       }});
   };
+  // A getter: the node named by "rid", if its kind has the property.
+  auto get = [&](const char* name, const Property& property,
+                 std::function<nlohmann::json(const MenuNode&)> read) {
+    add(name, false,
+        [&property, read](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
+          auto target = menu.node(call);
+          if (!target) return target.error();
+          if (auto ok = require(call, **target, property); !ok) return ok.error();
+          return read(**target);
+        });
+  };
 
-  add("new", false, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+  add("new", false, [](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
     auto kind = stringArg(call, "kind");
     if (!kind) return kind.error();
-    auto created =
-        menu.create(call, "options", *kind, call.args.value("options", nlohmann::json()));
-    if (!created) return created.error();
-    return nlohmann::json::array({(*created)->rid, (*created)->id});
+    return createdAnswer(
+        menu.create(call, "options", *kind, call.args.value("options", nlohmann::json())));
   });
-  add("create_default", false, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
-    auto created = menu.create(call, "options", "Menu", defaultMenuOptions());
-    if (!created) return created.error();
-    return nlohmann::json::array({(*created)->rid, (*created)->id});
-  });
+  add("create_default", false,
+      [](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
+        return createdAnswer(menu.create(call, "options", "Menu", defaultMenuOptions()));
+      });
 
-  auto insertAt = [](std::function<std::size_t(const MenuNode&, const CommandCall&)> where) {
-    return [where](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+  // Adds the "items" at the position `where` gives in the menu named by "rid".
+  auto addAt = [](std::function<Result<std::size_t>(const MenuNode&, const CommandCall&)> where) {
+    return [where](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
       auto target = menu.menu(call);
       if (!target) return target.error();
+      auto position = where(**target, call);
+      if (!position) return position.error();
       auto items = anyArg(call, "items");
       if (!items) return items.error();
-      if (auto ok = menu.addItems(call, "items", **target, *items, where(**target, call)); !ok)
+      if (auto ok = menu.addItems(call, "items", **target, *items, *position); !ok)
         return ok.error();
       return nullptr;
     };
   };
-  add("append", true,
-      insertAt([](const MenuNode& target, const CommandCall&) { return target.items.size(); }));
-  add("prepend", true, insertAt([](const MenuNode&, const CommandCall&) { return 0; }));
-  add("insert", true, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
-    auto position = unsignedArg(call, "position");
-    if (!position) return position.error();
-    auto target = menu.menu(call);
-    if (!target) return target.error();
-    auto items = anyArg(call, "items");
-    if (!items) return items.error();
-    if (auto ok = menu.addItems(call, "items", **target, *items, *position); !ok) return ok.error();
-    return nullptr;
-  });
-  add("remove", true, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+  add("append", true, addAt([](const MenuNode& target, const CommandCall&) -> Result<std::size_t> {
+        return target.items.size();
+      }));
+  add("prepend", true, addAt([](const MenuNode&, const CommandCall&) -> Result<std::size_t> {
+        return std::size_t{0};
+      }));
+  add("insert", true, addAt([](const MenuNode&, const CommandCall& call) -> Result<std::size_t> {
+        auto position = unsignedArg(call, "position");
+        if (!position) return position.error();
+        return std::size_t{*position};
+      }));
+  add("remove", true, [](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
     auto target = menu.menu(call);
     if (!target) return target.error();
     auto item = menu.node(call, "item");
@@ -264,7 +310,7 @@ Module menuModule(const ModuleServices& services) {
     items.erase(found);
     return nullptr;
   });
-  add("remove_at", true, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+  add("remove_at", true, [](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
     auto target = menu.menu(call);
     if (!target) return target.error();
     auto position = unsignedArg(call, "position");
@@ -275,14 +321,14 @@ Module menuModule(const ModuleServices& services) {
     items.erase(items.begin() + *position);
     return describe(*removed);
   });
-  add("items", false, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+  add("items", false, [](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
     auto target = menu.menu(call);
     if (!target) return target.error();
     nlohmann::json list = nlohmann::json::array();
     for (const NodePtr& item : (*target)->items) list.push_back(describe(*item));
     return list;
   });
-  add("get", false, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+  add("get", false, [](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
     auto target = menu.menu(call);
     if (!target) return target.error();
     auto id = stringArg(call, "id");
@@ -292,115 +338,95 @@ Module menuModule(const ModuleServices& services) {
     return nullptr;
   });
 
-  add("popup", false, [&menus](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+  add("popup", false, [&menus](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
     auto target = menu.menu(call);
     if (!target) return target.error();
-    auto window = optionalStringArg(call, "window");
-    if (!window) return window.error();
-    // A page's menus belong to its own window, and only show there.
-    if (*window && **window != call.windowLabel)
-      return invalidArgs(call, "window", "a menu pops up only over its own window");
+    if (auto own = ownWindowArg(call, "a menu pops up only over its own window"); !own)
+      return own.error();
     auto at = placementArg(call);
     if (!at) return at.error();
     if (auto shown = menus.popup(call.windowLabel, **target, *at); !shown) return shown.error();
     return nullptr;
   });
   add("set_as_window_menu", false,
-      [&menus](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+      [&menus](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
         auto target = menu.node(call);
         if (!target) return target.error();
         if ((*target)->kind != MenuKind::Menu)
           return invalidArgs(call, "rid", "only a Menu can be a window's menu bar");
-        auto window = optionalStringArg(call, "window");
-        if (!window) return window.error();
-        if (*window && **window != call.windowLabel)
-          return invalidArgs(call, "window", "a page sets only its own window's menu bar");
+        if (auto own = ownWindowArg(call, "a page sets only its own window's menu bar"); !own)
+          return own.error();
         auto previous = menus.setWindowMenu(call.windowLabel, *target);
         if (!previous) return previous.error();
         return *previous ? describe(**previous) : nlohmann::json();
       });
   for (const char* name :
        {"set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_windows_menu_for_nsapp"}) {
-    add(name, false, [name](MenuCommands&, const CommandCall&) -> CommandResult {
+    add(name, false, [name](const MenuCommands&, const CommandCall&) -> CommandResult {
       return makeError(std::string(name) + " is not supported on this platform");
     });
   }
 
-  add("text", false, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
-    auto target = menu.node(call);
-    if (!target) return target.error();
-    if (!hasText((*target)->kind)) return lacks(call, **target, "text");
-    return (*target)->text;
-  });
-  add("set_text", true, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+  get("text", kText, [](const MenuNode& node) -> nlohmann::json { return node.text; });
+  get("is_enabled", kEnabled, [](const MenuNode& node) -> nlohmann::json { return node.enabled; });
+  get("is_checked", kChecked, [](const MenuNode& node) -> nlohmann::json { return node.checked; });
+
+  // Setters read the node, then the value, then check that the kind has the property.
+  add("set_text", true, [](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
     auto target = menu.node(call);
     if (!target) return target.error();
     auto text = stringArg(call, "text");
     if (!text) return text.error();
-    if (!hasText((*target)->kind)) return lacks(call, **target, "text");
+    if (auto ok = require(call, **target, kText); !ok) return ok.error();
     (*target)->text = *text;
     return nullptr;
   });
-  add("is_enabled", false, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
-    auto target = menu.node(call);
-    if (!target) return target.error();
-    if ((*target)->kind == MenuKind::Menu) return lacks(call, **target, "enabled state");
-    return (*target)->enabled;
-  });
-  add("set_enabled", true, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+  add("set_enabled", true, [](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
     auto target = menu.node(call);
     if (!target) return target.error();
     auto enabled = boolArg(call, "enabled");
     if (!enabled) return enabled.error();
-    if ((*target)->kind == MenuKind::Menu) return lacks(call, **target, "enabled state");
+    if (auto ok = require(call, **target, kEnabled); !ok) return ok.error();
     (*target)->enabled = *enabled;
     return nullptr;
   });
-  add("set_accelerator", true, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
-    auto target = menu.node(call);
-    if (!target) return target.error();
-    auto text = optionalStringArg(call, "accelerator");
-    if (!text) return text.error();
-    if (!hasAccelerator((*target)->kind)) return lacks(call, **target, "accelerator");
-    if (!*text) {
-      (*target)->accelerator.reset();
-      return nullptr;
-    }
-    auto parsed = parseAccelerator(**text);
-    if (!parsed) return invalidArgs(call, "accelerator", parsed.error().message);
-    (*target)->accelerator = *parsed;
-    return nullptr;
-  });
-  add("is_checked", false, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
-    auto target = menu.node(call);
-    if (!target) return target.error();
-    if ((*target)->kind != MenuKind::Check) return lacks(call, **target, "checked state");
-    return (*target)->checked;
-  });
-  add("set_checked", true, [](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+  add("set_checked", true, [](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
     auto target = menu.node(call);
     if (!target) return target.error();
     auto checked = boolArg(call, "checked");
     if (!checked) return checked.error();
-    if ((*target)->kind != MenuKind::Check) return lacks(call, **target, "checked state");
+    if (auto ok = require(call, **target, kChecked); !ok) return ok.error();
     (*target)->checked = *checked;
     return nullptr;
   });
-  ResourceTable& resources = services.resources;
-  add("set_icon", true, [&resources](MenuCommands& menu, const CommandCall& call) -> CommandResult {
+  add("set_accelerator", true,
+      [](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
+        auto target = menu.node(call);
+        if (!target) return target.error();
+        auto text = optionalStringArg(call, "accelerator");
+        if (!text) return text.error();
+        if (auto ok = require(call, **target, kAccelerator); !ok) return ok.error();
+        if (!*text) {
+          (*target)->accelerator.reset();
+          return nullptr;
+        }
+        auto parsed = acceleratorFrom(call, "accelerator", **text);
+        if (!parsed) return parsed.error();
+        (*target)->accelerator = *parsed;
+        return nullptr;
+      });
+  add("set_icon", true, [](const MenuCommands& menu, const CommandCall& call) -> CommandResult {
     auto target = menu.node(call);
     if (!target) return target.error();
-    if ((*target)->kind != MenuKind::Icon) return lacks(call, **target, "icon");
+    if (auto ok = require(call, **target, kIcon); !ok) return ok.error();
     auto icon = anyArg(call, "icon");
     if (!icon) return icon.error();
     if (icon->is_null()) {
       (*target)->icon.reset();
       return nullptr;
     }
-    auto rid = asUnsigned(*icon);
-    if (!rid) return invalidArgs(call, "icon", "expected an image's resource id or null");
-    auto image = resources.image(call.windowLabel, *rid);
-    if (!image) return invalidArgs(call, "icon", image.error().message);
+    auto image = menu.image(call, "icon", *icon, "expected an image's resource id or null");
+    if (!image) return image.error();
     (*target)->icon = *image;
     return nullptr;
   });
