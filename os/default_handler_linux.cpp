@@ -1,8 +1,7 @@
 #include <gio/gio.h>
 
-#include <memory>
-
 #include "default_handler.hpp"
+#include "glib_owners_linux.hpp"
 
 namespace corvane {
 namespace {
@@ -10,40 +9,25 @@ namespace {
 // How long the file manager may take to answer before the folder is opened instead.
 constexpr int kFileManagerTimeoutMs = 5000;
 
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-
-struct GFree {
-  void operator()(gchar* text) const { g_free(text); }
-};
-using GText = std::unique_ptr<gchar, GFree>;
-
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-
 Result<void> failure(GError* raw) {
-  ErrorPtr error(raw);
+  GErrorPtr error(raw);
   return makeError(error ? error->message : "the desktop gave no reason");
 }
 
-GText fileUri(const std::filesystem::path& path) {
-  return GText(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+GTextPtr fileUri(const std::filesystem::path& path) {
+  return GTextPtr(g_filename_to_uri(path.c_str(), nullptr, nullptr));
 }
 
 // The freedesktop file-manager interface; false when no file manager answers it.
 bool askFileManager(const std::vector<std::filesystem::path>& items) {
   GError* raw = nullptr;
-  std::unique_ptr<GDBusConnection, ObjectUnref> bus(
-      g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
-  ErrorPtr error(raw);
+  auto bus = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
+  GErrorPtr error(raw);
   if (!bus) return false;
   GVariantBuilder uris;
   g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
   for (const std::filesystem::path& item : items)
-    if (GText uri = fileUri(item)) g_variant_builder_add(&uris, "s", uri.get());
+    if (GTextPtr uri = fileUri(item)) g_variant_builder_add(&uris, "s", uri.get());
   GVariant* reply = g_dbus_connection_call_sync(
       bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
       "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
@@ -65,7 +49,7 @@ Result<void> openWithDefaultHandler(const std::string& address) {
 Result<void> showInFileManager(const std::filesystem::path& folder,
                                const std::vector<std::filesystem::path>& items) {
   if (askFileManager(items)) return {};
-  GText uri = fileUri(folder);
+  GTextPtr uri = fileUri(folder);
   if (!uri) return makeError("Failed to convert path '" + folder.string() + "' to a file address");
   return openWithDefaultHandler(uri.get());
 }

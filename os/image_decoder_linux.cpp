@@ -1,23 +1,13 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
+#include "glib_owners_linux.hpp"
 #include "image_decoder.hpp"
 
 namespace corvane {
 namespace {
-
-struct Unref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using LoaderPtr = std::unique_ptr<GdkPixbufLoader, Unref>;
-
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 
 constexpr const char* kNotAPicture = "could not decode image: not a PNG or ICO picture";
 
@@ -46,10 +36,18 @@ void onAreaUpdated(GdkPixbufLoader*, gint, gint y, gint, gint height, gpointer d
   check->rowsDecoded = std::max(check->rowsDecoded, y + height);
 }
 
-Error decodeFailure(GError* raw) {
-  ErrorPtr error(raw);
+Error decodeFailure(const GErrorPtr& error) {
   return makeError(std::string("could not decode image: ") +
                    (error ? error->message : "the picture is incomplete"));
+}
+
+// Calls a GLib function that reports failure through a GError, keeping the error.
+template <class Call>
+auto withError(GErrorPtr& error, Call call) {
+  GError* raw = nullptr;
+  auto result = call(&raw);
+  error.reset(raw);
+  return result;
 }
 
 DecodedImage toRgba(GdkPixbuf* pixbuf) {
@@ -80,24 +78,26 @@ Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes,
                                  const AcceptDimensions& accept) {
   auto format = sniffImageFormat(bytes);
   if (!format) return makeError(kNotAPicture);
-  GError* raw = nullptr;
-  LoaderPtr loader(
-      gdk_pixbuf_loader_new_with_type(*format == ImageFormat::Png ? "png" : "ico", &raw));
-  if (!loader) return decodeFailure(raw);
+  GErrorPtr error;
+  auto loader = GObjectPtr<GdkPixbufLoader>::adopt(withError(error, [&](GError** raw) {
+    return gdk_pixbuf_loader_new_with_type(*format == ImageFormat::Png ? "png" : "ico", raw);
+  }));
+  if (!loader) return decodeFailure(error);
   SizeCheck check{&accept, std::nullopt};
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &check);
   g_signal_connect(loader.get(), "area-updated", G_CALLBACK(onAreaUpdated), &check);
 
-  const bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw);
-  // Closing is required either way; its error is the one that says the bytes ended early.
-  GError* closeError = nullptr;
-  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeError : nullptr);
-  if (check.refused) {
-    if (raw) g_error_free(raw);
-    if (closeError) g_error_free(closeError);
-    return *check.refused;
-  }
-  if (!written) return decodeFailure(raw);
+  const bool written = withError(error, [&](GError** raw) {
+    return gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), raw);
+  });
+  // Closing is required either way; after a good write, its error is the one that says the bytes
+  // ended early.
+  GErrorPtr closeError;
+  const bool closed = withError(closeError, [&](GError** raw) {
+    return gdk_pixbuf_loader_close(loader.get(), written ? raw : nullptr);
+  });
+  if (check.refused) return *check.refused;
+  if (!written) return decodeFailure(error);
   if (!closed) return decodeFailure(closeError);
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!pixbuf || check.rowsDecoded < gdk_pixbuf_get_height(pixbuf))

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "gtk_object.hpp"
+#include "os/glib_owners_linux.hpp"
 #include "shell/backend.hpp"
 
 namespace corvane {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gtk_backend.hpp"
-#include "gtk_object.hpp"
+#include "os/glib_owners_linux.hpp"
 #include "shell/bridge.hpp"
 
 namespace corvane {

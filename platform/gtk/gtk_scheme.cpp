@@ -1,6 +1,6 @@
 // The shell's own URI schemes: how a request to one is answered or refused.
 #include "gtk_backend.hpp"
-#include "gtk_object.hpp"
+#include "os/glib_owners_linux.hpp"
 #include "support/startup_timeline.hpp"
 
 namespace corvane {

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "gtk_backend.hpp"
-#include "gtk_object.hpp"
+#include "os/glib_owners_linux.hpp"
 
 namespace corvane {
 namespace {

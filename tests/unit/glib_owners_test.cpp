@@ -1,6 +1,6 @@
 // The GObject owner: each owner drops its one reference exactly once, and a move or a release
 // hands it on without a second.
-#include "platform/gtk/gtk_object.hpp"
+#include "os/glib_owners_linux.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,27 @@
 #pragma once
-// The owner of one GObject reference: the reference goes when the owner does, so a reference is
-// neither dropped twice nor forgotten on an early return. Not for widgets, whose first reference
-// is floating and belongs to the container they are put in.
+// Owners of GLib references, for the Linux OS halves and the GTK backend alike: a reference goes
+// when its owner does, so it is neither dropped twice nor forgotten on an early return.
 
 #include <glib-object.h>
 
+#include <memory>
 #include <utility>
 
 namespace corvane {
 
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+// Text that GLib hands out for the caller to free.
+struct GTextFree {
+  void operator()(gchar* text) const { g_free(text); }
+};
+using GTextPtr = std::unique_ptr<gchar, GTextFree>;
+
+// One GObject reference. Not for widgets, whose first reference is floating and belongs to the
+// container they are put in.
 template <class T>
 class GObjectPtr {
  public:
