@@ -1,12 +1,12 @@
 // <windows.h> must come first: the other system headers build on its types.
 #include <windows.h>
 
-#include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
 #include <memory>
 
+#include "com_scope_win32.hpp"
 #include "default_handler.hpp"
 #include "os/wide_text.hpp"
 #include "system_text_win32.hpp"
@@ -20,24 +20,6 @@ struct ItemListFree {
   void operator()(PIDLIST_ABSOLUTE list) const { ILFree(list); }
 };
 using ItemList = std::unique_ptr<ITEMIDLIST, ItemListFree>;
-
-// COM for the length of one call on whichever worker thread runs it. A thread that already
-// has COM in the other apartment model can still make these calls.
-class ComScope {
- public:
-  ComScope()
-      : initialised_(
-            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
-  }
-  ~ComScope() {
-    if (initialised_) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  bool initialised_;
-};
 
 Error osError(DWORD code) {
   return makeError(systemErrorText(code) + " (os error " + std::to_string(code) + ")");

@@ -5,13 +5,13 @@
 #include <wincodec.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "com_scope_win32.hpp"
 #include "image_decoder.hpp"
 #include "system_text_win32.hpp"
 
@@ -41,28 +41,9 @@ class Out {
   T* raw_ = nullptr;
 };
 
-// COM for the length of one decode. The UI thread already has a single-threaded apartment;
-// workers may have none. A thread in the other model (RPC_E_CHANGED_MODE) can still use WIC,
-// whose objects here never leave this call.
-class ComScope {
- public:
-  ComScope()
-      : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ComScope() {
-    if (result_ == S_OK || result_ == S_FALSE) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT result_;
-};
-
 Error decodeFailure(HRESULT hr) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
   return makeError("could not decode image: " + systemErrorText(static_cast<DWORD>(hr)) + " (" +
-                   code + ")");
+                   describeHresult(hr) + ")");
 }
 
 struct Dimensions {

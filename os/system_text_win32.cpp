@@ -1,5 +1,7 @@
 #include "system_text_win32.hpp"
 
+#include <cstdio>
+
 #include "os/wide_text.hpp"
 
 namespace corvane {
@@ -15,6 +17,12 @@ std::string systemErrorText(DWORD code) {
       length > 0 ? narrow(std::wstring_view(text, length)) : "system error " + std::to_string(code);
   LocalFree(text);
   return message;
+}
+
+std::string describeHresult(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+  return text;
 }
 
 }  // namespace corvane

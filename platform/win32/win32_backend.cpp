@@ -38,12 +38,6 @@ LocalOrigin Win32Backend::localOrigin() const { return httpsLocalOrigin(); }
 
 std::string Win32Backend::bridgeTransport() const { return webMessageTransport(); }
 
-std::string describeHresult(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
-  return text;
-}
-
 Result<void> Win32Backend::createEventLoop() {
   makeProcessPerMonitorDpiAware();
   // The engine's objects live in a single-threaded apartment on this thread.

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "os/system_text_win32.hpp"
 #include "platform/win32/com_ptr.hpp"
 #include "platform/win32/win32_menu.hpp"
 #include "platform/win32/wv2_api.hpp"
@@ -117,7 +118,5 @@ ComPtr<ICoreWebView2EnvironmentOptions> makeEnvironmentOptions(const std::string
 Result<void> serveLocalOrigin(const std::shared_ptr<Win32WindowState>& state);
 // wv2_bridge.cpp: bridge requests as web messages.
 Result<void> listenForBridgeMessages(const std::shared_ptr<Win32WindowState>& state);
-// HRESULTs in errors, e.g. "0x80070002".
-std::string describeHresult(HRESULT hr);
 
 }  // namespace corvane
