@@ -1,17 +1,11 @@
 // The process's DPI awareness is decided here, since the manifest declares none. Each function
 // is looked up at run time: older systems lack the newer ones.
+#include "platform/win32/system_export.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "shell/dpi_awareness.hpp"
 
 namespace corvane {
 namespace {
-
-template <class Fn>
-Fn lookUp(const wchar_t* dll, const char* name) {
-  HMODULE module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (!module) return nullptr;
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 using SetContextFn = BOOL(WINAPI*)(HANDLE);
 using SetAwarenessFn = HRESULT(WINAPI*)(int);
@@ -25,19 +19,20 @@ void makeProcessPerMonitorDpiAware() {
   if (done) return;
   done = true;
   DpiAwarenessCalls calls;
-  if (auto setContext = lookUp<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext"))
+  if (auto setContext = systemExport<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext"))
     calls.setProcessDpiAwarenessContext = [setContext](std::intptr_t context) {
       return setContext(reinterpret_cast<HANDLE>(context)) != FALSE;
     };
-  if (auto setAwareness = lookUp<SetAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness"))
+  if (auto setAwareness = systemExport<SetAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness"))
     calls.setProcessDpiAwareness = [setAwareness](int value) { setAwareness(value); };
-  if (auto setAware = lookUp<SetAwareFn>(L"user32.dll", "SetProcessDPIAware"))
+  if (auto setAware = systemExport<SetAwareFn>(L"user32.dll", "SetProcessDPIAware"))
     calls.setProcessDpiAware = [setAware] { setAware(); };
   makeProcessDpiAware(calls);
 }
 
 UINT dpiOfWindow(HWND window) {
-  static const auto getDpiForWindow = lookUp<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+  static const auto getDpiForWindow =
+      systemExport<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
   if (getDpiForWindow) {
     if (UINT dpi = getDpiForWindow(window)) return dpi;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "os/wide_text.hpp"
+#include "platform/win32/system_export.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "support/ui_thread.hpp"
 
@@ -36,8 +37,8 @@ std::wstring itemText(const MenuEntry& entry) {
 
 UINT smallIconSize(UINT dpi) {
   using GetMetricsForDpiFn = int(WINAPI*)(int, UINT);
-  static const auto getMetricsForDpi = reinterpret_cast<GetMetricsForDpiFn>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+  static const auto getMetricsForDpi =
+      systemExport<GetMetricsForDpiFn>(L"user32.dll", "GetSystemMetricsForDpi");
   // Without the per-DPI call the system's own metric is the best there is.
   const int size =
       getMetricsForDpi ? getMetricsForDpi(SM_CXSMICON, dpi) : GetSystemMetrics(SM_CXSMICON);
@@ -47,7 +48,7 @@ UINT smallIconSize(UINT dpi) {
 // A menu draws an item's bitmap with its alpha when the bitmap is a 32-bit DIB section with the
 // colours premultiplied. Larger pictures are shrunk to the small icon size (averaging each
 // block of pixels, so that thin lines fade rather than vanish).
-HBITMAP menuBitmap(const ImageData& image, UINT dpi) {
+Bitmap menuBitmap(const ImageData& image, UINT dpi) {
   if (image.width == 0 || image.height == 0 ||
       image.rgba.size() != std::size_t{image.width} * image.height * 4)
     return nullptr;
@@ -57,18 +58,11 @@ HBITMAP menuBitmap(const ImageData& image, UINT dpi) {
   const auto width = static_cast<UINT>(std::max(1.0, std::round(image.width * shrink)));
   const auto height = static_cast<UINT>(std::max(1.0, std::round(image.height * shrink)));
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = static_cast<LONG>(width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(height);  // rows from the top, as the image's
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap) return nullptr;
+  // Rows from the top, as the image's.
+  std::uint8_t* out = nullptr;
+  Bitmap bitmap = topDownBitmap(width, height, out);
+  if (!bitmap) return bitmap;
 
-  auto* out = static_cast<std::uint8_t*>(bits);
   for (UINT y = 0; y < height; ++y) {
     const std::size_t top = std::size_t{y} * image.height / height;
     const std::size_t bottom = std::max(top + 1, std::size_t{y + 1} * image.height / height);
@@ -183,13 +177,13 @@ Result<void> NativeMenu::append(HMENU menu, const std::vector<MenuEntry>& entrie
     if (entry.kind == MenuKind::Check && entry.checked) flags |= MF_CHECKED;
     if (!AppendMenuW(menu, flags, command, text.c_str())) return menuRefused("AppendMenuW failed");
     if (entry.kind == MenuKind::Icon && entry.icon) {
-      HBITMAP bitmap = menuBitmap(*entry.icon, dpi);
+      Bitmap bitmap = menuBitmap(*entry.icon, dpi);
       if (!bitmap) return menuRefused("CreateDIBSection failed");
-      bitmaps_.emplace_back(bitmap);
       MENUITEMINFOW item{};
       item.cbSize = sizeof item;
       item.fMask = MIIM_BITMAP;
-      item.hbmpItem = bitmap;
+      item.hbmpItem = bitmap.get();
+      bitmaps_.push_back(std::move(bitmap));
       if (!SetMenuItemInfoW(menu, static_cast<UINT>(command), FALSE, &item))
         return menuRefused("SetMenuItemInfoW failed");
     }

@@ -7,9 +7,9 @@
 
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
+#include "platform/win32/gdi_bitmap.hpp"
 #include "resources/menu_model.hpp"
 #include "support/result.hpp"
 
@@ -35,11 +35,6 @@ class NativeMenu {
   void leaveToWindow() { menu_ = nullptr; }
 
  private:
-  struct DeleteBitmap {
-    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
-  };
-  using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmap>;
-
   NativeMenu() = default;
   Result<void> append(HMENU menu, const std::vector<MenuEntry>& entries, UINT dpi);
 

@@ -1,33 +1,18 @@
 // A system icon from raw RGBA pixels: the system keeps blue, green, red, alpha, and a
 // transparency mask beside the colours.
-#include <memory>
-#include <type_traits>
 #include <vector>
 
+#include "platform/win32/gdi_bitmap.hpp"
 #include "platform/win32/win32_backend.hpp"
 
 namespace corvane {
 namespace {
 
-// The icon takes copies of its bitmaps, so ours go as soon as it exists.
-struct BitmapDeleter {
-  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
-};
-using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
-
-// 32 bits per pixel, top-down, the image's own pixels with red and blue exchanged.
+// The image's own pixels with red and blue exchanged.
 Bitmap colourBitmap(const RgbaImage& image) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = static_cast<LONG>(image.width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(image.height);
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  std::uint8_t* out = nullptr;
+  Bitmap bitmap = topDownBitmap(image.width, image.height, out);
   if (!bitmap) return bitmap;
-  auto* out = static_cast<std::uint8_t*>(bits);
   for (std::size_t at = 0; at < image.pixels.size(); at += 4) {
     out[at] = image.pixels[at + 2];
     out[at + 1] = image.pixels[at + 1];
@@ -58,6 +43,7 @@ Error systemRefused(const char* what) {
 
 Result<IconHandle> makeIcon(const RgbaImage& image) {
   requireWholeImage(image);
+  // The icon takes copies of its bitmaps, so ours go as soon as it exists.
   const Bitmap colour = colourBitmap(image);
   if (!colour) return systemRefused("CreateDIBSection failed");
   const Bitmap mask = maskBitmap(image);

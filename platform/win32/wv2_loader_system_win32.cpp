@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/system_export.hpp"
 #include "platform/win32/wv2_loader_system_win32.hpp"
 
 namespace corvane::wv2 {
@@ -16,14 +17,6 @@ namespace {
 // because older Windows lacks it.
 using GetCurrentApplicationUserModelIdFn = LONG(WINAPI*)(UINT32* length, PWSTR id);
 using GetCurrentProcessExplicitAppUserModelIdFn = HRESULT(WINAPI*)(PWSTR* id);
-
-template <class Fn>
-Fn systemExport(const wchar_t* module, const char* name) {
-  HMODULE handle = GetModuleHandleW(module);
-  if (handle == nullptr) handle = LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (handle == nullptr) return nullptr;
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
-}
 
 // Packaged apps: the package's id for this application.
 std::optional<std::wstring> packageAppUserModelId() {

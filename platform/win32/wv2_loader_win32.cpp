@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "platform/win32/com_ptr.hpp"
+#include "platform/win32/system_export.hpp"
 #include "platform/win32/wv2_loader_system_win32.hpp"
 #include "wv2_loader/loader_rules.hpp"
 
@@ -17,11 +18,6 @@ struct LoaderDll {
   GetAvailableBrowserVersionFn getAvailableBrowserVersionString = nullptr;
   CreateEnvironmentWithOptionsFn createEnvironmentWithOptions = nullptr;
 };
-
-template <class Fn>
-Fn exportOf(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 std::optional<LoaderDll> findLoaderDll() {
   const std::wstring path = Win32LoaderSystem().exeFolder() + L"\\WebView2Loader.dll";
