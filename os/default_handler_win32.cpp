@@ -9,6 +9,7 @@
 #include "com_scope_win32.hpp"
 #include "default_handler.hpp"
 #include "os/wide_text.hpp"
+#include "support/utf8_path.hpp"
 #include "system_text_win32.hpp"
 
 namespace corvane {
@@ -25,14 +26,9 @@ Error osError(DWORD code) {
   return makeError(systemErrorText(code) + " (os error " + std::to_string(code) + ")");
 }
 
-std::string utf8(const std::filesystem::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 Result<ItemList> itemList(const std::filesystem::path& path) {
   ItemList list(ILCreateFromPathW(path.c_str()));
-  if (!list) return makeError("Failed to convert path '" + utf8(path) + "' to ITEMIDLIST");
+  if (!list) return makeError("Failed to convert path '" + utf8FromPath(path) + "' to ITEMIDLIST");
   return list;
 }
 
