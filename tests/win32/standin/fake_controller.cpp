@@ -16,13 +16,6 @@ void recordPut(const char* property, Event value) {
   record("controllerPut", {{"property", property}, {"value", std::move(value)}});
 }
 
-template <class T>
-HRESULT read(const T& stored, T* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = stored;
-  return S_OK;
-}
-
 }  // namespace
 
 Event describeWindow(HWND window) {
@@ -47,7 +40,7 @@ FakeController::FakeController(HWND parentWindow)
       parentWindow_(parentWindow),
       webView_(ComPtr<FakeWebView>::adopt(new FakeWebView(parentWindow))) {}
 
-HRESULT FakeController::get_IsVisible(BOOL* isVisible) { return read(visible_, isVisible); }
+HRESULT FakeController::get_IsVisible(BOOL* isVisible) { return valueOut(visible_, isVisible); }
 
 HRESULT FakeController::put_IsVisible(BOOL isVisible) {
   recordPut("IsVisible", flag(isVisible));
@@ -55,7 +48,7 @@ HRESULT FakeController::put_IsVisible(BOOL isVisible) {
   return S_OK;
 }
 
-HRESULT FakeController::get_Bounds(RECT* bounds) { return read(bounds_, bounds); }
+HRESULT FakeController::get_Bounds(RECT* bounds) { return valueOut(bounds_, bounds); }
 
 // The parent's client area goes along: bounds are meant to fill it.
 HRESULT FakeController::put_Bounds(RECT bounds) {
@@ -66,7 +59,9 @@ HRESULT FakeController::put_Bounds(RECT bounds) {
   return S_OK;
 }
 
-HRESULT FakeController::get_ZoomFactor(double* zoomFactor) { return read(zoomFactor_, zoomFactor); }
+HRESULT FakeController::get_ZoomFactor(double* zoomFactor) {
+  return valueOut(zoomFactor_, zoomFactor);
+}
 
 HRESULT FakeController::put_ZoomFactor(double zoomFactor) {
   recordPut("ZoomFactor", zoomFactor);
@@ -135,7 +130,7 @@ HRESULT FakeController::remove_AcceleratorKeyPressed(EventRegistrationToken toke
 }
 
 HRESULT FakeController::get_ParentWindow(HWND* parentWindow) {
-  return read(parentWindow_, parentWindow);
+  return valueOut(parentWindow_, parentWindow);
 }
 
 HRESULT FakeController::put_ParentWindow(HWND parentWindow) {
@@ -163,7 +158,7 @@ HRESULT FakeController::get_CoreWebView2(ICoreWebView2** coreWebView2) {
 }
 
 HRESULT FakeController::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* value) {
-  return read(background_, value);
+  return valueOut(background_, value);
 }
 
 HRESULT FakeController::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) {
@@ -174,7 +169,7 @@ HRESULT FakeController::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) {
 }
 
 HRESULT FakeController::get_RasterizationScale(double* scale) {
-  return read(rasterizationScale_, scale);
+  return valueOut(rasterizationScale_, scale);
 }
 
 HRESULT FakeController::put_RasterizationScale(double scale) {
@@ -184,7 +179,7 @@ HRESULT FakeController::put_RasterizationScale(double scale) {
 }
 
 HRESULT FakeController::get_ShouldDetectMonitorScaleChanges(BOOL* value) {
-  return read(detectsScaleChanges_, value);
+  return valueOut(detectsScaleChanges_, value);
 }
 
 HRESULT FakeController::put_ShouldDetectMonitorScaleChanges(BOOL value) {
@@ -203,7 +198,7 @@ HRESULT FakeController::remove_RasterizationScaleChanged(EventRegistrationToken 
 }
 
 HRESULT FakeController::get_BoundsMode(COREWEBVIEW2_BOUNDS_MODE* boundsMode) {
-  return read(boundsMode_, boundsMode);
+  return valueOut(boundsMode_, boundsMode);
 }
 
 HRESULT FakeController::put_BoundsMode(COREWEBVIEW2_BOUNDS_MODE boundsMode) {
@@ -213,7 +208,7 @@ HRESULT FakeController::put_BoundsMode(COREWEBVIEW2_BOUNDS_MODE boundsMode) {
 }
 
 HRESULT FakeController::get_AllowExternalDrop(BOOL* value) {
-  return read(allowsExternalDrop_, value);
+  return valueOut(allowsExternalDrop_, value);
 }
 
 HRESULT FakeController::put_AllowExternalDrop(BOOL value) {

@@ -10,9 +10,18 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 namespace corvane::standin {
+
+// A property get as the runtime answers it: a null pointer refused, else the value copied out.
+template <class T>
+HRESULT valueOut(const std::type_identity_t<T>& value, T* out) {
+  if (out == nullptr) return E_POINTER;
+  *out = value;
+  return S_OK;
+}
 
 // Objects alive in the stand-in, for DllCanUnloadNow.
 std::atomic<long>& liveObjects();

@@ -215,22 +215,12 @@ HRESULT FakeWebView::CallDevToolsProtocolMethod(
 }
 
 HRESULT FakeWebView::get_BrowserProcessId(UINT32* value) {
-  if (value == nullptr) return E_POINTER;
-  *value = GetCurrentProcessId();
-  return S_OK;
+  return valueOut(GetCurrentProcessId(), value);
 }
 
-HRESULT FakeWebView::get_CanGoBack(BOOL* canGoBack) {
-  if (canGoBack == nullptr) return E_POINTER;
-  *canGoBack = FALSE;
-  return S_OK;
-}
+HRESULT FakeWebView::get_CanGoBack(BOOL* canGoBack) { return valueOut(FALSE, canGoBack); }
 
-HRESULT FakeWebView::get_CanGoForward(BOOL* canGoForward) {
-  if (canGoForward == nullptr) return E_POINTER;
-  *canGoForward = FALSE;
-  return S_OK;
-}
+HRESULT FakeWebView::get_CanGoForward(BOOL* canGoForward) { return valueOut(FALSE, canGoForward); }
 
 HRESULT FakeWebView::GoBack() { return unimplemented("ICoreWebView2::GoBack"); }
 
@@ -291,9 +281,7 @@ HRESULT FakeWebView::remove_ContainsFullScreenElementChanged(EventRegistrationTo
 }
 
 HRESULT FakeWebView::get_ContainsFullScreenElement(BOOL* containsFullScreenElement) {
-  if (containsFullScreenElement == nullptr) return E_POINTER;
-  *containsFullScreenElement = FALSE;
-  return S_OK;
+  return valueOut(FALSE, containsFullScreenElement);
 }
 
 HRESULT FakeWebView::add_WebResourceRequested(

@@ -30,9 +30,7 @@ FakeProcessFailedEventArgs::FakeProcessFailedEventArgs(COREWEBVIEW2_PROCESS_FAIL
     : FakeObject({IID_ICoreWebView2ProcessFailedEventArgs}), kind_(kind) {}
 
 HRESULT FakeProcessFailedEventArgs::get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* value) {
-  if (value == nullptr) return E_POINTER;
-  *value = kind_;
-  return S_OK;
+  return valueOut(kind_, value);
 }
 
 }  // namespace corvane::standin

@@ -79,9 +79,7 @@ HRESULT FakeWebResourceResponse::get_Headers(ICoreWebView2HttpResponseHeaders**)
 }
 
 HRESULT FakeWebResourceResponse::get_StatusCode(int* statusCode) {
-  if (statusCode == nullptr) return E_POINTER;
-  *statusCode = status_;
-  return S_OK;
+  return valueOut(status_, statusCode);
 }
 
 HRESULT FakeWebResourceResponse::put_StatusCode(int statusCode) {
@@ -187,9 +185,7 @@ HRESULT FakeWebResourceRequestedEventArgs::GetDeferral(ICoreWebView2Deferral** d
 
 HRESULT FakeWebResourceRequestedEventArgs::get_ResourceContext(
     COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) {
-  if (context == nullptr) return E_POINTER;
-  *context = context_;
-  return S_OK;
+  return valueOut(context_, context);
 }
 
 }  // namespace corvane::standin
