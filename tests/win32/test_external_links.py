@@ -2,12 +2,11 @@
 for the address's scheme, through the shell; "reveal_item_in_dir" refuses a missing path. The
 link-click script is added for top-level documents only."""
 
-import json
 import os
 import re
 import unittest
 
-from wine_harness.case import WineTestCase
+from wine_harness.case import WineTestCase, bridge_message
 
 LOCAL = "https://corvane.localhost/"
 # The scheme handlers a fresh prefix registers for the whole machine; Wine's shell reads these and
@@ -17,8 +16,7 @@ SCHEMES = ("https", "mailto")
 
 
 def call(request_id, command, args):
-    message = json.dumps({"cmd": command, "args": args}, separators=(",", ":"))
-    return {"message": f"{{key}} {request_id} {message}", "source": LOCAL}
+    return bridge_message(request_id, command, args, source=LOCAL)
 
 
 class ExternalLinksTest(WineTestCase):
@@ -71,16 +69,12 @@ class ExternalLinksTest(WineTestCase):
         self.install_runtime()
         self.run_program(plan)
         self.assertEqual(self.journal.events("waitTimedOut"), [], "an answer never came")
-        answers = {}
-        for event in self.journal.events("postString"):
-            request_id, _, answer = event["text"].partition(" ")
-            answers[request_id] = json.loads(answer)
-        self.assertEqual(answers, {
-            "1": {"ok": True, "value": None},
-            "2": {"ok": True, "value": None},
-            "3": {"ok": False, "error": "Not allowed to open url HTTPS://example.com/"},
-            "4": {"ok": False, "error": "path doesn't exist"},
-            "5": {"ok": False, "error": "cannot make an empty path absolute"},
+        self.assertEqual(self.journal.answers(), {
+            1: {"ok": True, "value": None},
+            2: {"ok": True, "value": None},
+            3: {"ok": False, "error": "Not allowed to open url HTTPS://example.com/"},
+            4: {"ok": False, "error": "path doesn't exist"},
+            5: {"ok": False, "error": "cannot make an empty path absolute"},
         })
         # The handlers run on their own, in either order.
         self.wait_until(lambda: len(self.recorded_addresses()) >= 2, timeout=30,

@@ -13,8 +13,8 @@ import zlib
 
 from harness import x11
 from harness.icon_file import decode_png
-from harness.processes import HarnessError, require_tool
-from wine_harness.case import WineTestCase
+from harness.processes import require_tool
+from wine_harness.case import WineTestCase, bridge_message
 
 MENU_EVENT = "corvane://menu"
 DELIVER = "window.__CORVANE_INTERNALS__&&window.__CORVANE_INTERNALS__.deliverEvent("
@@ -22,10 +22,9 @@ POST_TIMEOUT = 20000  # ms: an answer that takes longer is reported as a timed-o
 
 
 def request(number, command, args=None):
-    """A bridge request from the launcher page, `<key> <id> <message>`, and a wait for its
-    answer: requests go one at a time, so resource ids are handed out in the plan's order."""
-    call = json.dumps({"cmd": command, "args": args or {}}, separators=(",", ":"))
-    return [{"message": f"{{key}} {number} {call}"},
+    """A bridge request from the launcher page and a wait for its answer: requests go one at a
+    time, so resource ids are handed out in the plan's order."""
+    return [bridge_message(number, command, args),
             {"waitForPosts": number, "timeout": POST_TIMEOUT}]
 
 
@@ -39,15 +38,6 @@ def plan_of(*groups):
 def listen_for_menus(number):
     return request(number, "plugin:event|listen",
                    {"event": MENU_EVENT, "target": None, "handler": 7})
-
-
-def answers(journal):
-    """Request id -> answer object, from the program's posted `<id> <answer>` strings."""
-    found = {}
-    for event in journal.events("postString"):
-        request_id, _, answer = event["text"].partition(" ")
-        found[int(request_id)] = json.loads(answer)
-    return found
 
 
 def menu_events(journal):
@@ -89,20 +79,12 @@ class MenuCase(WineTestCase):
     """Acting on menus with the keyboard, finding them on the screen, cueing the plan."""
 
     def keys(self, *names):
-        completed = subprocess.run(
-            [require_tool("xdotool", "xdotool"), "key", "--delay", "100", *names],
-            env={"DISPLAY": self.display}, capture_output=True, text=True, timeout=15)
-        if completed.returncode != 0:
-            raise HarnessError(f"xdotool key failed: {completed.stderr.strip()}")
+        self.xdotool("key", "--delay", 100, *names)
 
     def position(self, window_id):
         """(x, y) of the window on the screen, as the X server has it."""
-        completed = subprocess.run(
-            [require_tool("xdotool", "xdotool"), "getwindowgeometry", "--shell", str(window_id)],
-            env={"DISPLAY": self.display}, capture_output=True, text=True, timeout=15)
-        if completed.returncode != 0:
-            raise HarnessError(f"xdotool getwindowgeometry failed: {completed.stderr.strip()}")
-        fields = dict(line.split("=", 1) for line in completed.stdout.split() if "=" in line)
+        shown = self.xdotool("getwindowgeometry", "--shell", window_id)
+        fields = dict(line.split("=", 1) for line in shown.split() if "=" in line)
         return int(fields["X"]), int(fields["Y"])
 
     def shown_windows(self):
@@ -116,7 +98,7 @@ class MenuCase(WineTestCase):
         return found.pop()
 
     def wait_for_answer(self, number):
-        return self.wait_until(lambda: answers(self.journal).get(number), timeout=40,
+        return self.wait_until(lambda: self.journal.answers().get(number), timeout=40,
                                message=f"the answer to request {number}")
 
     def cue(self, name):
@@ -162,7 +144,7 @@ class MenuTest(MenuCase):
         self.keys("Down", "Down", "Return")
         self.finish(process)
 
-        got = answers(self.journal)
+        got = self.journal.answers()
         self.assertEqual(got[1], {"ok": True, "value": 7})
         self.assertEqual(got[2], {"ok": True, "value": [1, "1"]})
         self.assertEqual(got[4], {"ok": True, "value": None})
@@ -240,7 +222,7 @@ class MenuTest(MenuCase):
         process = self.start_program(plan)
         main = self.wait_for_window(process=process)
         self.wait_for_answer(7)
-        got = answers(self.journal)
+        got = self.journal.answers()
         before, after = got[3]["value"], got[6]["value"]
         size_before, size_after = got[4]["value"], got[7]["value"]
         self.assertEqual(got[5], {"ok": True, "value": None})
@@ -303,7 +285,7 @@ class MenuTest(MenuCase):
                         message="the pop-up menu to close")
         self.cue_given("seen")
         self.finish(process)
-        self.assertEqual(answers(self.journal)[2], {"ok": True, "value": [2, "2"]})
+        self.assertEqual(self.journal.answers()[2], {"ok": True, "value": [2, "2"]})
         self.assertEqual(menu_events(self.journal), [])
 
 
@@ -333,7 +315,7 @@ class PictureTest(WineTestCase):
         self.install_runtime()
         self.run_program(plan)
         self.assertEqual(self.journal.events("waitTimedOut"), [], "an answer never came")
-        got = answers(self.journal)
+        got = self.journal.answers()
         self.assertEqual(got[1], {"ok": True, "value": 1})
         self.assertEqual(got[2], {"ok": True, "value": pixels})
         self.assertEqual(got[3], {"ok": True, "value": {"width": 2, "height": 2}})

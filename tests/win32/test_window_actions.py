@@ -2,23 +2,14 @@
 restore, the pointer's position, the inspector, and predefined menu items that edit, minimize and
 close, which act without telling the page."""
 
-import subprocess
 import unittest
 
-from harness.processes import HarnessError, require_tool
-from test_menus import MENU_EVENT, MenuCase, answers, menu_events, plan_of, request
+from test_menus import MENU_EVENT, MenuCase, menu_events, plan_of, request
 
 SELECT_ALL = 'execCommand("selectAll")'
 
 
 class WindowActionsTest(MenuCase):
-
-    def move_pointer(self, x, y):
-        completed = subprocess.run(
-            [require_tool("xdotool", "xdotool"), "mousemove", str(x), str(y)],
-            env={"DISPLAY": self.display}, capture_output=True, text=True, timeout=15)
-        if completed.returncode != 0:
-            raise HarnessError(f"xdotool mousemove failed: {completed.stderr.strip()}")
 
     def test_maximize_pointer_and_inspector(self):
         moved = self.cue("moved")
@@ -34,10 +25,10 @@ class WindowActionsTest(MenuCase):
         self.install_runtime()
         process = self.start_program(plan)
         self.wait_for_window(process=process)
-        self.move_pointer(321, 234)
+        self.xdotool("mousemove", 321, 234)
         self.cue_given("moved")
         self.finish(process)
-        got = answers(self.journal)
+        got = self.journal.answers()
         self.assertEqual([got[n] for n in (1, 2, 3, 4)],
                          [{"ok": True, "value": None}, {"ok": True, "value": True},
                           {"ok": True, "value": None}, {"ok": True, "value": False}])

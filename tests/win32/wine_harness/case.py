@@ -31,6 +31,12 @@ LOADER_VARIABLES = ("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", "WEBVIEW2_USER_DATA_FO
 EXIT_FAILURE = 101
 
 
+def bridge_message(request_id, command, args=None, **step):
+    """A plan step that sends a bridge request as a page does: `<key> <id> <message>`."""
+    call = json.dumps({"cmd": command, "args": args or {}}, separators=(",", ":"))
+    return {"message": f"{{key}} {request_id} {call}", **step}
+
+
 def closing(*steps):
     """A plan that plays the steps and then closes the window as a user does."""
     return {"steps": [*steps, {"close": True}]}
@@ -105,14 +111,18 @@ class WineTestCase(ProgramTestCase):
         return self.single("createEnvironment")
 
     # --- Acting on windows ------------------------------------------------------------------------
+    def xdotool(self, command, *args):
+        """Runs an xdotool command on the test's display; returns what it printed."""
+        completed = subprocess.run(
+            [require_tool("xdotool", "xdotool"), command, *map(str, args)],
+            env={"DISPLAY": self.display}, capture_output=True, text=True, timeout=15)
+        if completed.returncode != 0:
+            raise HarnessError(f"xdotool {command} failed: {completed.stderr.strip()}")
+        return completed.stdout
+
     def click(self, window_id, x, y):
         """A left click at (x, y) inside the window: with no window manager, keys go nowhere."""
-        completed = subprocess.run(
-            [require_tool("xdotool", "xdotool"), "mousemove", "--window", str(window_id), str(x),
-             str(y), "click", "1"], env={"DISPLAY": self.display}, capture_output=True, text=True,
-            timeout=15)
-        if completed.returncode != 0:
-            raise HarnessError(f"xdotool click failed: {completed.stderr.strip()}")
+        self.xdotool("mousemove", "--window", window_id, x, y, "click", 1)
 
     # --- Failure report -------------------------------------------------------------------------
     def _failed(self):

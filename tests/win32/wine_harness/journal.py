@@ -24,6 +24,16 @@ class Journal:
                     found.append(event)
         return found
 
+    def answers(self):
+        """Request id -> answer object, from the program's posted `<id> <answer>` strings."""
+        found = {}
+        for event in self.events("postString"):
+            request_id, separator, answer = event["text"].partition(" ")
+            if not separator or not request_id.isdigit():
+                raise AssertionError(f"not an answer in the bridge's form: {event['text']!r}")
+            found[int(request_id)] = json.loads(answer)
+        return found
+
     def text(self, line_limit=600):
         """The journal for a human: long lines (response bodies, scripts) cut short."""
         if not os.path.exists(self.path):
