@@ -1,0 +1,54 @@
+#include "menu_shortcuts.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane {
+namespace {
+
+bool holdsItems(const MenuEntry& entry) {
+  return entry.kind == MenuKind::Menu || entry.kind == MenuKind::Submenu;
+}
+
+}  // namespace
+
+bool acceleratorMatches(const Accelerator& accelerator, const KeyPress& press) {
+  if (accelerator.key.empty()) return false;
+  if (accelerator.key == press.key) return accelerator.modifiers == press.modifiers;
+  // A produced name equal to the key (Shift+S reported as "S") never gets here, so it cannot drop
+  // the Shift and make Ctrl+S answer Ctrl+Shift+S.
+  if (press.produced.empty() || accelerator.key != press.produced) return false;
+  // Pages write "Ctrl+Plus" for the plus sign whatever keys type it; where typing it takes Shift,
+  // that Shift belongs to the sign, not to the shortcut.
+  return accelerator.modifiers == press.modifiers ||
+         accelerator.modifiers == (press.modifiers & ~unsigned{kModShift});
+}
+
+std::optional<ResourceId> matchShortcut(const std::vector<MenuEntry>& entries,
+                                        const KeyPress& press) {
+  for (const MenuEntry& entry : entries) {
+    // A disabled menu cannot be opened, so nothing under it can be chosen by key either.
+    if (!entry.enabled || entry.separator) continue;
+    // A menu or submenu opens rather than reports, so its own accelerator is no shortcut.
+    if (holdsItems(entry)) {
+      if (auto rid = matchShortcut(entry.items, press)) return rid;
+      continue;
+    }
+    if (entry.accelerator && acceleratorMatches(*entry.accelerator, press)) return entry.rid;
+  }
+  return std::nullopt;
+}
+
+IconFit fitIcon(std::uint32_t width, std::uint32_t height, std::uint32_t box) {
+  if (width == 0 || height == 0 || box == 0) return {};
+  const std::uint32_t longest = std::max(width, height);
+  if (longest <= box) return {width, height};
+  // The same arithmetic the native menus used before, so pictures keep the sizes they had.
+  const double shrink = static_cast<double>(box) / longest;
+  const auto scaled = [shrink](std::uint32_t side) {
+    return static_cast<std::uint32_t>(std::max(1.0, std::round(side * shrink)));
+  };
+  return {scaled(width), scaled(height)};
+}
+
+}  // namespace corvane

@@ -1,0 +1,45 @@
+#pragma once
+// What both backends decide the same way about a window's menu bar: which item a key press
+// activates, and how large an item's picture is drawn.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "resources/accelerator.hpp"
+#include "resources/menu_model.hpp"
+
+namespace corvane {
+
+// A key press as a backend reports it, in the canonical key names of accelerator.hpp.
+struct KeyPress {
+  std::string key;  // the key itself, unshifted ("S", "1", "Equal", "F5", "Enter"...)
+  // With Shift held: the key's shifted meaning when it has a canonical name of its own ("Plus"
+  // for Shift+Equal on a US layout); else empty. A name equal to `key` counts as none.
+  std::string produced;
+  unsigned modifiers = 0;  // kModShift | kModControl | kModAlt | kModSuper as held
+};
+
+// The entry of a window's menu bar that this key press activates: the first enabled item, in
+// menu order (depth first), whose accelerator matches. Items inside a disabled menu or submenu,
+// separators, and the accelerators of menus and submenus themselves never match. Nothing when
+// no item claims the key.
+std::optional<ResourceId> matchShortcut(const std::vector<MenuEntry>& bar, const KeyPress& press);
+
+// Whether an accelerator matches a press: same key and the same modifiers; or, when the press
+// has a `produced` key, the accelerator names that key with the same modifiers or with the
+// same modifiers less the Shift that produced it (so "Ctrl+Plus" matches Ctrl+Shift+Equal).
+bool acceleratorMatches(const Accelerator& accelerator, const KeyPress& press);
+
+struct IconFit {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool operator==(const IconFit&) const = default;
+};
+
+// A picture's size shrunk (never grown) to fit a square box of `box` pixels, keeping its aspect,
+// rounded to the nearest pixel (halves up) and at least 1; {0,0} for an empty picture or box 0.
+IconFit fitIcon(std::uint32_t width, std::uint32_t height, std::uint32_t box);
+
+}  // namespace corvane
