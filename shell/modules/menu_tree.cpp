@@ -1,0 +1,114 @@
+#include "shell/modules/menu_commands.hpp"
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+// Where new items go in the menu they are added to.
+using Position = Result<std::size_t> (*)(const MenuNode& menu, const CommandCall& call);
+
+// Adds the "items" at the position `where` gives in the menu named by "rid".
+CommandResult addItemsAt(ResourceTable& resources, const CommandCall& call, Position where) {
+  auto target = menuArg(resources, call);
+  if (!target) return target.error();
+  auto position = where(**target, call);
+  if (!position) return position.error();
+  auto items = anyArg(call, "items");
+  if (!items) return items.error();
+  if (auto ok = addMenuItems(resources, call, "items", **target, *items, *position); !ok)
+    return ok.error();
+  return nullptr;
+}
+
+}  // namespace
+
+nlohmann::json describeMenuNode(const MenuNode& node) {
+  return nlohmann::json::array({node.rid, kindName(node.kind)});
+}
+
+Result<MenuNodePtr> menuNodeArg(ResourceTable& resources, const CommandCall& call,
+                                std::string_view key) {
+  auto rid = unsignedArg(call, key);
+  if (!rid) return rid.error();
+  auto found = resources.menuNode(call.windowLabel, *rid);
+  if (!found) return invalidArgs(call, key, found.error().message);
+  return found;
+}
+
+Result<MenuNodePtr> menuArg(ResourceTable& resources, const CommandCall& call) {
+  auto found = menuNodeArg(resources, call);
+  if (!found) return found;
+  if (!(*found)->holdsItems())
+    return invalidArgs(call, "rid",
+                       "a " + std::string(kindName((*found)->kind)) + " is not a menu or submenu");
+  return found;
+}
+
+CommandResult appendMenuItems(ResourceTable& resources, const CommandCall& call) {
+  return addItemsAt(resources, call,
+                    [](const MenuNode& menu, const CommandCall&) -> Result<std::size_t> {
+                      return menu.items.size();
+                    });
+}
+
+CommandResult prependMenuItems(ResourceTable& resources, const CommandCall& call) {
+  return addItemsAt(
+      resources, call,
+      [](const MenuNode&, const CommandCall&) -> Result<std::size_t> { return std::size_t{0}; });
+}
+
+CommandResult insertMenuItems(ResourceTable& resources, const CommandCall& call) {
+  return addItemsAt(resources, call,
+                    [](const MenuNode&, const CommandCall& request) -> Result<std::size_t> {
+                      auto position = unsignedArg(request, "position");
+                      if (!position) return position.error();
+                      return std::size_t{*position};
+                    });
+}
+
+CommandResult removeMenuItem(ResourceTable& resources, const CommandCall& call) {
+  auto target = menuArg(resources, call);
+  if (!target) return target.error();
+  auto item = menuNodeArg(resources, call, "item");
+  if (!item) return item.error();
+  auto& items = (*target)->items;
+  auto found = std::find(items.begin(), items.end(), *item);
+  if (found == items.end()) return invalidArgs(call, "item", "the item is not in this menu");
+  items.erase(found);
+  return nullptr;
+}
+
+// A position past the end removes nothing and answers null.
+CommandResult removeMenuItemAt(ResourceTable& resources, const CommandCall& call) {
+  auto target = menuArg(resources, call);
+  if (!target) return target.error();
+  auto position = unsignedArg(call, "position");
+  if (!position) return position.error();
+  auto& items = (*target)->items;
+  if (*position >= items.size()) return nullptr;
+  MenuNodePtr removed = items[*position];
+  items.erase(items.begin() + *position);
+  return describeMenuNode(*removed);
+}
+
+CommandResult listMenuItems(ResourceTable& resources, const CommandCall& call) {
+  auto target = menuArg(resources, call);
+  if (!target) return target.error();
+  nlohmann::json list = nlohmann::json::array();
+  for (const MenuNodePtr& item : (*target)->items) list.push_back(describeMenuNode(*item));
+  return list;
+}
+
+// The first direct item with the page's own id, or null; submenus are not searched.
+CommandResult getMenuItem(ResourceTable& resources, const CommandCall& call) {
+  auto target = menuArg(resources, call);
+  if (!target) return target.error();
+  auto id = stringArg(call, "id");
+  if (!id) return id.error();
+  for (const MenuNodePtr& item : (*target)->items)
+    if (item->id == *id) return describeMenuNode(*item);
+  return nullptr;
+}
+
+}  // namespace corvane
