@@ -18,26 +18,26 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-static GHashTable *files; /* "/path" -> GBytes */
-static WebKitWebView *view;
+static GHashTable* files; /* "/path" -> GBytes */
+static WebKitWebView* view;
 static gboolean timeline;
 
-static void mark(const char *what, const char *detail) {
+static void mark(const char* what, const char* detail) {
   if (!timeline) return;
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  fprintf(stderr, "corvane timeline: %lld.%06ld %s%s\n", (long long)now.tv_sec,
-          now.tv_nsec / 1000, what, detail ? detail : "");
+  fprintf(stderr, "corvane timeline: %lld.%06ld %s%s\n", (long long)now.tv_sec, now.tv_nsec / 1000,
+          what, detail ? detail : "");
 }
 
-static void load_changed(WebKitWebView *web_view, WebKitLoadEvent event, gpointer unused) {
+static void load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer unused) {
   (void)web_view;
   (void)unused;
-  static const char *names[] = {"started", "redirected", "committed", "finished"};
+  static const char* names[] = {"started", "redirected", "committed", "finished"};
   mark("load ", names[event]);
 }
 
-static const char *content_type(const char *path) {
+static const char* content_type(const char* path) {
   if (g_str_has_suffix(path, ".html")) return "text/html";
   if (g_str_has_suffix(path, ".js")) return "text/javascript";
   if (g_str_has_suffix(path, ".css")) return "text/css";
@@ -45,21 +45,21 @@ static const char *content_type(const char *path) {
   return "application/octet-stream";
 }
 
-static void load_files(const char *root, const char *below) {
-  char *dir_path = g_build_filename(root, below, NULL);
-  GDir *dir = g_dir_open(dir_path, 0, NULL);
+static void load_files(const char* root, const char* below) {
+  char* dir_path = g_build_filename(root, below, NULL);
+  GDir* dir = g_dir_open(dir_path, 0, NULL);
   if (!dir) {
     fprintf(stderr, "bare_window: cannot read %s\n", dir_path);
     exit(2);
   }
-  const char *name;
+  const char* name;
   while ((name = g_dir_read_name(dir))) {
-    char *rel = g_strconcat(below, "/", name, NULL);
-    char *full = g_build_filename(root, rel, NULL);
+    char* rel = g_strconcat(below, "/", name, NULL);
+    char* full = g_build_filename(root, rel, NULL);
     if (g_file_test(full, G_FILE_TEST_IS_DIR)) {
       load_files(root, rel);
     } else {
-      char *data;
+      char* data;
       gsize size;
       if (g_file_get_contents(full, &data, &size, NULL))
         g_hash_table_insert(files, g_strdup(rel), g_bytes_new_take(data, size));
@@ -71,15 +71,16 @@ static void load_files(const char *root, const char *below) {
   g_free(dir_path);
 }
 
-static void answer(WebKitURISchemeRequest *request, GBytes *body, const char *type,
-                   const char *allow_origin) {
-  GInputStream *stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse *response =
+static void answer(WebKitURISchemeRequest* request, GBytes* body, const char* type,
+                   const char* allow_origin) {
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, (gint64)g_bytes_get_size(body));
   webkit_uri_scheme_response_set_content_type(response, type);
-  SoupMessageHeaders *headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type);
-  if (allow_origin) soup_message_headers_append(headers, "Access-Control-Allow-Origin", allow_origin);
+  if (allow_origin)
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", allow_origin);
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -87,13 +88,13 @@ static void answer(WebKitURISchemeRequest *request, GBytes *body, const char *ty
   g_object_unref(stream);
 }
 
-static void serve_file(WebKitURISchemeRequest *request, gpointer unused) {
+static void serve_file(WebKitURISchemeRequest* request, gpointer unused) {
   (void)unused;
-  const char *path = webkit_uri_scheme_request_get_path(request);
+  const char* path = webkit_uri_scheme_request_get_path(request);
   if (!path || !*path || strcmp(path, "/") == 0) path = "/index.html";
-  GBytes *body = g_hash_table_lookup(files, path);
+  GBytes* body = g_hash_table_lookup(files, path);
   if (!body) {
-    GError *error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no %s", path);
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no %s", path);
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);
     return;
@@ -103,19 +104,19 @@ static void serve_file(WebKitURISchemeRequest *request, gpointer unused) {
 }
 
 /* Answers at once, echoing the caller's Origin so that the page may read the answer. */
-static void serve_raw(WebKitURISchemeRequest *request, gpointer unused) {
+static void serve_raw(WebKitURISchemeRequest* request, gpointer unused) {
   (void)unused;
   static const char text[] = "{\"ok\":true,\"value\":\"0.1.1\"}";
-  SoupMessageHeaders *sent = webkit_uri_scheme_request_get_http_headers(request);
-  const char *origin = sent ? soup_message_headers_get_one(sent, "Origin") : NULL;
-  GBytes *body = g_bytes_new_static(text, sizeof text - 1);
+  SoupMessageHeaders* sent = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin = sent ? soup_message_headers_get_one(sent, "Origin") : NULL;
+  GBytes* body = g_bytes_new_static(text, sizeof text - 1);
   answer(request, body, "application/json", origin);
   g_bytes_unref(body);
 }
 
-static void register_scheme(WebKitWebContext *context, const char *scheme,
+static void register_scheme(WebKitWebContext* context, const char* scheme,
                             WebKitURISchemeRequestCallback callback) {
-  WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
   webkit_web_context_register_uri_scheme(context, scheme, callback, NULL, NULL);
@@ -128,32 +129,38 @@ static gboolean has_gpu(void) {
   return any;
 }
 
-static WebKitWebView *automation_view(WebKitAutomationSession *session, gpointer unused) {
+static WebKitWebView* automation_view(WebKitAutomationSession* session, gpointer unused) {
   (void)session;
   (void)unused;
   return view;
 }
 
-static void automation_started(WebKitWebContext *context, WebKitAutomationSession *session,
+static void automation_started(WebKitWebContext* context, WebKitAutomationSession* session,
                                gpointer unused) {
   (void)context;
   (void)unused;
   g_signal_connect(session, "create-web-view", G_CALLBACK(automation_view), NULL);
 }
 
-int main(int argc, char **argv) {
-  const char *root = NULL;
+int main(int argc, char** argv) {
+  const char* root = NULL;
   gboolean best = FALSE, automation = FALSE, raw = FALSE;
   for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--root") == 0 && i + 1 < argc) root = argv[++i];
-    else if (strcmp(argv[i], "--config") == 0 && i + 1 < argc) best = strcmp(argv[++i], "best") == 0;
-    else if (strcmp(argv[i], "--automation") == 0) automation = TRUE;
-    else if (strcmp(argv[i], "--raw-scheme") == 0) raw = TRUE;
-    else if (strcmp(argv[i], "--timeline") == 0) timeline = TRUE;
+    if (strcmp(argv[i], "--root") == 0 && i + 1 < argc)
+      root = argv[++i];
+    else if (strcmp(argv[i], "--config") == 0 && i + 1 < argc)
+      best = strcmp(argv[++i], "best") == 0;
+    else if (strcmp(argv[i], "--automation") == 0)
+      automation = TRUE;
+    else if (strcmp(argv[i], "--raw-scheme") == 0)
+      raw = TRUE;
+    else if (strcmp(argv[i], "--timeline") == 0)
+      timeline = TRUE;
   }
   if (!root) {
-    fprintf(stderr, "usage: bare_window --root DIR [--config default|best] [--automation] "
-                    "[--raw-scheme]\n");
+    fprintf(stderr,
+            "usage: bare_window --root DIR [--config default|best] [--automation] "
+            "[--raw-scheme]\n");
     return 2;
   }
   mark("process started (main entered)", NULL);
@@ -162,7 +169,7 @@ int main(int argc, char **argv) {
 
   gtk_init(&argc, &argv);
   mark("toolkit ready", NULL);
-  WebKitWebContext *context = webkit_web_context_new();
+  WebKitWebContext* context = webkit_web_context_new();
   mark("web context created", NULL);
   register_scheme(context, "corvane", serve_file);
   if (raw) register_scheme(context, "rawipc", serve_raw);
@@ -170,12 +177,12 @@ int main(int argc, char **argv) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(automation_started), NULL);
   }
-  WebKitSettings *settings = webkit_settings_new();
+  WebKitSettings* settings = webkit_settings_new();
   if (best && !has_gpu())
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Corvane");
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
   mark("window created", NULL);

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "context/shell_context.hpp"
-#include "shell/bridge.hpp"
+#include "shell/bridge/bridge.hpp"
 
 namespace corvane {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "context/embedded_asset_table.hpp"
 #include "context/shell_context.hpp"
-#include "shell/asset_responder.hpp"
-#include "shell/local_origin.hpp"
+#include "shell/origin/asset_responder.hpp"
+#include "shell/seam/local_origin.hpp"
 
 namespace corvane {
 namespace {

@@ -25,13 +25,13 @@ static double now(void) {
 
 static int near(long a, long b) { return labs(a - b) <= 24; }
 
-static unsigned long pixel(XImage *image, int x, int y) {
+static unsigned long pixel(XImage* image, int x, int y) {
   if (image->bits_per_pixel == 32)
-    return ((const unsigned int *)(image->data + (long)y * image->bytes_per_line))[x];
+    return ((const unsigned int*)(image->data + (long)y * image->bytes_per_line))[x];
   return XGetPixel(image, x, y);
 }
 
-static long count_matches(XImage *image, long r, long g, long b, long enough) {
+static long count_matches(XImage* image, long r, long g, long b, long enough) {
   long found = 0;
   for (int y = 0; y < image->height; y += 2) {
     for (int x = 0; x < image->width; x += 2) {
@@ -44,7 +44,7 @@ static long count_matches(XImage *image, long r, long g, long b, long enough) {
   return found;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: screen_probe RRGGBB [timeout-seconds] [min-pixels]\n");
     return 2;
@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
   unsigned long colour = strtoul(argv[1], NULL, 16);
   double timeout = argc > 2 ? atof(argv[2]) : 30.0;
   long enough = argc > 3 ? atol(argv[3]) : 1000;
-  Display *display = XOpenDisplay(NULL);
+  Display* display = XOpenDisplay(NULL);
   if (!display) {
     fprintf(stderr, "screen_probe: cannot open the display\n");
     return 2;
@@ -62,11 +62,12 @@ int main(int argc, char **argv) {
   int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
 
   XShmSegmentInfo shm = {0};
-  XImage *image = NULL;
+  XImage* image = NULL;
   if (XShmQueryExtension(display)) {
     image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
                             ZPixmap, NULL, &shm, width, height);
-    shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * image->height, IPC_CREAT | 0600);
+    shm.shmid =
+        shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * image->height, IPC_CREAT | 0600);
     shm.shmaddr = image->data = shmat(shm.shmid, NULL, 0);
     shm.readOnly = False;
     XShmAttach(display, &shm);
@@ -85,7 +86,7 @@ int main(int argc, char **argv) {
       XShmGetImage(display, root, image, 0, 0, AllPlanes);
       found = count_matches(image, r, g, b, enough);
     } else {
-      XImage *grab = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
+      XImage* grab = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
       found = grab ? count_matches(grab, r, g, b, enough) : 0;
       if (grab) XDestroyImage(grab);
     }

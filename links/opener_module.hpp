@@ -4,7 +4,7 @@
 #include <string>
 
 #include "links/reveal_paths.hpp"
-#include "shell/module.hpp"
+#include "shell/bridge/module.hpp"
 
 namespace corvane {
 

@@ -1,11 +1,16 @@
 #!/bin/sh
-# Installs what is missing, builds everything and runs every test: the unit tests natively, under
-# the sanitizers and under Wine (Windows cross build), the end-to-end tests on the real program
-# under Xvfb, and the fuzz targets of the portable core for a minute each.
+# Installs what is missing, checks the format and the backends' include rule, builds everything
+# and runs every test: the unit tests natively, under the sanitizers and under Wine (Windows cross
+# build), the end-to-end tests on the real program under Xvfb, and the fuzz targets of the
+# portable core for a minute each.
 set -eu
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 scripts/install-deps.sh test
+
+echo "== format and include rules" >&2
+scripts/check-format.sh
+scripts/check_includes.py
 
 echo "== native build and tests" >&2
 cmake --preset test >/dev/null

@@ -1,19 +1,15 @@
 #include "gtk_backend.hpp"
 
-#include <algorithm>
 #include <cstdlib>
 
-#include "shell/bridge_script.hpp"
-#include "shell/shell.hpp"
+#include "shell/seam/bridge_transport.hpp"
 #include "support/startup_timeline.hpp"
-#include "support/ui_thread.hpp"
 
 namespace corvane {
 namespace {
 
 void onWindowDestroyed(GtkWidget*, gpointer data) {
-  auto* state = static_cast<GtkWindowState*>(data);
-  state->backend->windowDestroyed(state);
+  if (auto state = lockWindow(data)) state->backend->destroyed(*state);
 }
 
 gboolean runPosted(gpointer data) {
@@ -24,13 +20,30 @@ gboolean runPosted(gpointer data) {
 
 }  // namespace
 
+gpointer newWeakWindow(const std::shared_ptr<GtkWindowState>& state) {
+  return new WeakWindow(state);
+}
+
+void deleteWeakWindow(gpointer data) { delete static_cast<WeakWindow*>(data); }
+
+std::shared_ptr<GtkWindowState> lockWindow(gpointer data) {
+  return static_cast<WeakWindow*>(data)->lock();
+}
+
+gulong connectWeak(gpointer instance, const char* signal, GCallback handler,
+                   const std::shared_ptr<GtkWindowState>& state) {
+  return g_signal_connect_data(
+      instance, signal, handler, newWeakWindow(state),
+      [](gpointer data, GClosure*) { deleteWeakWindow(data); }, GConnectFlags(0));
+}
+
 std::unique_ptr<Backend> createPlatformBackend() { return std::make_unique<GtkBackend>(); }
 
 LocalOrigin GtkBackend::localOrigin() const { return customSchemeLocalOrigin(); }
 
 std::string GtkBackend::bridgeTransport() const { return schemeGetTransport(bridgeEndpoint()); }
 
-Result<void> GtkBackend::createEventLoop() {
+Result<void> GtkBackend::doCreateEventLoop() {
   if (!initToolkit()) {
     const char* display = std::getenv("DISPLAY");
     return makeError(std::string("cannot open a display (DISPLAY=") +
@@ -39,17 +52,15 @@ Result<void> GtkBackend::createEventLoop() {
   return {};
 }
 
-void GtkBackend::createWindow(const WebViewSetup& setup, WindowCreated done) {
+void GtkBackend::doCreateWindow(const WebViewSetup& setup, WindowCreated done) {
   // WebKitGTK makes the view at once; the answer is known before this returns.
   done(createWindowNow(setup));
 }
 
 Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   const MainWindowSpec& spec = setup.spec;
-  auto state = std::make_unique<GtkWindowState>();
+  auto state = std::make_shared<GtkWindowState>(spec.label, setup.callbacks);
   state->backend = this;
-  state->label = spec.label;
-  state->callbacks = setup.callbacks;
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   state->window = GTK_WIDGET(window);
@@ -69,7 +80,7 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   if (spec.maximized) gtk_window_maximize(window);
   if (spec.fullscreen) gtk_window_fullscreen(window);
 
-  auto webView = createWebView(*state, setup);
+  auto webView = createWebView(state, setup);
   markStartup("web view created");
   if (!webView) {
     gtk_widget_destroy(state->window);
@@ -80,42 +91,28 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   gtk_container_add(GTK_CONTAINER(window), state->content);
   // Shown now so a window that appears later shows its page too.
   gtk_widget_show_all(state->content);
-  g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), state.get());
+  connectWeak(window, "destroy", G_CALLBACK(onWindowDestroyed), state);
+  watchShortcuts(state);
 
-  GtkWindowState* raw = state.get();
-  windows_.push_back(std::move(state));
+  addWindow(state);
   if (spec.visible) {
-    gtk_widget_show_all(raw->window);
-    if (spec.focusOnCreate) gtk_widget_grab_focus(GTK_WIDGET(raw->webView));
+    gtk_widget_show_all(state->window);
+    if (spec.focusOnCreate) gtk_widget_grab_focus(GTK_WIDGET(state->webView));
   }
   markStartup("window shown");
-  webkit_web_view_load_uri(raw->webView, setup.startUrl.c_str());
+  webkit_web_view_load_uri(state->webView, setup.startUrl.c_str());
   markStartup("load asked for (engine processes spawned, engine's GL display set up)");
   return {};
 }
 
-GtkWindowState* GtkBackend::find(std::string_view label) const {
-  for (const auto& window : windows_)
-    if (window->alive && window->label == label) return window.get();
-  return nullptr;
+void GtkBackend::doRunScript(BackendWindow& window, const std::string& script) {
+  webkit_web_view_evaluate_javascript(gtkWindow(window).webView, script.c_str(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
 }
 
-Result<GtkWindowState*> GtkBackend::require(std::string_view label) const {
-  if (GtkWindowState* state = find(label)) return state;
-  return makeError("window not found: " + std::string(label));
-}
-
-void GtkBackend::runScript(std::string_view webviewLabel, const std::string& script) {
-  assertUiThread("GtkBackend::runScript");
-  if (GtkWindowState* state = find(webviewLabel))
-    webkit_web_view_evaluate_javascript(state->webView, script.c_str(),
-                                        static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
-}
-
-void GtkBackend::loadUrl(std::string_view webviewLabel, const std::string& url) {
-  if (GtkWindowState* state = find(webviewLabel))
-    webkit_web_view_load_uri(state->webView, url.c_str());
+void GtkBackend::doLoadUrl(BackendWindow& window, const std::string& url) {
+  webkit_web_view_load_uri(gtkWindow(window).webView, url.c_str());
 }
 
 void GtkBackend::postToUi(std::function<void()> task) {
@@ -123,39 +120,21 @@ void GtkBackend::postToUi(std::function<void()> task) {
                   nullptr);
 }
 
-void GtkBackend::windowDestroyed(GtkWindowState* window) {
-  auto found = std::find_if(windows_.begin(), windows_.end(),
-                            [window](const auto& owned) { return owned.get() == window; });
-  if (found == windows_.end()) return;
-  // Engine callbacks may still arrive for this window; they see `alive` false. The state itself
-  // goes once the loop is idle.
-  window->alive = false;
-  GtkWindowState* released = found->release();
-  windows_.erase(found);
-  g_idle_add(
-      [](gpointer data) -> gboolean {
-        delete static_cast<GtkWindowState*>(data);
-        return G_SOURCE_REMOVE;
-      },
-      released);
-  if (windows_.empty() && !quitting_) {
-    quitting_ = true;
-    gtk_main_quit();
-  }
+void GtkBackend::destroyed(const GtkWindowState& window) { windowDestroyed(window); }
+
+bool GtkBackend::keyPressed(const GtkWindowState& window, const KeyPress& press) {
+  return activateShortcut(window, press);
 }
 
-int GtkBackend::run(std::function<void()> onStart) {
-  postToUi(std::move(onStart));
+int GtkBackend::doRun() {
   gtk_main();
-  return exitStatus_;
+  return exitStatus();
 }
 
-void GtkBackend::endLoop(int status) {
-  if (quitting_) return;
-  exitStatus_ = status;
-  quitting_ = true;
-  while (!windows_.empty()) gtk_widget_destroy(windows_.back()->window);
-  gtk_main_quit();
+void GtkBackend::doDestroyWindow(BackendWindow& window) {
+  gtk_widget_destroy(gtkWindow(window).window);
 }
+
+void GtkBackend::doQuit(int) { gtk_main_quit(); }
 
 }  // namespace corvane

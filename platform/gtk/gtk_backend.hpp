@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "os/glib_owners_linux.hpp"
-#include "shell/backend.hpp"
+#include "shell/seam/backend.hpp"
 
 namespace corvane {
 
@@ -21,39 +21,35 @@ class GtkBackend final : public Backend {
  public:
   LocalOrigin localOrigin() const override;
   std::string bridgeTransport() const override;
-  Result<void> createEventLoop() override;
-  void createWindow(const WebViewSetup& setup, WindowCreated done) override;
-  int run(std::function<void()> onStart) override;
-  void endLoop(int status) override;
-  std::optional<WindowSnapshot> windowSnapshot(std::string_view label) const override;
-  std::vector<MonitorInfo> monitors() const override;
-  std::optional<MonitorInfo> primaryMonitor() const override;
-  void runScript(std::string_view webviewLabel, const std::string& script) override;
-  void loadUrl(std::string_view webviewLabel, const std::string& url) override;
   void postToUi(std::function<void()> task) override;
-  // gtk_window_actions.cpp
-  std::optional<PhysicalPosition> cursorPosition() const override;
-  Result<void> windowAction(std::string_view windowLabel, WindowAction action) override;
-  Result<void> editingCommand(std::string_view webviewLabel, EditingCommand command) override;
-  Result<void> toggleDevtools(std::string_view webviewLabel) override;
-  // gtk_menu.cpp
-  Result<void> popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
-                         MenuPlacement at, MenuActivated activated) override;
-  Result<void> setWindowMenu(std::string_view windowLabel,
-                             std::optional<std::vector<MenuEntry>> entries,
-                             MenuActivated activated) override;
 
-  void windowDestroyed(GtkWindowState* window);
+  // From the window's signal handlers.
+  void destroyed(const GtkWindowState& window);
+  bool keyPressed(const GtkWindowState& window, const KeyPress& press);
 
  private:
-  GtkWindowState* find(std::string_view label) const;
-  // find(), or the error a command about a window reports when there is none.
-  Result<GtkWindowState*> require(std::string_view label) const;
   Result<void> createWindowNow(const WebViewSetup& setup);
 
-  std::vector<std::unique_ptr<GtkWindowState>> windows_;
-  int exitStatus_ = 0;
-  bool quitting_ = false;
+  Result<void> doCreateEventLoop() override;
+  void doCreateWindow(const WebViewSetup& setup, WindowCreated done) override;
+  int doRun() override;
+  void doDestroyWindow(BackendWindow& window) override;
+  void doQuit(int status) override;
+  // gtk_monitors.cpp
+  std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow& window) const override;
+  std::vector<MonitorInfo> doMonitors() const override;
+  std::optional<MonitorInfo> doPrimaryMonitor() const override;
+  void doRunScript(BackendWindow& window, const std::string& script) override;
+  void doLoadUrl(BackendWindow& window, const std::string& url) override;
+  // gtk_window_actions.cpp
+  std::optional<PhysicalPosition> doCursorPosition() const override;
+  Result<void> doWindowAction(BackendWindow& window, WindowAction action) override;
+  Result<void> doEditingCommand(BackendWindow& window, EditingCommand command) override;
+  Result<void> doToggleDevtools(BackendWindow& window) override;
+  // gtk_menu.cpp
+  Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries, MenuPlacement at,
+                           MenuActivated activated) override;
+  Result<void> doSetWindowMenu(BackendWindow& window) override;
 };
 
 // A drag of files from another program over a web view: whether "enter" was reported, how many
@@ -66,22 +62,39 @@ struct FileDropTracking {
   PhysicalPosition last;
 };
 
-// A window and what its callbacks need; outlives the widgets by one idle cycle, and callbacks
-// check `alive` before touching them.
-struct GtkWindowState {
+// A window and what its callbacks need. Signal handlers and scheme answers reach it through a
+// weak reference (WeakWindow): one that arrives after the window is gone finds nothing.
+struct GtkWindowState final : BackendWindow {
+  using BackendWindow::BackendWindow;
+
   GtkBackend* backend = nullptr;
-  std::string label;
   GtkWidget* window = nullptr;
   // The window's one child: the menu bar (when the page gives one) above the web view.
   GtkWidget* content = nullptr;
-  GtkWidget* menuBar = nullptr;
+  GtkWidget* menuBarWidget = nullptr;
   WebKitWebView* webView = nullptr;
-  // Ours besides the view's own reference: it goes when the state is deleted, after the view.
+  // Ours besides the view's own reference: it goes with the state, after the view.
   GObjectPtr<WebKitWebContext> webContext;
-  bool alive = true;
   FileDropTracking drop;
-  WebViewCallbacks callbacks;
 };
+
+inline GtkWindowState& gtkWindow(BackendWindow& window) {
+  return static_cast<GtkWindowState&>(window);
+}
+inline const GtkWindowState& gtkWindow(const BackendWindow& window) {
+  return static_cast<const GtkWindowState&>(window);
+}
+
+// The data of a signal handler or scheme answer: a weak reference to its window's state, owned
+// by the connection and freed with it.
+using WeakWindow = std::weak_ptr<GtkWindowState>;
+gpointer newWeakWindow(const std::shared_ptr<GtkWindowState>& state);
+void deleteWeakWindow(gpointer data);
+// The state behind such data; null once the window is gone.
+std::shared_ptr<GtkWindowState> lockWindow(gpointer data);
+// g_signal_connect with a weak reference to the state as the handler's data.
+gulong connectWeak(gpointer instance, const char* signal, GCallback handler,
+                   const std::shared_ptr<GtkWindowState>& state);
 
 // gtk_rendering.cpp: whether a GPU render node exists; gtk_init, with the toolkit's and the
 // engine's GL set-up switched off where there is none; the engine's switches removed once its
@@ -90,7 +103,8 @@ bool machineHasGpu();
 bool initToolkit();
 void engineSwitchesRead();
 // gtk_web_view.cpp
-Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& setup);
+Result<WebKitWebView*> createWebView(const std::shared_ptr<GtkWindowState>& state,
+                                     const WebViewSetup& setup);
 // gtk_startup_timeline.cpp: the view's steps on the start-up timeline; nothing when it is off.
 #if CORVANE_STARTUP_TIMELINE
 void watchStartup(WebKitWebView* view);
@@ -99,16 +113,19 @@ inline void watchStartup(WebKitWebView*) {}
 #endif
 // gtk_scheme.cpp: the shell's own schemes (secure and CORS-enabled) and their answers.
 void registerOwnScheme(WebKitWebContext* context, const char* scheme,
-                       WebKitURISchemeRequestCallback answer, GtkWindowState& state);
+                       WebKitURISchemeRequestCallback answer,
+                       const std::shared_ptr<GtkWindowState>& state);
 void registerLocalOriginScheme(WebKitWebContext* context, const std::string& scheme,
-                               GtkWindowState& state);
+                               const std::shared_ptr<GtkWindowState>& state);
 void finishSchemeRequest(WebKitURISchemeRequest* request, const HttpResponse& answer);
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* why);
 // gtk_bridge.cpp: the bridge endpoint scheme and its address, "ipc://localhost/".
 const std::string& bridgeEndpoint();
-void registerBridgeScheme(WebKitWebContext* context, GtkWindowState& state);
+void registerBridgeScheme(WebKitWebContext* context, const std::shared_ptr<GtkWindowState>& state);
 // gtk_file_drop.cpp: drags of files from other programs go to the shell, never into the page.
-void interceptFileDrops(GtkWindowState& state);
+void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state);
+// gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses.
+void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);
 // gtk_compat.cpp
 void addCompatStyles(WebKitUserContentManager* content, const LocalOrigin& origin);
 // gtk_monitors.cpp

@@ -5,7 +5,6 @@
 
 #include "gtk_backend.hpp"
 #include "os/glib_owners_linux.hpp"
-#include "shell/bridge.hpp"
 
 namespace corvane {
 namespace {
@@ -27,8 +26,8 @@ std::string header(SoupMessageHeaders* headers, const char* name) {
 }
 
 void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
-  auto* state = static_cast<GtkWindowState*>(data);
-  if (!state->alive || webkit_uri_scheme_request_get_web_view(request) != state->webView)
+  const auto state = lockWindow(data);
+  if (!state || webkit_uri_scheme_request_get_web_view(request) != state->webView)
     return failSchemeRequest(request, "no such web view");
   // Never read a request body: WebKitGTK crashes reading some (a Blob, a file in FormData), and
   // any page can send one. The shell's own script sends none.
@@ -62,7 +61,7 @@ const std::string& bridgeEndpoint() {
   return endpoint;
 }
 
-void registerBridgeScheme(WebKitWebContext* context, GtkWindowState& state) {
+void registerBridgeScheme(WebKitWebContext* context, const std::shared_ptr<GtkWindowState>& state) {
   registerOwnScheme(context, kBridgeScheme, answerBridgeRequest, state);
 }
 

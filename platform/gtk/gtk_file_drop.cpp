@@ -17,8 +17,8 @@ bool isForeignUriDrag(GtkWidget* widget, GdkDragContext* drag) {
 }
 
 // The drag now over the view; replies that belong to any other (one that has left) are ignored.
-FileDropTracking& follow(GtkWindowState* state, GdkDragContext* drag) {
-  FileDropTracking& track = state->drop;
+FileDropTracking& follow(GtkWindowState& state, GdkDragContext* drag) {
+  FileDropTracking& track = state.drop;
   if (track.drag != drag) {
     track = FileDropTracking{};
     track.drag = drag;
@@ -31,18 +31,19 @@ PhysicalPosition physicalAt(GtkWidget* widget, gint x, gint y) {
   return {std::int64_t(x) * scale, std::int64_t(y) * scale};
 }
 
-void report(GtkWindowState* state, FileDropEvent event) {
-  if (state->alive && state->callbacks.onFileDrop) state->callbacks.onFileDrop(event);
+void report(const GtkWindowState& state, FileDropEvent event) {
+  if (state.callbacks.onFileDrop) state.callbacks.onFileDrop(event);
 }
 
 gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time,
                       gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
-  auto* state = static_cast<GtkWindowState*>(data);
-  FileDropTracking& track = follow(state, drag);
+  const auto state = lockWindow(data);
+  if (!state) return FALSE;
+  FileDropTracking& track = follow(*state, drag);
   track.last = physicalAt(widget, x, y);
   if (track.entered) {
-    report(state, {FileDropEvent::Kind::Over, {}, track.last});
+    report(*state, {FileDropEvent::Kind::Over, {}, track.last});
   } else if (track.pending == 0) {
     // The paths arrive with the data; "enter" goes out once they are known.
     ++track.pending;
@@ -55,7 +56,9 @@ gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, g
 gboolean onDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time,
                     gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
-  FileDropTracking& track = follow(static_cast<GtkWindowState*>(data), drag);
+  const auto state = lockWindow(data);
+  if (!state) return FALSE;
+  FileDropTracking& track = follow(*state, drag);
   track.last = physicalAt(widget, x, y);
   track.dropping = true;
   ++track.pending;
@@ -67,7 +70,8 @@ void onDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint,
                         GtkSelectionData* selection, guint, guint time, gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return;
   g_signal_stop_emission_by_name(widget, "drag-data-received");
-  auto* state = static_cast<GtkWindowState*>(data);
+  const auto state = lockWindow(data);
+  if (!state) return;
   std::vector<std::string> paths;
   if (gchar** uris = gtk_selection_data_get_uris(selection)) {
     for (gchar** uri = uris; *uri; ++uri)
@@ -84,22 +88,21 @@ void onDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint,
   // with the answer to the drop's own request, which comes last.
   if (!track.entered) {
     track.entered = true;
-    report(state, {FileDropEvent::Kind::Enter, paths, track.last});
+    report(*state, {FileDropEvent::Kind::Enter, paths, track.last});
   }
   if (track.dropping && track.pending == 0) {
-    report(state, {FileDropEvent::Kind::Drop, paths, track.last});
+    report(*state, {FileDropEvent::Kind::Drop, paths, track.last});
     track = FileDropTracking{};
     gtk_drag_finish(drag, TRUE, FALSE, time);
   }
 }
 
-// Runs before the state is released: that too waits for an idle loop, and was queued later.
 gboolean reportLeaveUnlessDropped(gpointer data) {
-  auto* state = static_cast<GtkWindowState*>(data);
-  if (!state->drop.dropping) {
+  const auto state = lockWindow(data);
+  if (state && !state->drop.dropping) {
     const bool entered = state->drop.entered;
     state->drop = FileDropTracking{};
-    if (entered) report(state, {FileDropEvent::Kind::Leave, {}, {}});
+    if (entered) report(*state, {FileDropEvent::Kind::Leave, {}, {}});
   }
   return G_SOURCE_REMOVE;
 }
@@ -109,17 +112,19 @@ void onDragLeave(GtkWidget* widget, GdkDragContext* drag, guint, gpointer data) 
   g_signal_stop_emission_by_name(widget, "drag-leave");
   // GTK sends "leave" right before "drop" too, so whether the drag really left is known only
   // once the loop is idle again.
-  g_idle_add(reportLeaveUnlessDropped, data);
+  if (const auto state = lockWindow(data))
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, reportLeaveUnlessDropped, newWeakWindow(state),
+                    deleteWeakWindow);
 }
 
 }  // namespace
 
-void interceptFileDrops(GtkWindowState& state) {
-  GtkWidget* view = GTK_WIDGET(state.webView);
-  g_signal_connect(view, "drag-motion", G_CALLBACK(onDragMotion), &state);
-  g_signal_connect(view, "drag-drop", G_CALLBACK(onDragDrop), &state);
-  g_signal_connect(view, "drag-data-received", G_CALLBACK(onDragDataReceived), &state);
-  g_signal_connect(view, "drag-leave", G_CALLBACK(onDragLeave), &state);
+void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state) {
+  GtkWidget* view = GTK_WIDGET(state->webView);
+  connectWeak(view, "drag-motion", G_CALLBACK(onDragMotion), state);
+  connectWeak(view, "drag-drop", G_CALLBACK(onDragDrop), state);
+  connectWeak(view, "drag-data-received", G_CALLBACK(onDragDataReceived), state);
+  connectWeak(view, "drag-leave", G_CALLBACK(onDragLeave), state);
 }
 
 }  // namespace corvane

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "gtk_backend.hpp"
-#include "support/ui_thread.hpp"
 
 namespace corvane {
 namespace {
@@ -22,8 +21,6 @@ struct MenuReceiver {
   // A pop-up's window, which destroys the pop-up with itself while it is open.
   GtkWidget* owner = nullptr;
   gulong ownerDestroyHandler = 0;
-  // A menu bar's keyboard shortcuts, which work while the bar is the window's.
-  GObjectPtr<GtkAccelGroup> accels;
 };
 
 void deleteReceiver(gpointer data) { delete static_cast<MenuReceiver*>(data); }
@@ -41,7 +38,47 @@ MenuReceiver* attachReceiver(GtkWidget* menu, MenuActivated activated, bool popu
   return receiver;
 }
 
-// The canonical key names of resources/accelerator.hpp as GDK key values; 0 for none.
+// The canonical key names of resources/accelerator.hpp that are not letters, digits or
+// function keys, with their GDK key values.
+struct NamedKeyval {
+  std::string_view name;
+  guint keyval;
+};
+constexpr NamedKeyval kNamedKeyvals[] = {
+    {"Enter", GDK_KEY_Return},
+    {"Tab", GDK_KEY_Tab},
+    {"Space", GDK_KEY_space},
+    {"Backspace", GDK_KEY_BackSpace},
+    {"Delete", GDK_KEY_Delete},
+    {"Insert", GDK_KEY_Insert},
+    {"Escape", GDK_KEY_Escape},
+    {"Home", GDK_KEY_Home},
+    {"End", GDK_KEY_End},
+    {"PageUp", GDK_KEY_Page_Up},
+    {"PageDown", GDK_KEY_Page_Down},
+    {"Up", GDK_KEY_Up},
+    {"Down", GDK_KEY_Down},
+    {"Left", GDK_KEY_Left},
+    {"Right", GDK_KEY_Right},
+    {"Plus", GDK_KEY_plus},
+    {"Minus", GDK_KEY_minus},
+    {"Equal", GDK_KEY_equal},
+    {"Comma", GDK_KEY_comma},
+    {"Period", GDK_KEY_period},
+    {"Slash", GDK_KEY_slash},
+    {"Backslash", GDK_KEY_backslash},
+    {"Semicolon", GDK_KEY_semicolon},
+    {"Quote", GDK_KEY_apostrophe},
+    {"Backquote", GDK_KEY_grave},
+    {"BracketLeft", GDK_KEY_bracketleft},
+    {"BracketRight", GDK_KEY_bracketright},
+    // Keys that type the same as one above.
+    {"Enter", GDK_KEY_KP_Enter},
+    {"Enter", GDK_KEY_ISO_Enter},
+    {"Tab", GDK_KEY_ISO_Left_Tab},
+};
+
+// A canonical key name as a GDK key value, for showing it beside an item; 0 for none.
 guint keyvalFor(std::string_view key) {
   if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') return GDK_KEY_a + (key[0] - 'A');
   if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return GDK_KEY_0 + (key[0] - '0');
@@ -54,41 +91,54 @@ guint keyvalFor(std::string_view key) {
     // GDK's F1 to F35 are consecutive key values.
     return number >= 1 && number <= 24 ? GDK_KEY_F1 + (number - 1) : 0;
   }
-  static constexpr struct {
-    std::string_view name;
-    guint keyval;
-  } kNamed[] = {
-      {"Enter", GDK_KEY_Return},
-      {"Tab", GDK_KEY_Tab},
-      {"Space", GDK_KEY_space},
-      {"Backspace", GDK_KEY_BackSpace},
-      {"Delete", GDK_KEY_Delete},
-      {"Insert", GDK_KEY_Insert},
-      {"Escape", GDK_KEY_Escape},
-      {"Home", GDK_KEY_Home},
-      {"End", GDK_KEY_End},
-      {"PageUp", GDK_KEY_Page_Up},
-      {"PageDown", GDK_KEY_Page_Down},
-      {"Up", GDK_KEY_Up},
-      {"Down", GDK_KEY_Down},
-      {"Left", GDK_KEY_Left},
-      {"Right", GDK_KEY_Right},
-      {"Plus", GDK_KEY_plus},
-      {"Minus", GDK_KEY_minus},
-      {"Equal", GDK_KEY_equal},
-      {"Comma", GDK_KEY_comma},
-      {"Period", GDK_KEY_period},
-      {"Slash", GDK_KEY_slash},
-      {"Backslash", GDK_KEY_backslash},
-      {"Semicolon", GDK_KEY_semicolon},
-      {"Quote", GDK_KEY_apostrophe},
-      {"Backquote", GDK_KEY_grave},
-      {"BracketLeft", GDK_KEY_bracketleft},
-      {"BracketRight", GDK_KEY_bracketright},
-  };
-  for (const auto& named : kNamed)
+  for (const auto& named : kNamedKeyvals)
     if (named.name == key) return named.keyval;
   return 0;
+}
+
+// A GDK key value's canonical name; empty for keys no accelerator can name.
+std::string keyNameOf(guint keyval) {
+  const guint upper = gdk_keyval_to_upper(keyval);
+  if (upper >= GDK_KEY_A && upper <= GDK_KEY_Z)
+    return std::string(1, char('A' + (upper - GDK_KEY_A)));
+  if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9)
+    return std::string(1, char('0' + (keyval - GDK_KEY_0)));
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24)
+    return "F" + std::to_string(keyval - GDK_KEY_F1 + 1);
+  for (const auto& named : kNamedKeyvals)
+    if (named.keyval == keyval) return std::string(named.name);
+  return {};
+}
+
+// A key event as the portable matching reads it: the key as its cap shows it (the keyboard's
+// first level), what it typed with Shift held, and the modifiers held.
+KeyPress keyPressOf(const GdkEventKey& event) {
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event.window));
+  guint base = event.keyval;
+  gdk_keymap_translate_keyboard_state(keymap, event.hardware_keycode, GdkModifierType(0),
+                                      event.group, &base, nullptr, nullptr, nullptr);
+  GdkModifierType state = GdkModifierType(event.state);
+  gdk_keymap_add_virtual_modifiers(keymap, &state);
+  KeyPress press;
+  press.key = keyNameOf(base);
+  if (state & GDK_SHIFT_MASK) press.modifiers |= kModShift;
+  if (state & GDK_CONTROL_MASK) press.modifiers |= kModControl;
+  if (state & GDK_MOD1_MASK) press.modifiers |= kModAlt;
+  if (state & GDK_SUPER_MASK) press.modifiers |= kModSuper;
+  if (press.modifiers & kModShift) {
+    std::string produced = keyNameOf(event.keyval);
+    if (produced != press.key) press.produced = std::move(produced);
+  }
+  if (press.key.empty()) press.key = keyNameOf(event.keyval);
+  return press;
+}
+
+// Before the window's own handling (mnemonics, the focused web view): a menu bar's shortcut
+// wins over the page, as a desktop application's does.
+gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+  const auto state = lockWindow(data);
+  if (!state || !state->menuBarWidget) return FALSE;
+  return state->backend->keyPressed(*state, keyPressOf(*event)) ? TRUE : FALSE;
 }
 
 GdkModifierType modifiersFor(unsigned modifiers) {
@@ -129,12 +179,10 @@ GtkWidget* iconImage(const std::shared_ptr<const ImageData>& icon) {
       keep));
   int size = 16;
   gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &size, nullptr);
-  if (width > size || height > size) {
-    const double factor = double(size) / std::max(width, height);
+  const IconFit fit = fitIcon(icon->width, icon->height, static_cast<std::uint32_t>(size));
+  if (fit.width != icon->width || fit.height != icon->height)
     pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_scale_simple(
-        pixbuf.get(), std::max(1, int(std::lround(width * factor))),
-        std::max(1, int(std::lround(height * factor))), GDK_INTERP_BILINEAR));
-  }
+        pixbuf.get(), int(fit.width), int(fit.height), GDK_INTERP_BILINEAR));
   return gtk_image_new_from_pixbuf(pixbuf.get());
 }
 
@@ -184,12 +232,8 @@ GtkWidget* buildItem(const MenuEntry& entry, MenuReceiver* receiver) {
   if (entry.accelerator) {
     const guint keyval = keyvalFor(entry.accelerator->key);
     const GdkModifierType modifiers = modifiersFor(entry.accelerator->modifiers);
-    if (keyval != 0) {
-      gtk_accel_label_set_accel(label, keyval, modifiers);
-      if (receiver->accels)
-        gtk_widget_add_accelerator(item, "activate", receiver->accels.get(), keyval, modifiers,
-                                   GTK_ACCEL_VISIBLE);
-    }
+    // Shown only: the window's key presses are matched against the bar (watchShortcuts).
+    if (keyval != 0) gtk_accel_label_set_accel(label, keyval, modifiers);
   }
   // Only "activate": a check item's own toggle is not a second report.
   g_signal_connect_data(
@@ -246,14 +290,15 @@ GdkRectangle popupAnchor(GtkWindowState& state, const MenuPlacement& at) {
 
 }  // namespace
 
-Result<void> GtkBackend::popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
-                                   MenuPlacement at, MenuActivated activated) {
-  assertUiThread("GtkBackend::popupMenu");
-  auto found = require(windowLabel);
-  if (!found) return found.error();
-  GtkWindowState& state = **found;
+void watchShortcuts(const std::shared_ptr<GtkWindowState>& state) {
+  connectWeak(state->window, "key-press-event", G_CALLBACK(onKeyPress), state);
+}
+
+Result<void> GtkBackend::doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries,
+                                     MenuPlacement at, MenuActivated activated) {
+  GtkWindowState& state = gtkWindow(window);
   if (!gtk_widget_get_mapped(state.window))
-    return makeError("the window is not shown: " + std::string(windowLabel));
+    return makeError("the window is not shown: " + state.label);
 
   // Ours until it is destroyed: a menu attached to no widget stays floating, and nobody else
   // would drop it.
@@ -287,29 +332,19 @@ Result<void> GtkBackend::popupMenu(std::string_view windowLabel, std::vector<Men
   return {};
 }
 
-Result<void> GtkBackend::setWindowMenu(std::string_view windowLabel,
-                                       std::optional<std::vector<MenuEntry>> entries,
-                                       MenuActivated activated) {
-  assertUiThread("GtkBackend::setWindowMenu");
-  auto found = require(windowLabel);
-  if (!found) return found.error();
-  GtkWindowState& state = **found;
-  GtkWindow* window = GTK_WINDOW(state.window);
-  if (state.menuBar) {
-    gtk_window_remove_accel_group(window, receiverOf(state.menuBar)->accels.get());
-    gtk_widget_destroy(std::exchange(state.menuBar, nullptr));
-  }
-  if (!entries) return {};
+Result<void> GtkBackend::doSetWindowMenu(BackendWindow& window) {
+  GtkWindowState& state = gtkWindow(window);
+  if (state.menuBarWidget) gtk_widget_destroy(std::exchange(state.menuBarWidget, nullptr));
+  if (!window.menuBar) return {};
 
   GtkWidget* bar = gtk_menu_bar_new();
-  MenuReceiver* receiver = attachReceiver(bar, std::move(activated), false);
-  receiver->accels = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
-  fillMenu(GTK_MENU_SHELL(bar), *entries, receiver);
-  gtk_window_add_accel_group(window, receiver->accels.get());
+  // The bar's items report through the window's current callback, as its shortcuts do.
+  MenuReceiver* receiver = attachReceiver(bar, window.menuBarActivated, false);
+  fillMenu(GTK_MENU_SHELL(bar), *window.menuBar, receiver);
   // The view is packed at the end, so the bar goes above it.
   gtk_box_pack_start(GTK_BOX(state.content), bar, FALSE, FALSE, 0);
   gtk_widget_show_all(bar);
-  state.menuBar = bar;
+  state.menuBarWidget = bar;
   return {};
 }
 

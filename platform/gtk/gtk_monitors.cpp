@@ -29,7 +29,7 @@ MonitorInfo describeMonitor(GdkMonitor* monitor) {
   return info;
 }
 
-std::vector<MonitorInfo> GtkBackend::monitors() const {
+std::vector<MonitorInfo> GtkBackend::doMonitors() const {
   std::vector<MonitorInfo> list;
   GdkDisplay* display = gdk_display_get_default();
   for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i)
@@ -37,7 +37,7 @@ std::vector<MonitorInfo> GtkBackend::monitors() const {
   return list;
 }
 
-std::optional<MonitorInfo> GtkBackend::primaryMonitor() const {
+std::optional<MonitorInfo> GtkBackend::doPrimaryMonitor() const {
   GdkDisplay* display = gdk_display_get_default();
   GdkMonitor* primary = gdk_display_get_primary_monitor(display);
   // X servers without RandR primary information (Xvfb) have no primary: take the first.
@@ -47,9 +47,8 @@ std::optional<MonitorInfo> GtkBackend::primaryMonitor() const {
   return describeMonitor(primary);
 }
 
-std::optional<WindowSnapshot> GtkBackend::windowSnapshot(std::string_view label) const {
-  GtkWindowState* state = find(label);
-  if (!state) return std::nullopt;
+std::optional<WindowSnapshot> GtkBackend::doWindowSnapshot(const BackendWindow& listed) const {
+  const GtkWindowState* state = &gtkWindow(listed);
   GtkWindow* window = GTK_WINDOW(state->window);
   GdkWindow* native = gtk_widget_get_window(state->window);
   const int scale = gtk_widget_get_scale_factor(state->window);

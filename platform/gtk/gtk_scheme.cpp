@@ -7,8 +7,8 @@ namespace corvane {
 namespace {
 
 void answerLocalRequest(WebKitURISchemeRequest* request, gpointer data) {
-  auto* state = static_cast<GtkWindowState*>(data);
-  if (!state->alive) return failSchemeRequest(request, "window closed");
+  const auto state = lockWindow(data);
+  if (!state) return failSchemeRequest(request, "window closed");
   const char* url = webkit_uri_scheme_request_get_uri(request);
   finishSchemeRequest(request, state->callbacks.answerLocalRequest(url));
   markStartup("answered ", url);
@@ -17,16 +17,18 @@ void answerLocalRequest(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void registerOwnScheme(WebKitWebContext* context, const char* scheme,
-                       WebKitURISchemeRequestCallback answer, GtkWindowState& state) {
+                       WebKitURISchemeRequestCallback answer,
+                       const std::shared_ptr<GtkWindowState>& state) {
   // Secure, so pages on it get storage and module scripts; CORS-enabled, so fetch works.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
-  webkit_web_context_register_uri_scheme(context, scheme, answer, &state, nullptr);
+  webkit_web_context_register_uri_scheme(context, scheme, answer, newWeakWindow(state),
+                                         deleteWeakWindow);
 }
 
 void registerLocalOriginScheme(WebKitWebContext* context, const std::string& scheme,
-                               GtkWindowState& state) {
+                               const std::shared_ptr<GtkWindowState>& state) {
   registerOwnScheme(context, scheme.c_str(), answerLocalRequest, state);
 }
 

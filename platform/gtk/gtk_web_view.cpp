@@ -7,7 +7,8 @@ namespace corvane {
 namespace {
 
 WebKitWebView* onAutomationCreateWebView(WebKitAutomationSession*, gpointer data) {
-  return static_cast<GtkWindowState*>(data)->webView;
+  const auto state = lockWindow(data);
+  return state ? state->webView : nullptr;
 }
 
 void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
@@ -15,7 +16,8 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
   webkit_application_info_set_name(info, "Corvane");
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
-  g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateWebView), data);
+  if (const auto state = lockWindow(data))
+    connectWeak(session, "create-web-view", G_CALLBACK(onAutomationCreateWebView), state);
 }
 
 GObjectPtr<WebKitWebContext> createWebContext(const WebViewSetup& setup) {
@@ -62,9 +64,8 @@ GObjectPtr<WebKitSettings> createSettings(const MainWindowSpec& spec) {
 }
 
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  auto* state = static_cast<GtkWindowState*>(data);
-  if (event != WEBKIT_LOAD_COMMITTED || !state->alive || !state->callbacks.onDocumentStarted)
-    return;
+  const auto state = lockWindow(data);
+  if (event != WEBKIT_LOAD_COMMITTED || !state || !state->callbacks.onDocumentStarted) return;
   const gchar* uri = webkit_web_view_get_uri(view);
   state->callbacks.onDocumentStarted(uri ? uri : "");
 }
@@ -82,11 +83,11 @@ WebProcessEnd webProcessEnd(WebKitWebProcessTerminationReason reason) {
 }
 
 // The engine leaves the view without a page (showing its last picture); the shell decides whether
-// to load it again. A view being torn down (`alive` false) has no page left to recover.
+// to load it again. A view whose window is gone has no page left to recover.
 void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                             gpointer data) {
-  auto* state = static_cast<GtkWindowState*>(data);
-  if (state->alive && state->callbacks.onWebProcessEnded)
+  const auto state = lockWindow(data);
+  if (state && state->callbacks.onWebProcessEnded)
     state->callbacks.onWebProcessEnded(webProcessEnd(reason));
 }
 
@@ -97,15 +98,16 @@ void onZoomChanged(WebKitWebView* view, GParamSpec*, gpointer) {
 
 }  // namespace
 
-Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& setup) {
+Result<WebKitWebView*> createWebView(const std::shared_ptr<GtkWindowState>& state,
+                                     const WebViewSetup& setup) {
   const MainWindowSpec& spec = setup.spec;
-  state.webContext = createWebContext(setup);
-  WebKitWebContext* context = state.webContext.get();
+  state->webContext = createWebContext(setup);
+  WebKitWebContext* context = state->webContext.get();
   registerLocalOriginScheme(context, setup.origin.scheme, state);
   registerBridgeScheme(context, state);
   if (setup.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
-    g_signal_connect(context, "automation-started", G_CALLBACK(onAutomationStarted), &state);
+    connectWeak(context, "automation-started", G_CALLBACK(onAutomationStarted), state);
   }
 
   auto content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
@@ -122,14 +124,14 @@ Result<WebKitWebView*> createWebView(GtkWindowState& state, const WebViewSetup& 
                    "is-controlled-by-automation", setup.automation ? TRUE : FALSE, nullptr));
   engineSwitchesRead();
   if (!widget) return makeError("the web view could not be created");
-  state.webView = WEBKIT_WEB_VIEW(widget);
+  state->webView = WEBKIT_WEB_VIEW(widget);
   if (!spec.zoomHotkeysEnabled)
     g_signal_connect(widget, "notify::zoom-level", G_CALLBACK(onZoomChanged), nullptr);
-  g_signal_connect(widget, "load-changed", G_CALLBACK(onLoadChanged), &state);
-  g_signal_connect(widget, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &state);
-  watchStartup(state.webView);
+  connectWeak(widget, "load-changed", G_CALLBACK(onLoadChanged), state);
+  connectWeak(widget, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), state);
+  watchStartup(state->webView);
   if (spec.shellHandlesFileDrops) interceptFileDrops(state);
-  return state.webView;
+  return state->webView;
 }
 
 }  // namespace corvane

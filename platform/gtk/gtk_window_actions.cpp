@@ -1,7 +1,6 @@
 // What a window's title bar, the pointer and the engine's own menus would do, asked for by the
 // shell instead: maximize, minimize, close, the editing commands, the inspector.
 #include "gtk_backend.hpp"
-#include "support/ui_thread.hpp"
 
 namespace corvane {
 namespace {
@@ -26,8 +25,7 @@ const char* engineCommand(EditingCommand command) {
 
 }  // namespace
 
-std::optional<PhysicalPosition> GtkBackend::cursorPosition() const {
-  assertUiThread("GtkBackend::cursorPosition");
+std::optional<PhysicalPosition> GtkBackend::doCursorPosition() const {
   GdkDisplay* display = gdk_display_get_default();
   GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
@@ -40,11 +38,8 @@ std::optional<PhysicalPosition> GtkBackend::cursorPosition() const {
   return PhysicalPosition{std::int64_t(x) * scale, std::int64_t(y) * scale};
 }
 
-Result<void> GtkBackend::windowAction(std::string_view windowLabel, WindowAction action) {
-  assertUiThread("GtkBackend::windowAction");
-  auto state = require(windowLabel);
-  if (!state) return state.error();
-  GtkWindow* window = GTK_WINDOW((*state)->window);
+Result<void> GtkBackend::doWindowAction(BackendWindow& listed, WindowAction action) {
+  GtkWindow* window = GTK_WINDOW(gtkWindow(listed).window);
   switch (action) {
     case WindowAction::ToggleMaximize:
       if (gtk_window_is_maximized(window))
@@ -64,19 +59,13 @@ Result<void> GtkBackend::windowAction(std::string_view windowLabel, WindowAction
   return {};
 }
 
-Result<void> GtkBackend::editingCommand(std::string_view webviewLabel, EditingCommand command) {
-  assertUiThread("GtkBackend::editingCommand");
-  auto state = require(webviewLabel);
-  if (!state) return state.error();
-  webkit_web_view_execute_editing_command((*state)->webView, engineCommand(command));
+Result<void> GtkBackend::doEditingCommand(BackendWindow& window, EditingCommand command) {
+  webkit_web_view_execute_editing_command(gtkWindow(window).webView, engineCommand(command));
   return {};
 }
 
-Result<void> GtkBackend::toggleDevtools(std::string_view webviewLabel) {
-  assertUiThread("GtkBackend::toggleDevtools");
-  auto state = require(webviewLabel);
-  if (!state) return state.error();
-  WebKitWebView* view = (*state)->webView;
+Result<void> GtkBackend::doToggleDevtools(BackendWindow& window) {
+  WebKitWebView* view = gtkWindow(window).webView;
   // The inspector stays unreachable until it is asked for, by the page's own call.
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view), TRUE);
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);

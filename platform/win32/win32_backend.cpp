@@ -3,15 +3,13 @@
 
 #include <objbase.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "os/wide_text.hpp"
 #include "platform/win32/wv2_loader.hpp"
-#include "shell/bridge_script.hpp"
-#include "shell/missing_runtime.hpp"
-#include "shell/shell.hpp"
-#include "support/ui_thread.hpp"
+#include "shell/seam/bridge_transport.hpp"
+#include "shell/seam/exit_status.hpp"
+#include "windows_rules/missing_runtime.hpp"
 
 namespace corvane {
 namespace {
@@ -38,7 +36,7 @@ LocalOrigin Win32Backend::localOrigin() const { return httpsLocalOrigin(); }
 
 std::string Win32Backend::bridgeTransport() const { return webMessageTransport(); }
 
-Result<void> Win32Backend::createEventLoop() {
+Result<void> Win32Backend::doCreateEventLoop() {
   makeProcessPerMonitorDpiAware();
   // The engine's objects live in a single-threaded apartment on this thread.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -50,20 +48,18 @@ Result<void> Win32Backend::createEventLoop() {
   return {};
 }
 
-void Win32Backend::createWindow(const WebViewSetup& setup, WindowCreated done) {
+void Win32Backend::doCreateWindow(const WebViewSetup& setup, WindowCreated done) {
   if (!runtimeAvailable_) {
     showMissingRuntimeDialog();
     return done(makeError(kMissingRuntimeError));
   }
-  auto state = std::make_shared<Win32WindowState>();
+  auto state = std::make_shared<Win32WindowState>(setup.spec.label, setup.callbacks);
   state->backend = this;
-  state->label = setup.spec.label;
-  state->callbacks = setup.callbacks;
   state->origin = setup.origin;
   auto window = createMainWindow(setup.spec, setup.icon, *state);
   if (!window) return done(window.error());
   state->window = *window;
-  windows_.push_back(state);
+  addWindow(state);
   createWebView(state, setup, [this, state, done = std::move(done)](Result<void> created) {
     // A window whose web view failed does not stay; its destruction must not end the loop with
     // 0 before the failure is reported, so the report comes first.
@@ -76,23 +72,14 @@ void Win32Backend::createWindow(const WebViewSetup& setup, WindowCreated done) {
   });
 }
 
-Win32WindowState* Win32Backend::find(std::string_view label) const { return share(label).get(); }
-
-std::shared_ptr<Win32WindowState> Win32Backend::share(std::string_view label) const {
-  for (const auto& window : windows_)
-    if (window->label == label) return window;
-  return nullptr;
+void Win32Backend::doRunScript(BackendWindow& window, const std::string& script) {
+  const Win32WindowState& state = win32Window(window);
+  if (state.webView) state.webView->ExecuteScript(widen(script).c_str(), nullptr);
 }
 
-void Win32Backend::runScript(std::string_view webviewLabel, const std::string& script) {
-  assertUiThread("Win32Backend::runScript");
-  Win32WindowState* state = find(webviewLabel);
-  if (state && state->webView) state->webView->ExecuteScript(widen(script).c_str(), nullptr);
-}
-
-void Win32Backend::loadUrl(std::string_view webviewLabel, const std::string& url) {
-  Win32WindowState* state = find(webviewLabel);
-  if (state && state->webView) state->webView->Navigate(widen(url).c_str());
+void Win32Backend::doLoadUrl(BackendWindow& window, const std::string& url) {
+  const Win32WindowState& state = win32Window(window);
+  if (state.webView) state.webView->Navigate(widen(url).c_str());
 }
 
 void Win32Backend::postToUi(std::function<void()> task) {
@@ -116,42 +103,27 @@ void Win32Backend::runPostedTasks() {
   }
 }
 
-void Win32Backend::windowDestroyed(HWND window) {
-  auto found = std::find_if(windows_.begin(), windows_.end(),
-                            [window](const auto& state) { return state->window == window; });
-  if (found == windows_.end()) return;
-  std::shared_ptr<Win32WindowState> state = *found;
-  windows_.erase(found);
-  state->window = nullptr;
+void Win32Backend::destroyed(Win32WindowState& state) {
+  state.window = nullptr;
   // The system destroys a window's menu bar with the window; its bitmaps stay ours to free.
-  if (state->menuBar) state->menuBar->leaveToWindow();
-  state->menuBar.reset();
-  state->menuBarActivated = nullptr;
-  if (state->controller) state->controller->Close();
-  state->webView.reset();
-  state->controller.reset();
-  state->environment.reset();
-  if (windows_.empty() && !quitting_) {
-    quitting_ = true;
-    PostQuitMessage(exitStatus_);
-  }
+  if (state.nativeMenuBar) state.nativeMenuBar->leaveToWindow();
+  state.nativeMenuBar.reset();
+  if (state.controller) state.controller->Close();
+  state.webView.reset();
+  state.controller.reset();
+  state.environment.reset();
+  // Last: the state may go with it.
+  windowDestroyed(state);
 }
 
-void Win32Backend::endLoop(int status) {
-  if (quitting_) return;
-  exitStatus_ = status;
-  quitting_ = true;
-  while (!windows_.empty()) {
-    const std::shared_ptr<Win32WindowState> state = windows_.back();
-    if (state->window && IsWindow(state->window)) DestroyWindow(state->window);
-    // Destroying it normally removes it (windowDestroyed); never loop on one that stays.
-    if (!windows_.empty() && windows_.back() == state) windows_.pop_back();
-  }
-  PostQuitMessage(status);
+void Win32Backend::doDestroyWindow(BackendWindow& window) {
+  const HWND native = win32Window(window).window;
+  if (native && IsWindow(native)) DestroyWindow(native);
 }
 
-int Win32Backend::run(std::function<void()> onStart) {
-  postToUi(std::move(onStart));
+void Win32Backend::doQuit(int status) { PostQuitMessage(status); }
+
+int Win32Backend::doRun() {
   MSG message;
   BOOL got;
   while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
@@ -159,17 +131,19 @@ int Win32Backend::run(std::function<void()> onStart) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  return quitting_ ? exitStatus_ : static_cast<int>(message.wParam);
+  return quitting() ? exitStatus() : static_cast<int>(message.wParam);
 }
 
-std::optional<WindowSnapshot> Win32Backend::windowSnapshot(std::string_view label) const {
-  const Win32WindowState* state = find(label);
-  if (!state || !state->window) return std::nullopt;
-  return describeWindow(state->window);
+std::optional<WindowSnapshot> Win32Backend::doWindowSnapshot(const BackendWindow& window) const {
+  const Win32WindowState& state = win32Window(window);
+  if (!state.window) return std::nullopt;
+  return describeWindow(state.window);
 }
 
-std::vector<MonitorInfo> Win32Backend::monitors() const { return describeMonitors(); }
+std::vector<MonitorInfo> Win32Backend::doMonitors() const { return describeMonitors(); }
 
-std::optional<MonitorInfo> Win32Backend::primaryMonitor() const { return describePrimaryMonitor(); }
+std::optional<MonitorInfo> Win32Backend::doPrimaryMonitor() const {
+  return describePrimaryMonitor();
+}
 
 }  // namespace corvane

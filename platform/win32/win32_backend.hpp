@@ -17,7 +17,7 @@
 #include "platform/win32/com_ptr.hpp"
 #include "platform/win32/win32_menu.hpp"
 #include "platform/win32/wv2_api.hpp"
-#include "shell/backend.hpp"
+#include "shell/seam/backend.hpp"
 
 namespace corvane {
 
@@ -30,19 +30,25 @@ using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
 // A window, its web view and what their callbacks need. Engine callbacks hold a weak reference:
 // one that arrives after the window is gone finds nothing.
-struct Win32WindowState {
+struct Win32WindowState final : BackendWindow {
+  using BackendWindow::BackendWindow;
+
   Win32Backend* backend = nullptr;
-  std::string label;
   HWND window = nullptr;
   IconHandle smallIcon;  // the window's (WM_SETICON); destroyed with the state, after the window
   ComPtr<ICoreWebView2Environment> environment;
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> webView;
-  WebViewCallbacks callbacks;
   LocalOrigin origin;
-  std::unique_ptr<NativeMenu> menuBar;  // the window's (SetMenu); none without a menu bar
-  MenuActivated menuBarActivated;
+  std::unique_ptr<NativeMenu> nativeMenuBar;  // the window's (SetMenu); none without a menu bar
 };
+
+inline Win32WindowState& win32Window(BackendWindow& window) {
+  return static_cast<Win32WindowState&>(window);
+}
+inline const Win32WindowState& win32Window(const BackendWindow& window) {
+  return static_cast<const Win32WindowState&>(window);
+}
 
 class Win32Backend final : public Backend {
  public:
@@ -50,41 +56,37 @@ class Win32Backend final : public Backend {
 
   LocalOrigin localOrigin() const override;
   std::string bridgeTransport() const override;
-  Result<void> createEventLoop() override;
-  void createWindow(const WebViewSetup& setup, WindowCreated done) override;
-  int run(std::function<void()> onStart) override;
-  void endLoop(int status) override;
-  std::optional<WindowSnapshot> windowSnapshot(std::string_view label) const override;
-  std::vector<MonitorInfo> monitors() const override;
-  std::optional<MonitorInfo> primaryMonitor() const override;
-  void runScript(std::string_view webviewLabel, const std::string& script) override;
-  void loadUrl(std::string_view webviewLabel, const std::string& url) override;
-  std::optional<PhysicalPosition> cursorPosition() const override;
-  Result<void> windowAction(std::string_view windowLabel, WindowAction action) override;
-  Result<void> editingCommand(std::string_view webviewLabel, EditingCommand command) override;
-  Result<void> toggleDevtools(std::string_view webviewLabel) override;
-  Result<void> popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
-                         MenuPlacement at, MenuActivated activated) override;
-  Result<void> setWindowMenu(std::string_view windowLabel,
-                             std::optional<std::vector<MenuEntry>> entries,
-                             MenuActivated activated) override;
   void postToUi(std::function<void()> task) override;  // any thread
 
   // From the window procedure.
-  void windowDestroyed(HWND window);
+  void destroyed(Win32WindowState& state);
   void runPostedTasks();
 
  private:
-  Win32WindowState* find(std::string_view label) const;
-  std::shared_ptr<Win32WindowState> share(std::string_view label) const;
+  Result<void> doCreateEventLoop() override;
+  void doCreateWindow(const WebViewSetup& setup, WindowCreated done) override;
+  int doRun() override;
+  void doDestroyWindow(BackendWindow& window) override;
+  void doQuit(int status) override;
+  std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow& window) const override;
+  std::vector<MonitorInfo> doMonitors() const override;
+  std::optional<MonitorInfo> doPrimaryMonitor() const override;
+  void doRunScript(BackendWindow& window, const std::string& script) override;
+  void doLoadUrl(BackendWindow& window, const std::string& url) override;
+  // win32_window_actions.cpp
+  std::optional<PhysicalPosition> doCursorPosition() const override;
+  Result<void> doWindowAction(BackendWindow& window, WindowAction action) override;
+  Result<void> doEditingCommand(BackendWindow& window, EditingCommand command) override;
+  Result<void> doToggleDevtools(BackendWindow& window) override;
+  // win32_menu.cpp
+  Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries, MenuPlacement at,
+                           MenuActivated activated) override;
+  Result<void> doSetWindowMenu(BackendWindow& window) override;
 
   bool runtimeAvailable_ = false;
   HWND taskWindow_ = nullptr;  // message-only: receives the posted-task wake-ups
   std::mutex tasksLock_;
   std::deque<std::function<void()>> tasks_;  // guarded by tasksLock_
-  std::vector<std::shared_ptr<Win32WindowState>> windows_;
-  bool quitting_ = false;
-  int exitStatus_ = 0;
 };
 
 // win32_dpi.cpp: per-monitor DPI awareness for the process, once.
@@ -103,8 +105,6 @@ std::vector<MonitorInfo> describeMonitors();
 std::optional<MonitorInfo> describePrimaryMonitor();
 // win32_menu.cpp: a command from the window's menu bar (WM_COMMAND).
 void menuBarCommand(Win32WindowState& state, UINT command);
-// win32_window_actions.cpp: "window not found: <label>".
-Error windowNotFound(std::string_view label);
 // win32_window_icon.cpp: ends the program when the pixels do not fill the image's size.
 Result<IconHandle> makeIcon(const RgbaImage& image);
 // win32_task_dialog.cpp: the missing-runtime dialog; returns when the user dismisses it.

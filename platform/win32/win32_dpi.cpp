@@ -2,7 +2,7 @@
 // is looked up at run time: older systems lack the newer ones.
 #include "platform/win32/system_export.hpp"
 #include "platform/win32/win32_backend.hpp"
-#include "shell/dpi_awareness.hpp"
+#include "windows_rules/dpi_awareness.hpp"
 
 namespace corvane {
 namespace {

@@ -10,7 +10,6 @@
 #include "os/wide_text.hpp"
 #include "platform/win32/system_export.hpp"
 #include "platform/win32/win32_backend.hpp"
-#include "support/ui_thread.hpp"
 
 namespace corvane {
 namespace {
@@ -52,11 +51,9 @@ Bitmap menuBitmap(const ImageData& image, UINT dpi) {
   if (image.width == 0 || image.height == 0 ||
       image.rgba.size() != std::size_t{image.width} * image.height * 4)
     return nullptr;
-  const UINT box = smallIconSize(dpi);
-  const double shrink =
-      std::min(1.0, static_cast<double>(box) / std::max(image.width, image.height));
-  const auto width = static_cast<UINT>(std::max(1.0, std::round(image.width * shrink)));
-  const auto height = static_cast<UINT>(std::max(1.0, std::round(image.height * shrink)));
+  const IconFit fit = fitIcon(image.width, image.height, smallIconSize(dpi));
+  const UINT width = fit.width;
+  const UINT height = fit.height;
 
   // Rows from the top, as the image's.
   std::uint8_t* out = nullptr;
@@ -191,11 +188,10 @@ Result<void> NativeMenu::append(HMENU menu, const std::vector<MenuEntry>& entrie
   return {};
 }
 
-Result<void> Win32Backend::popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
-                                     MenuPlacement at, MenuActivated activated) {
-  assertUiThread("Win32Backend::popupMenu");
-  std::shared_ptr<Win32WindowState> state = share(windowLabel);
-  if (!state || !state->window) return windowNotFound(windowLabel);
+Result<void> Win32Backend::doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries,
+                                       MenuPlacement at, MenuActivated activated) {
+  const auto state = findWindow<Win32WindowState>(window.label);
+  if (!state || !state->window) return windowNotFound(window.label);
   auto menu = NativeMenu::build(entries, NativeMenu::Form::PopUp, dpiOfWindow(state->window));
   if (!menu) return menu.error();
   // The menu's modal loop must not run inside the caller (a bridge callback): a later turn of
@@ -206,15 +202,13 @@ Result<void> Win32Backend::popupMenu(std::string_view windowLabel, std::vector<M
   return {};
 }
 
-Result<void> Win32Backend::setWindowMenu(std::string_view windowLabel,
-                                         std::optional<std::vector<MenuEntry>> entries,
-                                         MenuActivated activated) {
-  assertUiThread("Win32Backend::setWindowMenu");
-  Win32WindowState* state = find(windowLabel);
-  if (!state || !state->window) return windowNotFound(windowLabel);
+Result<void> Win32Backend::doSetWindowMenu(BackendWindow& window) {
+  Win32WindowState* state = &win32Window(window);
+  if (!state->window) return windowNotFound(window.label);
   std::unique_ptr<NativeMenu> bar;
-  if (entries) {
-    auto built = NativeMenu::build(*entries, NativeMenu::Form::MenuBar, dpiOfWindow(state->window));
+  if (window.menuBar) {
+    auto built =
+        NativeMenu::build(*window.menuBar, NativeMenu::Form::MenuBar, dpiOfWindow(state->window));
     if (!built) return built.error();
     bar = std::move(*built);
   }
@@ -222,8 +216,7 @@ Result<void> Win32Backend::setWindowMenu(std::string_view windowLabel,
     return makeError("the window menu could not be set (error " + std::to_string(GetLastError()) +
                      ")");
   // The old bar is no longer the window's, so it is destroyed here with its bitmaps.
-  state->menuBar = std::move(bar);
-  state->menuBarActivated = state->menuBar ? std::move(activated) : nullptr;
+  state->nativeMenuBar = std::move(bar);
   DrawMenuBar(state->window);
   // The bar takes its height from the client area, which the web view fills.
   fitWebViewToWindow(*state);
@@ -231,8 +224,8 @@ Result<void> Win32Backend::setWindowMenu(std::string_view windowLabel,
 }
 
 void menuBarCommand(Win32WindowState& state, UINT command) {
-  if (!state.menuBar) return;
-  const auto entry = state.menuBar->entryOf(command);
+  if (!state.nativeMenuBar) return;
+  const auto entry = state.nativeMenuBar->entryOf(command);
   // A copy: the callback may give the window a new menu, and with it a new callback.
   const MenuActivated activated = state.menuBarActivated;
   if (entry && activated) activated(*entry);

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "os/wide_text.hpp"
-#include "shell/missing_runtime.hpp"
+#include "windows_rules/missing_runtime.hpp"
 
 namespace corvane {
 namespace {

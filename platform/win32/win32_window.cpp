@@ -53,7 +53,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     case WM_DESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      state->backend->windowDestroyed(window);
+      state->backend->destroyed(*state);
       return 0;
     default:
       return DefWindowProcW(window, message, wParam, lParam);

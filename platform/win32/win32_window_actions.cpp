@@ -4,7 +4,6 @@
 
 #include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
-#include "support/ui_thread.hpp"
 
 namespace corvane {
 namespace {
@@ -40,21 +39,16 @@ std::string editingScript(EditingCommand command) {
 
 }  // namespace
 
-Error windowNotFound(std::string_view label) {
-  return makeError("window not found: " + std::string(label));
-}
-
-std::optional<PhysicalPosition> Win32Backend::cursorPosition() const {
+std::optional<PhysicalPosition> Win32Backend::doCursorPosition() const {
   // The process is per-monitor DPI aware, so these are physical pixels.
   POINT point{};
   if (!GetCursorPos(&point)) return std::nullopt;
   return PhysicalPosition{point.x, point.y};
 }
 
-Result<void> Win32Backend::windowAction(std::string_view windowLabel, WindowAction action) {
-  assertUiThread("Win32Backend::windowAction");
-  const Win32WindowState* state = find(windowLabel);
-  if (!state || !state->window) return windowNotFound(windowLabel);
+Result<void> Win32Backend::doWindowAction(BackendWindow& window, WindowAction action) {
+  const Win32WindowState* state = &win32Window(window);
+  if (!state->window) return windowNotFound(window.label);
   switch (action) {
     case WindowAction::ToggleMaximize:
       ShowWindow(state->window, IsZoomed(state->window) ? SW_RESTORE : SW_MAXIMIZE);
@@ -71,19 +65,17 @@ Result<void> Win32Backend::windowAction(std::string_view windowLabel, WindowActi
   return {};
 }
 
-Result<void> Win32Backend::editingCommand(std::string_view webviewLabel, EditingCommand command) {
-  assertUiThread("Win32Backend::editingCommand");
-  const Win32WindowState* state = find(webviewLabel);
-  if (!state || !state->webView) return windowNotFound(webviewLabel);
+Result<void> Win32Backend::doEditingCommand(BackendWindow& window, EditingCommand command) {
+  const Win32WindowState* state = &win32Window(window);
+  if (!state->webView) return windowNotFound(window.label);
   const HRESULT hr = state->webView->ExecuteScript(widen(editingScript(command)).c_str(), nullptr);
   if (FAILED(hr)) return makeError("the editing command failed (" + describeHresult(hr) + ")");
   return {};
 }
 
-Result<void> Win32Backend::toggleDevtools(std::string_view webviewLabel) {
-  assertUiThread("Win32Backend::toggleDevtools");
-  const Win32WindowState* state = find(webviewLabel);
-  if (!state || !state->webView) return windowNotFound(webviewLabel);
+Result<void> Win32Backend::doToggleDevtools(BackendWindow& window) {
+  const Win32WindowState* state = &win32Window(window);
+  if (!state->webView) return windowNotFound(window.label);
   // The inspector stays unreachable until the page's own call asks for it; the engine opens
   // nothing while its settings forbid it.
   ComPtr<ICoreWebView2Settings> settings;

@@ -2,10 +2,10 @@
 // message; nothing the page wrote into the message decides it.
 #include <cstdio>
 
-#include "platform/win32/com_handler.hpp"
 #include "os/wide_text.hpp"
+#include "platform/win32/com_handler.hpp"
 #include "platform/win32/win32_backend.hpp"
-#include "shell/url.hpp"
+#include "support/url.hpp"
 
 namespace corvane {
 namespace {

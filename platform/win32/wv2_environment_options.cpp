@@ -2,8 +2,8 @@
 // SDK level the declarations follow.
 #include <cstring>
 
-#include "platform/win32/com_object.hpp"
 #include "os/wide_text.hpp"
+#include "platform/win32/com_object.hpp"
 #include "platform/win32/win32_backend.hpp"
 
 namespace corvane {

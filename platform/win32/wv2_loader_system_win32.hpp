@@ -2,7 +2,7 @@
 // The loader rules' view of this machine: environment, registry, files, the program's own file,
 // its application user model id, DLL version resources.
 
-#include "wv2_loader/loader_system.hpp"
+#include "windows_rules/loader_system.hpp"
 
 namespace corvane::wv2 {
 

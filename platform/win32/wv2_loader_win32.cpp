@@ -8,7 +8,7 @@
 #include "platform/win32/com_ptr.hpp"
 #include "platform/win32/system_export.hpp"
 #include "platform/win32/wv2_loader_system_win32.hpp"
-#include "wv2_loader/loader_rules.hpp"
+#include "windows_rules/loader_rules.hpp"
 
 namespace corvane::wv2 {
 namespace {

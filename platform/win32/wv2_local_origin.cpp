@@ -5,8 +5,8 @@
 
 #include <shlwapi.h>
 
-#include "platform/win32/com_handler.hpp"
 #include "os/wide_text.hpp"
+#include "platform/win32/com_handler.hpp"
 
 namespace corvane {
 namespace {

@@ -1,8 +1,8 @@
 // A window's web view: environment, then controller, then settings, handlers and start-up
 // scripts, then the first navigation. Each step completes through a runtime callback on the UI
 // thread; a window closed in between ends the chain.
-#include "platform/win32/com_handler.hpp"
 #include "os/wide_text.hpp"
+#include "platform/win32/com_handler.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "platform/win32/wv2_loader.hpp"
 

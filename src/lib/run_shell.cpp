@@ -6,7 +6,7 @@
 
 #include "context/embedded_asset_table.hpp"
 #include "links/opener_module.hpp"
-#include "shell/shell.hpp"
+#include "shell/runtime/shell.hpp"
 #include "src/lib/context_thread.hpp"
 #include "support/startup_timeline.hpp"
 

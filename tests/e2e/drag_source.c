@@ -10,22 +10,22 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-static void on_drag_data_get(GtkWidget *widget, GdkDragContext *drag, GtkSelectionData *selection,
+static void on_drag_data_get(GtkWidget* widget, GdkDragContext* drag, GtkSelectionData* selection,
                              guint info, guint time, gpointer data) {
   (void)widget, (void)drag, (void)info, (void)time;
-  gchar *uris[] = {data, NULL};
+  gchar* uris[] = {data, NULL};
   if (!gtk_selection_data_set_uris(selection, uris)) fprintf(stderr, "drag source: bad URI\n");
   printf("data-get\n");
   fflush(stdout);
 }
 
-static void on_drag_end(GtkWidget *widget, GdkDragContext *drag, gpointer data) {
+static void on_drag_end(GtkWidget* widget, GdkDragContext* drag, gpointer data) {
   (void)widget, (void)data;
   printf("drag-end action=%d\n", (int)gdk_drag_context_get_selected_action(drag));
   fflush(stdout);
 }
 
-static gboolean on_drag_failed(GtkWidget *widget, GdkDragContext *drag, GtkDragResult result,
+static gboolean on_drag_failed(GtkWidget* widget, GdkDragContext* drag, GtkDragResult result,
                                gpointer data) {
   (void)widget, (void)drag, (void)data;
   printf("drag-failed result=%d\n", (int)result);
@@ -34,23 +34,22 @@ static gboolean on_drag_failed(GtkWidget *widget, GdkDragContext *drag, GtkDragR
   return TRUE;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc != 2 && argc != 4) {
     fprintf(stderr, "usage: %s URI [X Y]\n", argv[0]);
     return 2;
   }
 
-  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "drag source");
   gtk_window_set_default_size(GTK_WINDOW(window), 200, 200);
   /* With no window manager on the test display the position asked for is the one taken. */
-  gtk_window_move(GTK_WINDOW(window), argc == 4 ? atoi(argv[2]) : 0,
-                  argc == 4 ? atoi(argv[3]) : 0);
+  gtk_window_move(GTK_WINDOW(window), argc == 4 ? atoi(argv[2]) : 0, argc == 4 ? atoi(argv[3]) : 0);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
 
   /* An event box, because a label has no window of its own to take the button press. */
-  GtkWidget *box = gtk_event_box_new();
+  GtkWidget* box = gtk_event_box_new();
   gtk_container_add(GTK_CONTAINER(box), gtk_label_new("drag me"));
   gtk_container_add(GTK_CONTAINER(window), box);
 

@@ -20,10 +20,10 @@
 #include <string>
 
 #include "fuzz_check.hpp"
-#include "shell/backend.hpp"
-#include "shell/bridge.hpp"
-#include "shell/builtin_modules.hpp"
-#include "shell/menu_host.hpp"
+#include "shell/bridge/bridge.hpp"
+#include "shell/modules/builtin_modules.hpp"
+#include "shell/modules/menu_host.hpp"
+#include "shell/seam/backend.hpp"
 
 namespace corvane {
 namespace {
@@ -40,46 +40,7 @@ class FixedBackend final : public Backend {
  public:
   LocalOrigin localOrigin() const override { return customSchemeLocalOrigin(); }
   std::string bridgeTransport() const override { return "null"; }
-  Result<void> createEventLoop() override { return {}; }
-  void createWindow(const WebViewSetup&, WindowCreated done) override { done({}); }
-  int run(std::function<void()>) override { return 0; }
-  void endLoop(int) override {}
-
-  std::optional<WindowSnapshot> windowSnapshot(std::string_view label) const override {
-    if (label != "main") return std::nullopt;
-    WindowSnapshot window;
-    window.title = "Corvane";
-    window.innerSize = {1280, 800};
-    window.outerSize = {1280, 837};
-    window.innerPosition = {100, 137};
-    window.outerPosition = {100, 100};
-    window.focused = window.resizable = window.decorated = window.visible = true;
-    window.currentMonitor = monitor("DP-1", 0);
-    return window;
-  }
-  std::vector<MonitorInfo> monitors() const override {
-    return {monitor("DP-1", 0), monitor("HDMI-1", 1920)};
-  }
-  std::optional<MonitorInfo> primaryMonitor() const override { return monitor("DP-1", 0); }
-
-  void runScript(std::string_view, const std::string& script) override {
-    // Event payloads travel as ASCII-only JSON, valid in every engine.
-    for (char c : script) check(static_cast<unsigned char>(c) < 0x80, "scripts are ASCII", script);
-  }
-
-  void loadUrl(std::string_view, const std::string&) override {}
-  std::optional<PhysicalPosition> cursorPosition() const override { return PhysicalPosition{}; }
-  Result<void> windowAction(std::string_view, WindowAction) override { return {}; }
-  Result<void> editingCommand(std::string_view, EditingCommand) override { return {}; }
-  Result<void> toggleDevtools(std::string_view) override { return {}; }
-  Result<void> popupMenu(std::string_view, std::vector<MenuEntry>, MenuPlacement,
-                         MenuActivated) override {
-    return {};
-  }
-  Result<void> setWindowMenu(std::string_view, std::optional<std::vector<MenuEntry>>,
-                             MenuActivated) override {
-    return {};
-  }
+  FixedBackend() { addWindow(std::make_shared<BackendWindow>("main", WebViewCallbacks{})); }
 
   void postToUi(std::function<void()> task) override {
     std::lock_guard lock(mutex_);
@@ -109,6 +70,44 @@ class FixedBackend final : public Backend {
   }
 
  private:
+  Result<void> doCreateEventLoop() override { return {}; }
+  void doCreateWindow(const WebViewSetup&, WindowCreated done) override { done({}); }
+  int doRun() override { return 0; }
+  void doDestroyWindow(BackendWindow&) override {}
+  void doQuit(int) override {}
+
+  std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow&) const override {
+    WindowSnapshot window;
+    window.title = "Corvane";
+    window.innerSize = {1280, 800};
+    window.outerSize = {1280, 837};
+    window.innerPosition = {100, 137};
+    window.outerPosition = {100, 100};
+    window.focused = window.resizable = window.decorated = window.visible = true;
+    window.currentMonitor = monitor("DP-1", 0);
+    return window;
+  }
+  std::vector<MonitorInfo> doMonitors() const override {
+    return {monitor("DP-1", 0), monitor("HDMI-1", 1920)};
+  }
+  std::optional<MonitorInfo> doPrimaryMonitor() const override { return monitor("DP-1", 0); }
+
+  void doRunScript(BackendWindow&, const std::string& script) override {
+    // Event payloads travel as ASCII-only JSON, valid in every engine.
+    for (char c : script) check(static_cast<unsigned char>(c) < 0x80, "scripts are ASCII", script);
+  }
+
+  void doLoadUrl(BackendWindow&, const std::string&) override {}
+  std::optional<PhysicalPosition> doCursorPosition() const override { return PhysicalPosition{}; }
+  Result<void> doWindowAction(BackendWindow&, WindowAction) override { return {}; }
+  Result<void> doEditingCommand(BackendWindow&, EditingCommand) override { return {}; }
+  Result<void> doToggleDevtools(BackendWindow&) override { return {}; }
+  Result<void> doPopupMenu(BackendWindow&, std::vector<MenuEntry>, MenuPlacement,
+                           MenuActivated) override {
+    return {};
+  }
+  Result<void> doSetWindowMenu(BackendWindow&) override { return {}; }
+
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> posted_;

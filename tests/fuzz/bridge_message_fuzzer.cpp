@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_check.hpp"
-#include "shell/bridge_message.hpp"
+#include "shell/seam/bridge_message.hpp"
 
 namespace corvane {
 namespace {

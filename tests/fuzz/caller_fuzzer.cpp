@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "shell/caller.hpp"
-#include "shell/url.hpp"
+#include "shell/bridge/caller.hpp"
+#include "support/url.hpp"
 
 namespace corvane {
 namespace {

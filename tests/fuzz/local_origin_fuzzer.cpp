@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
-#include "shell/asset_responder.hpp"
+#include "shell/origin/asset_responder.hpp"
 #include "support/text.hpp"
 
 namespace corvane {

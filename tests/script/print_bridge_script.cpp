@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "shell/bridge_script.hpp"
-#include "shell/page_script.hpp"
+#include "shell/bridge/bridge_script.hpp"
+#include "shell/seam/bridge_transport.hpp"
+#include "shell/seam/page_script.hpp"
 
 int main(int argc, char** argv) {
   std::string script;

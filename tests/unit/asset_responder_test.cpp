@@ -1,5 +1,5 @@
 // The local origin end to end on the portable side: path handling, fallbacks, types, headers.
-#include "shell/asset_responder.hpp"
+#include "shell/origin/asset_responder.hpp"
 
 #include <gtest/gtest.h>
 

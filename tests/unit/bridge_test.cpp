@@ -1,5 +1,5 @@
 // The bridge's check order and texts, with the program's real policy and stand-in modules.
-#include "shell/bridge.hpp"
+#include "shell/bridge/bridge.hpp"
 
 #include <gtest/gtest.h>
 

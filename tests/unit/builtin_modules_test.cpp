@@ -1,12 +1,12 @@
 // The built-in modules' commands as a page calls them: every granted command has a handler, and
 // pictures, menus and the rest answer with their results and the bridge's argument texts.
-#include "shell/builtin_modules.hpp"
+#include "shell/modules/builtin_modules.hpp"
 
 #include <gtest/gtest.h>
 
 #include "links/opener_module.hpp"
 #include "png_writer.hpp"
-#include "shell/menu_host.hpp"
+#include "shell/modules/menu_host.hpp"
 #include "stub_backend.hpp"
 
 namespace corvane {
@@ -16,18 +16,19 @@ using nlohmann::json;
 
 class WindowedBackend final : public StubBackend {
  public:
-  std::optional<WindowSnapshot> windowSnapshot(std::string_view label) const override {
-    if (label != "main") return std::nullopt;
+  bool resizable = true;
+
+ protected:
+  std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow&) const override {
     WindowSnapshot window;
     window.resizable = resizable;
     window.maximizable = true;
     return window;
   }
-  std::vector<MonitorInfo> monitors() const override {
+  std::vector<MonitorInfo> doMonitors() const override {
     return {MonitorInfo{"left", {1920, 1080}, {0, 0}, {1920, 1040}, {0, 40}, 1.0},
             MonitorInfo{"right", {2560, 1440}, {1920, -200}, {2560, 1400}, {1920, -200}, 1.5}};
   }
-  bool resizable = true;
 };
 
 class BuiltInModules : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "shell/caller.hpp"
+#include "shell/bridge/caller.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "shell/url.hpp"
+#include "support/url.hpp"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/content_type.hpp"
+#include "shell/origin/content_type.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/event_hub.hpp"
+#include "shell/modules/event_hub.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "links/opener_scope.hpp"
-#include "shell/bridge.hpp"
+#include "shell/bridge/bridge.hpp"
 
 namespace corvane {
 namespace {

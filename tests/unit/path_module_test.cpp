@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "shell/bridge.hpp"
-#include "shell/builtin_modules.hpp"
+#include "shell/bridge/bridge.hpp"
+#include "shell/modules/builtin_modules.hpp"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/shell.hpp"
+#include "shell/runtime/shell.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +24,14 @@ class DeferredBackend final : public StubBackend {
   };
   explicit DeferredBackend(Record& record) : record_(record) {}
 
-  void createWindow(const WebViewSetup& setup, WindowCreated done) override {
+ protected:
+  void doCreateWindow(const WebViewSetup& setup, WindowCreated done) override {
     record_.created.push_back(setup.spec.label);
     record_.icons.push_back(setup.icon);
     record_.pending.push_back(std::move(done));
   }
-  int run(std::function<void()> onStart) override {
-    onStart();
-    return record_.endedWith.value_or(0);
-  }
-  void endLoop(int status) override { record_.endedWith = status; }
+  int doRun() override { return record_.endedWith.value_or(0); }
+  void doQuit(int status) override { record_.endedWith = status; }
 
  private:
   Record& record_;

@@ -2,10 +2,11 @@
 // A backend with no windows of its own: tests override what they need and read what the shell
 // asked of menus, window actions, editing commands and the inspector.
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "shell/backend.hpp"
+#include "shell/seam/backend.hpp"
 
 namespace corvane {
 
@@ -29,50 +30,52 @@ class StubBackend : public Backend {
     std::optional<int> endedWith;
   };
 
+  // Every call about the window "main" reaches the hooks below; the seam answers for others.
+  StubBackend() { addWindow(std::make_shared<BackendWindow>("main", WebViewCallbacks{})); }
+
   LocalOrigin localOrigin() const override { return httpsLocalOrigin(); }
   std::string bridgeTransport() const override { return "null"; }
-  Result<void> createEventLoop() override { return {}; }
-  void createWindow(const WebViewSetup&, WindowCreated done) override { done({}); }
-  int run(std::function<void()> onStart) override {
-    onStart();
-    return calls.endedWith.value_or(0);
-  }
-  void endLoop(int status) override { calls.endedWith = status; }
-  std::optional<WindowSnapshot> windowSnapshot(std::string_view) const override { return {}; }
-  std::vector<MonitorInfo> monitors() const override { return {}; }
-  std::optional<MonitorInfo> primaryMonitor() const override { return {}; }
-  void runScript(std::string_view label, const std::string& script) override {
-    calls.scripts.emplace_back(label, script);
-  }
-  void loadUrl(std::string_view, const std::string&) override {}
   void postToUi(std::function<void()> task) override { task(); }
 
-  std::optional<PhysicalPosition> cursorPosition() const override { return std::nullopt; }
-  Result<void> windowAction(std::string_view label, WindowAction action) override {
-    calls.windowActions.emplace_back(label, action);
-    return {};
-  }
-  Result<void> editingCommand(std::string_view label, EditingCommand command) override {
-    calls.editing.emplace_back(label, command);
-    return {};
-  }
-  Result<void> toggleDevtools(std::string_view label) override {
-    calls.devtools.emplace_back(label);
-    return {};
-  }
-  Result<void> popupMenu(std::string_view label, std::vector<MenuEntry> entries, MenuPlacement at,
-                         MenuActivated activated) override {
-    calls.popups.push_back({std::string(label), std::move(entries), at, std::move(activated)});
-    return {};
-  }
-  Result<void> setWindowMenu(std::string_view label, std::optional<std::vector<MenuEntry>> entries,
-                             MenuActivated activated) override {
-    calls.windowMenus.emplace_back(label, std::move(entries));
-    calls.windowMenuActivated = std::move(activated);
-    return {};
-  }
-
   Calls calls;
+
+ protected:
+  Result<void> doCreateEventLoop() override { return {}; }
+  void doCreateWindow(const WebViewSetup&, WindowCreated done) override { done({}); }
+  int doRun() override { return calls.endedWith.value_or(0); }
+  void doDestroyWindow(BackendWindow&) override {}
+  void doQuit(int status) override { calls.endedWith = status; }
+  std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow&) const override { return {}; }
+  std::vector<MonitorInfo> doMonitors() const override { return {}; }
+  std::optional<MonitorInfo> doPrimaryMonitor() const override { return {}; }
+  void doRunScript(BackendWindow& window, const std::string& script) override {
+    calls.scripts.emplace_back(window.label, script);
+  }
+  void doLoadUrl(BackendWindow&, const std::string&) override {}
+
+  std::optional<PhysicalPosition> doCursorPosition() const override { return std::nullopt; }
+  Result<void> doWindowAction(BackendWindow& window, WindowAction action) override {
+    calls.windowActions.emplace_back(window.label, action);
+    return {};
+  }
+  Result<void> doEditingCommand(BackendWindow& window, EditingCommand command) override {
+    calls.editing.emplace_back(window.label, command);
+    return {};
+  }
+  Result<void> doToggleDevtools(BackendWindow& window) override {
+    calls.devtools.emplace_back(window.label);
+    return {};
+  }
+  Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries, MenuPlacement at,
+                           MenuActivated activated) override {
+    calls.popups.push_back({window.label, std::move(entries), at, std::move(activated)});
+    return {};
+  }
+  Result<void> doSetWindowMenu(BackendWindow& window) override {
+    calls.windowMenus.emplace_back(window.label, window.menuBar);
+    calls.windowMenuActivated = window.menuBarActivated;
+    return {};
+  }
 };
 
 }  // namespace corvane

@@ -1,4 +1,4 @@
-#include "shell/web_process_recovery.hpp"
+#include "shell/runtime/web_process_recovery.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/web_profile.hpp"
+#include "shell/runtime/web_profile.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // missing-runtime dialog's text.
 #include <gtest/gtest.h>
 
-#include "shell/dpi_awareness.hpp"
-#include "shell/missing_runtime.hpp"
+#include "windows_rules/dpi_awareness.hpp"
+#include "windows_rules/missing_runtime.hpp"
 
 namespace corvane {
 namespace {

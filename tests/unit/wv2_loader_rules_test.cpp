@@ -5,8 +5,8 @@
 #include <set>
 #include <tuple>
 
-#include "wv2_loader/loader_rules.hpp"
-#include "wv2_loader/runtime_version.hpp"
+#include "windows_rules/loader_rules.hpp"
+#include "windows_rules/runtime_version.hpp"
 
 namespace corvane::wv2 {
 namespace {

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Keeps the backends on their side of the seam.
+
+- A file under platform/ includes, of the project's own headers, only the seam (shell/seam/),
+  the portable value types and helpers (resources/, support/, the window spec and RGBA image of
+  context/), the OS halves (os/), the Windows-only portable rules (windows_rules/) and its own
+  backend's headers: never the bridge, the local-origin responder, the modules or the runtime.
+- The seam's headers reach neither the bridge, nor the shell context, nor the access policy, even
+  through other headers.
+
+Prints each breach and exits with 1; exits with 0 when there is none.
+"""
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+
+PLATFORM_ALLOWED = (
+    "shell/seam/",
+    "resources/",
+    "support/",
+    "os/",
+    "windows_rules/",
+    "platform/",
+    "context/main_window_spec.hpp",
+    "context/rgba_image.hpp",
+    "context/product_version.h",
+)
+SEAM_FORBIDDEN = (
+    "shell/bridge/",
+    "shell/origin/",
+    "shell/modules/",
+    "shell/runtime/",
+    "context/shell_context.hpp",
+    "context/access_policy.hpp",
+)
+
+
+def project_includes(path):
+    """The project headers a file names, as paths from the root; relative names resolved."""
+    found = []
+    for name in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+        if (ROOT / name).is_file():
+            found.append(name)
+        elif (path.parent / name).is_file():
+            found.append(str((path.parent / name).resolve().relative_to(ROOT)))
+    return found
+
+
+def reachable(header):
+    """Every project header `header` brings in, directly or through others."""
+    seen, todo = set(), [header]
+    while todo:
+        name = todo.pop()
+        for included in project_includes(ROOT / name):
+            if included not in seen:
+                seen.add(included)
+                todo.append(included)
+    return seen
+
+
+def breaches():
+    for path in sorted((ROOT / "platform").rglob("*")):
+        if path.suffix not in (".cpp", ".hpp", ".h", ".c", ".rc"):
+            continue
+        for name in project_includes(path):
+            if not name.startswith(PLATFORM_ALLOWED):
+                yield f"{path.relative_to(ROOT)}: includes {name}, which is not the seam's"
+    for path in sorted((ROOT / "shell" / "seam").glob("*.hpp")):
+        header = str(path.relative_to(ROOT))
+        for name in sorted(reachable(header)):
+            if name.startswith(SEAM_FORBIDDEN):
+                yield f"{header}: reaches {name}, which stays above the seam"
+
+
+def main():
+    found = list(breaches())
+    for line in found:
+        print(line, file=sys.stderr)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

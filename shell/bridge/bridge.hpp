@@ -1,0 +1,58 @@
+#pragma once
+// The message bridge: one request per call from a page, checked in a fixed order (per-run key,
+// caller, policy, module, command, arguments) before any module sees it.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "context/access_policy.hpp"
+#include "shell/bridge/caller.hpp"
+#include "shell/bridge/module.hpp"
+#include "shell/bridge/shell_settings.hpp"
+#include "shell/bridge/worker_pool.hpp"
+#include "shell/seam/bridge_message.hpp"
+
+namespace corvane {
+
+inline constexpr std::size_t kMaxBridgeMessageBytes = 4 * 1024 * 1024;
+inline constexpr int kMaxBridgeJsonDepth = 64;
+// Through this command the page interface collects data native code streams to a page; it needs
+// no grant.
+inline constexpr std::string_view kChannelFetchCommand = "plugin:channel|fetch";
+
+using UiPoster = std::function<void(std::function<void()>)>;
+
+class Bridge {
+ public:
+  // `documentOrigin`: the one origin under which the backend serves the shell's own pages.
+  Bridge(BridgeKey key, const AccessPolicy& policy, LocalOrigin documentOrigin,
+         const std::vector<Module>& modules, WorkerPool& workers, UiPoster postToUi);
+
+  // On the UI thread. Asynchronous commands answer later, through postToUi.
+  void handle(const BridgeRequest& request, BridgeReply reply) const;
+
+ private:
+  std::optional<BridgeAnswer> dispatch(const std::string& name, nlohmann::json args,
+                                       const BridgeRequest& request,
+                                       const BridgeReply& reply) const;
+  std::optional<BridgeAnswer> parseAndDispatch(const std::string& text,
+                                               const BridgeRequest& request,
+                                               const BridgeReply& reply) const;
+  bool keyMatches(std::string_view key) const;
+
+  std::string keyHex_;
+  const AccessPolicy& policy_;
+  LocalOrigin documentOrigin_;
+  const std::vector<Module>& modules_;
+  WorkerPool& workers_;
+  UiPoster postToUi_;
+};
+
+// Runs a command, turning anything it throws into a rejection text.
+BridgeAnswer runCommand(const Command& command, const CommandCall& call);
+
+}  // namespace corvane

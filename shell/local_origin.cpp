@@ -1,9 +1,0 @@
-#include "local_origin.hpp"
-
-namespace corvane {
-
-LocalOrigin httpsLocalOrigin() { return {"https", std::string(kLocalHostLabel) + ".localhost"}; }
-
-LocalOrigin customSchemeLocalOrigin() { return {std::string(kLocalHostLabel), "localhost"}; }
-
-}  // namespace corvane

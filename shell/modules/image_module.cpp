@@ -1,0 +1,125 @@
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "os/image_decoder.hpp"
+#include "shell/modules/builtin_modules.hpp"
+#include "support/utf8_path.hpp"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A picture file larger than this is refused before it is read; no picture within the pixel cap
+// needs more.
+constexpr std::uintmax_t kMaxImageFileBytes = 256u << 20;
+
+Result<std::vector<std::uint8_t>> bytesArg(const CommandCall& call, std::string_view key) {
+  auto value = anyArg(call, key);
+  if (!value) return value.error();
+  if (!value->is_array())
+    return invalidArgs(call, key,
+                       std::string("invalid type: ") + value->type_name() + ", expected bytes");
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(value->size());
+  for (const nlohmann::json& item : *value) {
+    auto byte = asUnsigned(item);
+    if (!byte || *byte > 255) return invalidArgs(call, key, "expected bytes from 0 to 255");
+    bytes.push_back(static_cast<std::uint8_t>(*byte));
+  }
+  return bytes;
+}
+
+Result<std::vector<std::uint8_t>> readPictureFile(const std::string& text) {
+  // The system would read the path only up to a NUL, which can name another file.
+  if (text.find('\0') != std::string::npos) return makeError("the path contains a NUL character");
+  if (text.empty()) return makeError("the path is empty");
+  const fs::path path = pathFromUtf8(text);
+  auto failed = [&](const std::string& why) {
+    return makeError("could not read " + text + ": " + why);
+  };
+  // Only a plain file: a pipe or a device could keep a worker waiting for ever.
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error) return failed(error.message());
+  if (fs::is_directory(status)) return failed("it is a folder");
+  if (!fs::is_regular_file(status)) return failed("it is not a plain file");
+  // Opening is what checks that the user may read it; the size check comes after, on what opened.
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return failed(std::strerror(errno));
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  if (size < 0) return failed("its size cannot be read");
+  if (static_cast<std::uintmax_t>(size) > kMaxImageFileBytes)
+    return failed("it is larger than " + std::to_string(kMaxImageFileBytes) + " bytes");
+  file.seekg(0, std::ios::beg);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return failed("reading stopped");
+  return bytes;
+}
+
+Result<ImageData> decode(std::span<const std::uint8_t> bytes) {
+  auto decoded = decodeImage(bytes, checkImageDimensions);
+  if (!decoded) return decoded.error();
+  // The decoder asked first; this also checks that the pixels fill the picture.
+  return makeImage(decoded->width, decoded->height, std::move(decoded->rgba));
+}
+
+}  // namespace
+
+Module imageModule(const ModuleServices& services) {
+  ResourceTable& resources = services.resources;
+  Module module{"image", std::nullopt, {}};
+  // Pictures are made and read on the workers: decoding and the pixel lists pages ask for can
+  // take a while, and the resource table may be used from any thread.
+  auto add = [&](const char* name, std::function<CommandResult(const CommandCall&)> run) {
+    module.commands.emplace(name, Command{CommandThread::Worker, std::move(run)});
+  };
+  auto keep = [&resources](const CommandCall& call, Result<ImageData> image) -> CommandResult {
+    if (!image) return image.error();
+    return resources.add(call.windowLabel, std::make_shared<ImageData>(std::move(*image)));
+  };
+
+  add("new", [keep](const CommandCall& call) -> CommandResult {
+    auto width = unsignedArg(call, "width");
+    if (!width) return width.error();
+    auto height = unsignedArg(call, "height");
+    if (!height) return height.error();
+    // Refused before the pixel list is copied.
+    if (auto ok = checkImageDimensions(*width, *height); !ok) return ok.error();
+    auto rgba = bytesArg(call, "rgba");
+    if (!rgba) return rgba.error();
+    return keep(call, makeImage(*width, *height, std::move(*rgba)));
+  });
+  add("from_bytes", [keep](const CommandCall& call) -> CommandResult {
+    auto bytes = bytesArg(call, "bytes");
+    if (!bytes) return bytes.error();
+    return keep(call, decode(*bytes));
+  });
+  add("from_path", [keep](const CommandCall& call) -> CommandResult {
+    auto path = stringArg(call, "path");
+    if (!path) return path.error();
+    auto bytes = readPictureFile(*path);
+    if (!bytes) return bytes.error();
+    return keep(call, decode(*bytes));
+  });
+  add("rgba", [&resources](const CommandCall& call) -> CommandResult {
+    auto rid = unsignedArg(call, "rid");
+    if (!rid) return rid.error();
+    auto image = resources.image(call.windowLabel, *rid);
+    if (!image) return image.error();
+    return nlohmann::json((*image)->rgba);
+  });
+  add("size", [&resources](const CommandCall& call) -> CommandResult {
+    auto rid = unsignedArg(call, "rid");
+    if (!rid) return rid.error();
+    auto image = resources.image(call.windowLabel, *rid);
+    if (!image) return image.error();
+    return nlohmann::json{{"width", (*image)->width}, {"height", (*image)->height}};
+  });
+  return module;
+}
+
+}  // namespace corvane

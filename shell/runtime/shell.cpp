@@ -1,0 +1,145 @@
+#include "shell/runtime/shell.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "os/known_folder.hpp"
+#include "shell/bridge/bridge_script.hpp"
+#include "shell/modules/builtin_modules.hpp"
+#include "shell/origin/asset_responder.hpp"
+#include "shell/runtime/web_profile.hpp"
+#include "support/utf8_path.hpp"
+
+namespace corvane {
+namespace {
+
+constexpr unsigned kWorkerThreads = 2;
+
+nlohmann::json dropPosition(const FileDropEvent& drop) {
+  return {{"x", drop.position.x}, {"y", drop.position.y}};
+}
+
+}  // namespace
+
+Shell::Shell(ShellSettings settings, ShellContext context, std::unique_ptr<Backend> backend)
+    : settings_(std::move(settings)),
+      context_(std::move(context)),
+      backend_(std::move(backend)),
+      events_([this](const std::string& label, const std::string& script) {
+        backend_->runScript(label, script);
+      }),
+      menus_(*backend_, events_),
+      workers_(kWorkerThreads) {}
+
+Result<std::unique_ptr<Shell>> Shell::build(ShellSettings settings, ShellContext context,
+                                            std::unique_ptr<Backend> backend) {
+  if (!backend) return makeError("no platform backend");
+  if (auto loop = backend->createEventLoop(); !loop) return loop.error();
+  std::unique_ptr<Shell> shell(
+      new Shell(std::move(settings), std::move(context), std::move(backend)));
+  ModuleServices services{shell->context_, *shell->backend_, shell->events_, shell->resources_,
+                          shell->menus_};
+  for (Module& module : builtInModules(services)) shell->settings_.addModule(std::move(module));
+
+  Backend& ui = *shell->backend_;
+  shell->bridge_.emplace(shell->settings_.bridgeKey, shell->context_.accessPolicy,
+                         shell->backend_->localOrigin(), shell->settings_.modules, shell->workers_,
+                         [&ui](std::function<void()> task) { ui.postToUi(std::move(task)); });
+  return shell;
+}
+
+std::vector<PageScript> Shell::startupScripts() const {
+  std::vector<PageScript> scripts;
+  scripts.push_back({bridgeScript(settings_.bridgeKeyHex(), backend_->bridgeTransport()), false});
+  if (context_.config.globalPageInterface && context_.pageApiScripts)
+    for (const std::string& script : *context_.pageApiScripts) scripts.push_back({script, false});
+  for (const Module& module : settings_.modules)
+    if (module.pageScript) scripts.push_back(*module.pageScript);
+  return scripts;
+}
+
+void Shell::reportFileDrop(const std::string& webviewLabel, const FileDropEvent& drop) {
+  switch (drop.kind) {
+    case FileDropEvent::Kind::Enter:
+      events_.emitTo(webviewLabel, "corvane://drag-enter",
+                     {{"paths", drop.paths}, {"position", dropPosition(drop)}});
+      break;
+    case FileDropEvent::Kind::Over:
+      events_.emitTo(webviewLabel, "corvane://drag-over", {{"position", dropPosition(drop)}});
+      break;
+    case FileDropEvent::Kind::Drop:
+      events_.emitTo(webviewLabel, "corvane://drag-drop",
+                     {{"paths", drop.paths}, {"position", dropPosition(drop)}});
+      break;
+    case FileDropEvent::Kind::Leave:
+      events_.emitTo(webviewLabel, "corvane://drag-leave", nullptr);
+      break;
+  }
+}
+
+void Shell::recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why) {
+  auto recovery = recoveries_.find(webviewLabel);
+  if (recovery == recoveries_.end()) return;
+  const RecoveryStep step = recovery->second.processEnded(why, WebProcessRecovery::Clock::now());
+  std::fprintf(stderr, "%s\n", step.message.c_str());
+  if (step.reload) backend_->loadUrl(webviewLabel, step.url);
+}
+
+Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
+  auto profile = prepareWebProfile(context_.config.identifier, spec, localAppDataFolder(),
+                                   std::getenv("MOVRA_WEBVIEW_AUTOMATION"));
+  if (!profile) return profile.error();
+  const LocalOrigin origin = backend_->localOrigin();
+  WebViewSetup setup(spec);
+  // The window spec has no icon of its own, so every window takes the product's.
+  setup.icon = context_.defaultWindowIcon;
+  setup.origin = origin;
+  setup.startUrl = origin.rootUrl();
+  setup.scripts = startupScripts();
+  if (profile->dataFolder) setup.dataDirectory = utf8FromPath(*profile->dataFolder);
+  setup.browserArguments = profile->browserArguments;
+  setup.automation = profile->automation;
+
+  WebViewCallbacks& callbacks = setup.callbacks;
+  callbacks.answerLocalRequest = [this, origin](std::string_view url) {
+    return answerLocalRequest(context_, origin, url);
+  };
+  callbacks.onBridgeRequest = [this](const BridgeRequest& request, BridgeReply reply) {
+    bridge_->handle(request, std::move(reply));
+  };
+  const std::string label = spec.label;
+  callbacks.onFileDrop = [this, label](const FileDropEvent& drop) { reportFileDrop(label, drop); };
+  recoveries_.insert_or_assign(label, WebProcessRecovery(label, setup.startUrl));
+  callbacks.onDocumentStarted = [this, label](const std::string& url) {
+    // A new document starts with nothing of the old one's: listeners, resources, menu bar.
+    events_.forgetWebview(label);
+    resources_.forgetWindow(label);
+    menus_.forgetWindow(label);
+    if (auto recovery = recoveries_.find(label); recovery != recoveries_.end())
+      recovery->second.documentCommitted(url);
+  };
+  callbacks.onWebProcessEnded = [this, label](WebProcessEnd why) { recoverWebProcess(label, why); };
+  return setup;
+}
+
+void Shell::createConfiguredWindows(std::size_t index) {
+  const auto& windows = context_.config.windows;
+  while (index < windows.size() && !windows[index].createdAtStart) ++index;
+  if (index == windows.size()) return;
+  auto fail = [this](const Error& error) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", error.message.c_str());
+    backend_->endLoop(kExitFailure);
+  };
+  auto setup = webViewSetup(windows[index]);
+  if (!setup) return fail(setup.error());
+  backend_->createWindow(*setup, [this, index, fail](Result<void> created) {
+    if (!created) return fail(created.error());
+    createConfiguredWindows(index + 1);
+  });
+}
+
+int Shell::run() {
+  return backend_->run([this] { createConfiguredWindows(0); });
+}
+
+}  // namespace corvane

@@ -1,0 +1,63 @@
+#include "shell/runtime/web_profile.hpp"
+
+#include <system_error>
+
+#include "os/private_folder.hpp"
+#include "support/utf8_path.hpp"
+
+namespace corvane {
+
+std::optional<std::filesystem::path> chooseProfileFolder(
+    std::string_view identifier, const MainWindowSpec& window,
+    const std::optional<std::filesystem::path>& localAppDataBase) {
+  if (window.dataDirectory) return std::filesystem::path(*window.dataDirectory);
+  if (!localAppDataBase) return std::nullopt;
+  return *localAppDataBase / std::filesystem::path(std::string(identifier));
+}
+
+Result<void> prepareProfileFolder(const std::filesystem::path& folder) {
+  // Each missing folder, parents included, is made private as it is created: the profile holds
+  // session cookies. Folders that already exist keep their mode.
+  std::error_code error;
+  std::filesystem::path prefix;
+  for (const std::filesystem::path& part : folder) {
+    prefix /= part;
+    if (prefix == prefix.root_path() || std::filesystem::is_directory(prefix, error)) continue;
+    error = createPrivateFolder(prefix);
+    if (error) break;
+  }
+  // The engine needs a folder; a file of that name is an error.
+  if (!error && !std::filesystem::is_directory(folder, error) && !error)
+    error = std::make_error_code(std::errc::not_a_directory);
+  if (error) return makeError(error.message() + " (" + utf8FromPath(folder) + ")");
+  return {};
+}
+
+std::string browserArguments(const MainWindowSpec& window) {
+  if (window.additionalBrowserArgs) return *window.additionalBrowserArgs;
+  std::string arguments = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection";
+  // Media may start without a user gesture: the web view's default, which the window keeps.
+  arguments += " --autoplay-policy=no-user-gesture-required";
+  if (window.proxyUrl) arguments += " --proxy-server=" + *window.proxyUrl;
+  return arguments;
+}
+
+bool automationSwitchOn(const char* value) {
+  return value != nullptr && std::string_view(value) == "true";
+}
+
+Result<WebProfile> prepareWebProfile(std::string_view identifier, const MainWindowSpec& window,
+                                     const std::optional<std::filesystem::path>& localAppDataBase,
+                                     const char* automationSwitch) {
+  WebProfile profile;
+  profile.dataFolder = chooseProfileFolder(identifier, window, localAppDataBase);
+  if (profile.dataFolder)
+    if (auto prepared = prepareProfileFolder(*profile.dataFolder); !prepared)
+      return prepared.error();
+  profile.browserArguments = browserArguments(window);
+  profile.automation = automationSwitchOn(automationSwitch);
+  if (profile.automation) profile.dataFolder.reset();
+  return profile;
+}
+
+}  // namespace corvane

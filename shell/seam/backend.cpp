@@ -1,0 +1,161 @@
+#include "shell/seam/backend.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "support/ui_thread.hpp"
+
+namespace corvane {
+
+Error windowNotFound(std::string_view label) {
+  return makeError("window not found: " + std::string(label));
+}
+
+Result<void> Backend::createEventLoop() {
+  if (auto loop = doCreateEventLoop(); !loop) return loop;
+  markUiThread();
+  return {};
+}
+
+void Backend::createWindow(const WebViewSetup& setup, WindowCreated done) {
+  assertUiThread("Backend::createWindow");
+  doCreateWindow(setup, std::move(done));
+}
+
+int Backend::run(std::function<void()> onStart) {
+  assertUiThread("Backend::run");
+  postToUi(std::move(onStart));
+  return doRun();
+}
+
+void Backend::endLoop(int status) {
+  assertUiThread("Backend::endLoop");
+  if (quitting_) return;
+  exitStatus_ = status;
+  quitting_ = true;
+  // Each native window's destruction unlists it (windowDestroyed), so the list is copied first.
+  const auto windows = windows_;
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+    doDestroyWindow(**window);
+  doQuit(status);
+}
+
+void Backend::addWindow(std::shared_ptr<BackendWindow> window) {
+  windows_.push_back(std::move(window));
+}
+
+void Backend::windowDestroyed(const BackendWindow& window) {
+  assertUiThread("Backend::windowDestroyed");
+  auto found = std::find_if(windows_.begin(), windows_.end(),
+                            [&window](const auto& listed) { return listed.get() == &window; });
+  if (found == windows_.end()) return;
+  windows_.erase(found);
+  if (windows_.empty() && !quitting_) {
+    quitting_ = true;
+    doQuit(exitStatus_);
+  }
+}
+
+std::shared_ptr<BackendWindow> Backend::find(std::string_view label) const {
+  for (const auto& window : windows_)
+    if (window->label == label) return window;
+  return nullptr;
+}
+
+Result<std::shared_ptr<BackendWindow>> Backend::require(std::string_view label) const {
+  if (auto window = find(label)) return window;
+  return windowNotFound(label);
+}
+
+std::optional<WindowSnapshot> Backend::windowSnapshot(std::string_view label) const {
+  assertUiThread("Backend::windowSnapshot");
+  const auto window = find(label);
+  if (!window) return std::nullopt;
+  return doWindowSnapshot(*window);
+}
+
+std::vector<MonitorInfo> Backend::monitors() const {
+  assertUiThread("Backend::monitors");
+  return doMonitors();
+}
+
+std::optional<MonitorInfo> Backend::primaryMonitor() const {
+  assertUiThread("Backend::primaryMonitor");
+  return doPrimaryMonitor();
+}
+
+void Backend::runScript(std::string_view webviewLabel, const std::string& script) {
+  assertUiThread("Backend::runScript");
+  if (const auto window = find(webviewLabel)) doRunScript(*window, script);
+}
+
+void Backend::loadUrl(std::string_view webviewLabel, const std::string& url) {
+  assertUiThread("Backend::loadUrl");
+  if (const auto window = find(webviewLabel)) doLoadUrl(*window, url);
+}
+
+std::optional<PhysicalPosition> Backend::cursorPosition() const {
+  assertUiThread("Backend::cursorPosition");
+  return doCursorPosition();
+}
+
+Result<void> Backend::windowAction(std::string_view windowLabel, WindowAction action) {
+  assertUiThread("Backend::windowAction");
+  auto window = require(windowLabel);
+  if (!window) return window.error();
+  return doWindowAction(**window, action);
+}
+
+Result<void> Backend::editingCommand(std::string_view webviewLabel, EditingCommand command) {
+  assertUiThread("Backend::editingCommand");
+  auto window = require(webviewLabel);
+  if (!window) return window.error();
+  return doEditingCommand(**window, command);
+}
+
+Result<void> Backend::toggleDevtools(std::string_view webviewLabel) {
+  assertUiThread("Backend::toggleDevtools");
+  auto window = require(webviewLabel);
+  if (!window) return window.error();
+  return doToggleDevtools(**window);
+}
+
+Result<void> Backend::popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
+                                MenuPlacement at, MenuActivated activated) {
+  assertUiThread("Backend::popupMenu");
+  auto window = require(windowLabel);
+  if (!window) return window.error();
+  return doPopupMenu(**window, std::move(entries), at, std::move(activated));
+}
+
+Result<void> Backend::setWindowMenu(std::string_view windowLabel,
+                                    std::optional<std::vector<MenuEntry>> entries,
+                                    MenuActivated activated) {
+  assertUiThread("Backend::setWindowMenu");
+  auto found = require(windowLabel);
+  if (!found) return found.error();
+  BackendWindow& window = **found;
+  auto previous = std::exchange(window.menuBar, std::move(entries));
+  auto previousActivated =
+      std::exchange(window.menuBarActivated, window.menuBar ? std::move(activated) : nullptr);
+  auto shown = doSetWindowMenu(window);
+  if (!shown) {
+    // The window keeps the bar it shows.
+    window.menuBar = std::move(previous);
+    window.menuBarActivated = std::move(previousActivated);
+  }
+  return shown;
+}
+
+bool Backend::activateShortcut(const BackendWindow& window, const KeyPress& press) {
+  assertUiThread("Backend::activateShortcut");
+  if (!window.menuBar || !window.menuBarActivated) return false;
+  const auto entry = matchShortcut(*window.menuBar, press);
+  if (!entry) return false;
+  // A copy: the item may give the window a new menu bar, and with it a new callback.
+  const MenuActivated activated = window.menuBarActivated;
+  activated(*entry);
+  return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,203 @@
+#pragma once
+// The narrow seam between the portable shell and a platform backend. What crosses it is plain
+// data: requests, answers, responses, snapshots, the origin, scripts and callbacks; the bridge,
+// the context and the policy stay above it.
+//
+// The behaviour both backends share lives here, once: the window list, the quit state and exit
+// status, "the last window destroyed ends the loop with 0", the "window not found" refusal, the
+// UI-thread rule (asserted where each call enters), and which menu-bar item a key press
+// activates. A backend derives from Backend and implements the private hooks: it makes native
+// windows, views and menus, and translates native events into the calls below. It decides
+// nothing the shell defines.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "context/main_window_spec.hpp"
+#include "context/rgba_image.hpp"
+#include "resources/menu_model.hpp"
+#include "resources/menu_shortcuts.hpp"
+#include "shell/seam/bridge_message.hpp"
+#include "shell/seam/http_response.hpp"
+#include "shell/seam/local_origin.hpp"
+#include "shell/seam/page_script.hpp"
+#include "shell/seam/web_process_end.hpp"
+#include "shell/seam/window_state.hpp"
+#include "support/result.hpp"
+
+namespace corvane {
+
+// Files dragged from other programs onto a web view; the page itself never receives them.
+struct FileDropEvent {
+  enum class Kind { Enter, Over, Drop, Leave } kind = Kind::Enter;
+  std::vector<std::string> paths;  // Enter and Drop
+  PhysicalPosition position;       // relative to the web view; not for Leave
+};
+
+// What the shell hears from a web view. All called on the UI thread.
+struct WebViewCallbacks {
+  std::function<HttpResponse(std::string_view url)> answerLocalRequest;
+  std::function<void(const BridgeRequest&, BridgeReply)> onBridgeRequest;
+  std::function<void(const FileDropEvent&)> onFileDrop;
+  // The main document committed to a new address (the address it now shows).
+  std::function<void(const std::string& url)> onDocumentStarted;
+  // The engine's content process behind the view ended while the view lives on.
+  std::function<void(WebProcessEnd)> onWebProcessEnded;
+};
+
+struct WebViewSetup {
+  explicit WebViewSetup(const MainWindowSpec& windowSpec) : spec(windowSpec) {}
+
+  const MainWindowSpec& spec;
+  std::optional<RgbaImage> icon;  // refers to pixels that outlive the window
+  LocalOrigin origin;
+  std::string startUrl;
+  std::vector<PageScript> scripts;           // in injection order
+  std::optional<std::string> dataDirectory;  // UTF-8; nothing: the engine's default location
+  std::string browserArguments;              // for engines that take a command line
+  bool automation = false;                   // the web view is to be driven by a WebDriver session
+  WebViewCallbacks callbacks;
+};
+
+// Reported by a native menu when the user activates an entry: the entry's resource id.
+using MenuActivated = std::function<void(ResourceId entry)>;
+
+// Where a pop-up menu opens: at the pointer, or at a point in the web view in CSS pixels (the
+// page's own coordinates at zoom 1; the backend scales them).
+struct MenuPlacement {
+  std::optional<double> x;  // both set, or neither
+  std::optional<double> y;
+};
+
+enum class WindowAction { ToggleMaximize, Minimize, Close };
+enum class EditingCommand { Copy, Cut, Paste, SelectAll, Undo, Redo };
+
+// Called once on the UI thread when a window and its web view exist, or with the reason they
+// could not be made. It may come before createWindow returns or from a later engine callback.
+using WindowCreated = std::function<void(Result<void>)>;
+
+// The refusal of a call about a window that does not exist (or no longer does).
+Error windowNotFound(std::string_view label);
+
+// A window with its web view, as the seam knows it: each backend's window state derives from it.
+// The window and its web view share the label.
+struct BackendWindow {
+  BackendWindow(std::string windowLabel, WebViewCallbacks webViewCallbacks)
+      : label(std::move(windowLabel)), callbacks(std::move(webViewCallbacks)) {}
+  virtual ~BackendWindow() = default;
+  BackendWindow(const BackendWindow&) = delete;
+  BackendWindow& operator=(const BackendWindow&) = delete;
+
+  const std::string label;
+  const WebViewCallbacks callbacks;
+  // The menu bar the window shows, as last given, and who hears of its items.
+  std::optional<std::vector<MenuEntry>> menuBar;
+  MenuActivated menuBarActivated;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Any thread. The form of the local origin this backend's engine can serve, and a JavaScript
+  // expression for the function that sends a bridge request (see bridge_transport.hpp).
+  virtual LocalOrigin localOrigin() const = 0;
+  virtual std::string bridgeTransport() const = 0;
+  // Any thread: runs the task on the UI thread soon.
+  virtual void postToUi(std::function<void()> task) = 0;
+
+  // Creates the event loop on the calling thread, which becomes the UI thread.
+  Result<void> createEventLoop();
+
+  // The rest: UI thread only.
+  // Creates a window with its web view; the loop ends with 0 when the last window is destroyed.
+  void createWindow(const WebViewSetup& setup, WindowCreated done);
+  // Runs the loop, calling onStart on its first event. Returns the loop's exit status.
+  int run(std::function<void()> onStart);
+  // Destroys every window and ends the loop with `status`; a second call changes nothing.
+  void endLoop(int status);
+
+  std::optional<WindowSnapshot> windowSnapshot(std::string_view label) const;
+  std::vector<MonitorInfo> monitors() const;
+  std::optional<MonitorInfo> primaryMonitor() const;
+  // Runs a script in the web view with this label; nothing when there is none.
+  void runScript(std::string_view webviewLabel, const std::string& script);
+  // Loads url in the web view with this label (a fresh content process if its last one ended).
+  void loadUrl(std::string_view webviewLabel, const std::string& url);
+
+  // The pointer on the screen, in physical pixels; nothing where the system will not tell.
+  std::optional<PhysicalPosition> cursorPosition() const;
+  // Acts on the window as its title bar would. An error names what failed.
+  Result<void> windowAction(std::string_view windowLabel, WindowAction action);
+  // Runs the engine's editing command in the web view's focused frame.
+  Result<void> editingCommand(std::string_view webviewLabel, EditingCommand command);
+  // Opens the engine's inspector for the web view, or closes it when open.
+  Result<void> toggleDevtools(std::string_view webviewLabel);
+  // Shows a native pop-up menu over the window and returns without waiting for the user's
+  // choice; a choice arrives later through `activated`, on the UI thread, at most once.
+  Result<void> popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
+                         MenuPlacement at, MenuActivated activated);
+  // Gives the window this menu bar (nothing: no menu bar), replacing the one it had. Called
+  // again with a new snapshot whenever the page changes the menu. Its items' accelerators work
+  // while it is the window's: the backend reports key presses through activateShortcut.
+  Result<void> setWindowMenu(std::string_view windowLabel,
+                             std::optional<std::vector<MenuEntry>> entries,
+                             MenuActivated activated);
+
+ protected:
+  // The window list, for the backends. A window is listed from its creation until its native
+  // window is destroyed.
+  void addWindow(std::shared_ptr<BackendWindow> window);
+  // The native window is gone: the window leaves the list, and the last one to go ends the loop
+  // with 0 unless endLoop has already ended it.
+  void windowDestroyed(const BackendWindow& window);
+  template <class Window>
+  std::shared_ptr<Window> findWindow(std::string_view label) const {
+    return std::static_pointer_cast<Window>(find(label));
+  }
+  // A key press in the window: activates the menu-bar item whose accelerator it is. Returns
+  // whether an item took the key; keys no item claims go on to the page.
+  bool activateShortcut(const BackendWindow& window, const KeyPress& press);
+  bool quitting() const { return quitting_; }
+  int exitStatus() const { return exitStatus_; }
+
+ private:
+  std::shared_ptr<BackendWindow> find(std::string_view label) const;
+  Result<std::shared_ptr<BackendWindow>> require(std::string_view label) const;
+
+  // The hooks. Each is called on the UI thread, with a window that is in the list.
+  virtual Result<void> doCreateEventLoop() = 0;
+  // Makes the window and its view, lists it (addWindow) and reports through `done`.
+  virtual void doCreateWindow(const WebViewSetup& setup, WindowCreated done) = 0;
+  // Runs the native loop until doQuit; returns the status the loop ended with.
+  virtual int doRun() = 0;
+  // Destroys the native window; the backend's destruction handler calls windowDestroyed.
+  virtual void doDestroyWindow(BackendWindow& window) = 0;
+  virtual void doQuit(int status) = 0;
+  virtual std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow& window) const = 0;
+  virtual std::vector<MonitorInfo> doMonitors() const = 0;
+  virtual std::optional<MonitorInfo> doPrimaryMonitor() const = 0;
+  virtual void doRunScript(BackendWindow& window, const std::string& script) = 0;
+  virtual void doLoadUrl(BackendWindow& window, const std::string& url) = 0;
+  virtual std::optional<PhysicalPosition> doCursorPosition() const = 0;
+  virtual Result<void> doWindowAction(BackendWindow& window, WindowAction action) = 0;
+  virtual Result<void> doEditingCommand(BackendWindow& window, EditingCommand command) = 0;
+  virtual Result<void> doToggleDevtools(BackendWindow& window) = 0;
+  virtual Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries,
+                                   MenuPlacement at, MenuActivated activated) = 0;
+  // Shows `window.menuBar` (already set; nothing: removes the bar).
+  virtual Result<void> doSetWindowMenu(BackendWindow& window) = 0;
+
+  std::vector<std::shared_ptr<BackendWindow>> windows_;
+  bool quitting_ = false;
+  int exitStatus_ = 0;
+};
+
+// Defined by the backend the build selects.
+std::unique_ptr<Backend> createPlatformBackend();
+
+}  // namespace corvane

@@ -1,0 +1,145 @@
+#include "shell/seam/bridge_message.hpp"
+
+#include <algorithm>
+
+#include "support/text.hpp"
+
+namespace corvane {
+namespace {
+
+bool isHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+unsigned hexValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  return static_cast<unsigned>((c | 0x20) - 'a' + 10);
+}
+
+// The code unit of a "\uXXXX" escape starting at `at`, if there is one.
+std::optional<unsigned> unicodeEscapeAt(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+  unsigned unit = 0;
+  for (std::size_t i = at + 2; i < at + 6; ++i) {
+    if (!isHex(text[i])) return std::nullopt;
+    unit = unit * 16 + hexValue(text[i]);
+  }
+  return unit;
+}
+
+bool isHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string encodeBridgeAnswer(const BridgeAnswer& answer) {
+  const nlohmann::json envelope = answer.resolved
+                                      ? nlohmann::json{{"ok", true}, {"value", answer.value}}
+                                      : nlohmann::json{{"ok", false}, {"error", answer.error}};
+  return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<std::string> bridgeMessageFromUrl(std::string_view url, std::string_view endpoint) {
+  if (!url.starts_with(endpoint)) return std::nullopt;
+  std::string_view rest = url.substr(endpoint.size());
+  const std::size_t slash = rest.find('/');
+  if (slash == 0 || slash == std::string_view::npos) return std::nullopt;
+  if (!std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(slash), isDigit))
+    return std::nullopt;
+  rest.remove_prefix(slash + 1);
+  // The page script encodes "?" and "#"; a URL that has either was not written by it.
+  if (rest.find_first_of("?#") != std::string_view::npos) return std::nullopt;
+  return percentDecode(rest);
+}
+
+std::optional<BridgeWebMessage> parseBridgeWebMessage(std::string_view text) {
+  constexpr std::size_t kMaxIdDigits = 15;  // a page's counter stays exact in a double
+  const std::size_t keyEnd = text.find(' ');
+  if (keyEnd == std::string_view::npos) return std::nullopt;
+  const std::size_t idEnd = text.find(' ', keyEnd + 1);
+  if (idEnd == std::string_view::npos) return std::nullopt;
+  const std::string_view id = text.substr(keyEnd + 1, idEnd - keyEnd - 1);
+  if (id.empty() || id.size() > kMaxIdDigits || !std::all_of(id.begin(), id.end(), isDigit))
+    return std::nullopt;
+  return BridgeWebMessage{std::string(text.substr(0, keyEnd)), std::string(id),
+                          std::string(text.substr(idEnd + 1))};
+}
+
+std::string encodeBridgeWebMessageAnswer(std::string_view id, const BridgeAnswer& answer) {
+  return std::string(id) + " " + encodeBridgeAnswer(answer);
+}
+
+std::string replaceLoneSurrogateEscapes(std::string_view json) {
+  std::string out;
+  out.reserve(json.size());
+  bool inString = false;
+  std::size_t i = 0;
+  while (i < json.size()) {
+    const char c = json[i];
+    if (!inString) {
+      inString = c == '"';
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      inString = false;
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c != '\\' || i + 1 >= json.size()) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const std::optional<unsigned> unit = unicodeEscapeAt(json, i);
+    if (!unit) {  // any other escape: copy it whole, so its second character is not re-read
+      out.append(json.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    if (isHighSurrogate(*unit)) {
+      const std::optional<unsigned> next = unicodeEscapeAt(json, i + 6);
+      if (next && isLowSurrogate(*next)) {
+        out.append(json.substr(i, 12));
+        i += 12;
+        continue;
+      }
+      out += "\\ufffd";
+    } else if (isLowSurrogate(*unit)) {
+      out += "\\ufffd";
+    } else {
+      out.append(json.substr(i, 6));
+    }
+    i += 6;
+  }
+  return out;
+}
+
+int jsonNestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"')
+      inString = true;
+    else if (c == '[' || c == '{')
+      deepest = std::max(deepest, ++depth);
+    else if (c == ']' || c == '}')
+      --depth;
+  }
+  return deepest;
+}
+
+}  // namespace corvane

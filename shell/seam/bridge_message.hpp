@@ -1,0 +1,71 @@
+#pragma once
+// The bridge's wire forms, read and written here for every backend and for the page script:
+// - a request is the per-run key, carried in a field of the transport's own (never inside the
+//   message), and the message text {"cmd": <name>, "args": <object>};
+// - an answer is {"ok": true, "value": <result>} or {"ok": false, "error": <text>}.
+// On Linux a request is a GET to the bridge's scheme whose path carries the message; the key
+// travels in a request header. A GET has no body, so no page-chosen body ever reaches the engine.
+// On Windows a request is one web message, the string "<key> <id> <message>", and its answer the
+// web message "<id> <answer>"; the id matches the two.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace corvane {
+
+inline constexpr std::string_view kBridgeKeyHeader = "Corvane-Bridge-Key";
+
+// Resolves the page's promise with `value`, or rejects it with `error`.
+struct BridgeAnswer {
+  bool resolved = false;
+  nlohmann::json value;
+  std::string error;
+
+  static BridgeAnswer resolve(nlohmann::json value) { return {true, std::move(value), {}}; }
+  static BridgeAnswer reject(std::string error) { return {false, nullptr, std::move(error)}; }
+};
+
+struct BridgeRequest {
+  std::string key;  // the per-run key as the transport carried it
+  // The message text {"cmd", "args"}; nothing when the transport could not read one.
+  std::optional<std::string> message;
+  std::string senderUrl;    // the engine's account of the sending document, never the page's
+  std::string windowLabel;  // of the window and web view the request came through
+  std::string webviewLabel;
+};
+
+// Called once per request on the UI thread; nothing means the request was dropped unanswered.
+using BridgeReply = std::function<void(std::optional<BridgeAnswer>)>;
+// The answer's JSON text. Text that is not UTF-8 (a command's result read from a file name,
+// say) goes out with U+FFFD in its place rather than failing the answer.
+std::string encodeBridgeAnswer(const BridgeAnswer& answer);
+
+// The message carried by a request URL of the form <endpoint><id>/<percent-encoded message>;
+// nothing when the URL has another form. The id only keeps each request distinct.
+std::optional<std::string> bridgeMessageFromUrl(std::string_view url, std::string_view endpoint);
+
+// A request as a web message carries it.
+struct BridgeWebMessage {
+  std::string key;
+  std::string id;  // decimal digits, echoed in the answer
+  std::string message;
+};
+
+// Nothing when the text has not the request's form; such a message cannot be answered.
+std::optional<BridgeWebMessage> parseBridgeWebMessage(std::string_view text);
+std::string encodeBridgeWebMessageAnswer(std::string_view id, const BridgeAnswer& answer);
+
+// JSON text with every lone UTF-16 surrogate escape ("\ud800" without its other half, as
+// JSON.stringify writes a cut string) replaced by "\ufffd", so that a strict parser accepts it
+// and the command sees U+FFFD where the lone half was. Everything else is left as written.
+std::string replaceLoneSurrogateEscapes(std::string_view json);
+
+// Nesting depth of a JSON text, looking only at brackets outside strings. Lets the bridge refuse
+// pathological input before a parser sees it.
+int jsonNestingDepth(std::string_view text);
+
+}  // namespace corvane

@@ -1,0 +1,20 @@
+#pragma once
+// The page side of a backend's bridge transport: JavaScript expressions for the function the
+// shell's first script sends each request with (see shell/bridge/bridge_script.hpp). A backend
+// answers bridgeTransport() with the one its engine carries.
+
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// The transport of backends whose engine answers custom schemes: a GET to `endpoint` (ending in
+// "/") whose path carries a request counter and the percent-encoded message, with the key in
+// the request header kBridgeKeyHeader. No body: pages cannot make the shell read one.
+std::string schemeGetTransport(std::string_view endpoint);
+
+// The transport of backends whose engine carries web messages (window.chrome.webview): the
+// string "<key> <id> <message>" goes out, and the answer comes back as "<id> <answer>".
+std::string webMessageTransport();
+
+}  // namespace corvane
