@@ -12,7 +12,7 @@
 
 namespace corvane {
 
-// The bridge's endpoint: pages send their requests to this scheme (gtk_bridge.cpp).
+// The bridge's endpoint: pages send their requests to this scheme (webkit_bridge.cpp).
 inline constexpr const char* kBridgeScheme = "ipc";
 
 struct GtkWindowState;
@@ -102,16 +102,16 @@ gulong connectWeak(gpointer instance, const char* signal, GCallback handler,
 bool machineHasGpu();
 bool initToolkit();
 void engineSwitchesRead();
-// gtk_web_view.cpp
+// webkit_web_view.cpp
 Result<WebKitWebView*> createWebView(const std::shared_ptr<GtkWindowState>& state,
                                      const WebViewSetup& setup);
-// gtk_startup_timeline.cpp: the view's steps on the start-up timeline; nothing when it is off.
+// webkit_startup_timeline.cpp: the view's steps on the start-up timeline; nothing when it is off.
 #if CORVANE_STARTUP_TIMELINE
 void watchStartup(WebKitWebView* view);
 #else
 inline void watchStartup(WebKitWebView*) {}
 #endif
-// gtk_scheme.cpp: the shell's own schemes (secure and CORS-enabled) and their answers.
+// webkit_scheme.cpp: the shell's own schemes (secure and CORS-enabled) and their answers.
 void registerOwnScheme(WebKitWebContext* context, const char* scheme,
                        WebKitURISchemeRequestCallback answer,
                        const std::shared_ptr<GtkWindowState>& state);
@@ -119,14 +119,14 @@ void registerLocalOriginScheme(WebKitWebContext* context, const std::string& sch
                                const std::shared_ptr<GtkWindowState>& state);
 void finishSchemeRequest(WebKitURISchemeRequest* request, const HttpResponse& answer);
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* why);
-// gtk_bridge.cpp: the bridge endpoint scheme and its address, "ipc://localhost/".
+// webkit_bridge.cpp: the bridge endpoint scheme and its address, "ipc://localhost/".
 const std::string& bridgeEndpoint();
 void registerBridgeScheme(WebKitWebContext* context, const std::shared_ptr<GtkWindowState>& state);
 // gtk_file_drop.cpp: drags of files from other programs go to the shell, never into the page.
 void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state);
 // gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses.
 void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);
-// gtk_compat.cpp
+// webkit_compat.cpp
 void addCompatStyles(WebKitUserContentManager* content, const LocalOrigin& origin);
 // gtk_monitors.cpp
 MonitorInfo describeMonitor(GdkMonitor* monitor);

@@ -1,5 +1,5 @@
 // The rendering path, chosen from what the machine has. Without a GPU render node (as under Xvfb)
-// software rendering is much cheaper: the engine draws without acceleration (gtk_web_view.cpp),
+// software rendering is much cheaper: the engine draws without acceleration (webkit_web_view.cpp),
 // and neither the toolkit nor the engine sets up GL or GPU buffer sharing, which would only load
 // a software GL driver that nothing here draws with.
 #include <glob.h>

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "resources/menu_model.hpp"
-#include "shell/seam/backend.hpp"
 #include "shell/modules/event_hub.hpp"
+#include "shell/seam/backend.hpp"
 
 namespace corvane {
 

@@ -1,0 +1,123 @@
+#include "shell/seam/backend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "stub_backend.hpp"
+
+namespace corvane {
+namespace {
+
+// Windows whose native halves the test destroys, as a user closing them would; quits and
+// destructions are recorded.
+class ListBackend final : public StubBackend {
+ public:
+  void open(const std::string& label) {
+    addWindow(std::make_shared<BackendWindow>(label, WebViewCallbacks{}));
+  }
+  // The native window went away: its destruction handler reports it.
+  void close(const std::string& label) {
+    if (auto window = findWindow<BackendWindow>(label)) windowDestroyed(*window);
+  }
+  bool press(const std::string& label, const KeyPress& key) {
+    auto window = findWindow<BackendWindow>(label);
+    return window && activateShortcut(*window, key);
+  }
+
+  std::vector<int> quits;
+  std::vector<std::string> destroyed;
+  bool refuseMenus = false;
+
+ private:
+  void doDestroyWindow(BackendWindow& window) override {
+    destroyed.push_back(window.label);
+    windowDestroyed(window);
+  }
+  void doQuit(int status) override { quits.push_back(status); }
+  Result<void> doSetWindowMenu(BackendWindow& window) override {
+    if (refuseMenus) return makeError("refused");
+    return StubBackend::doSetWindowMenu(window);
+  }
+};
+
+MenuEntry item(ResourceId rid, const char* accelerator) {
+  MenuEntry entry;
+  entry.rid = rid;
+  entry.text = "item";
+  entry.accelerator = *parseAccelerator(accelerator);
+  return entry;
+}
+
+TEST(BackendBase, TheLastWindowClosedEndsTheLoopWithZeroOnce) {
+  ListBackend backend;  // "main" is open
+  backend.open("second");
+  backend.close("main");
+  EXPECT_TRUE(backend.quits.empty());
+  backend.close("second");
+  backend.close("second");
+  EXPECT_EQ(backend.quits, std::vector<int>{0});
+  EXPECT_EQ(backend.windowAction("second", WindowAction::Minimize).error().message,
+            "window not found: second");
+}
+
+TEST(BackendBase, EndingTheLoopDestroysEveryWindowAndKeepsItsStatus) {
+  ListBackend backend;
+  backend.open("second");
+  backend.endLoop(101);
+  // Newest first; the windows' own destruction does not end the loop a second time with 0.
+  EXPECT_EQ(backend.destroyed, (std::vector<std::string>{"second", "main"}));
+  EXPECT_EQ(backend.quits, std::vector<int>{101});
+  backend.endLoop(0);
+  EXPECT_EQ(backend.quits, std::vector<int>{101});
+  EXPECT_FALSE(backend.windowSnapshot("main"));
+}
+
+TEST(BackendBase, CallsAboutAnUnknownWindowAreRefusedBeforeTheBackendSeesThem) {
+  ListBackend backend;
+  const std::string refusal = "window not found: nope";
+  EXPECT_EQ(backend.windowAction("nope", WindowAction::Close).error().message, refusal);
+  EXPECT_EQ(backend.editingCommand("nope", EditingCommand::Copy).error().message, refusal);
+  EXPECT_EQ(backend.toggleDevtools("nope").error().message, refusal);
+  EXPECT_EQ(backend.popupMenu("nope", {}, {}, nullptr).error().message, refusal);
+  EXPECT_EQ(backend.setWindowMenu("nope", std::vector<MenuEntry>{}, nullptr).error().message,
+            refusal);
+  backend.runScript("nope", "1");
+  EXPECT_TRUE(backend.calls.windowActions.empty() && backend.calls.editing.empty() &&
+              backend.calls.devtools.empty() && backend.calls.popups.empty() &&
+              backend.calls.windowMenus.empty() && backend.calls.scripts.empty());
+  backend.runScript("main", "1");
+  EXPECT_EQ(backend.calls.scripts.size(), 1u);
+}
+
+TEST(BackendBase, AMenuBarsShortcutsActivateItsItemsUntilTheBarIsReplaced) {
+  ListBackend backend;
+  std::vector<ResourceId> first, second;
+  ASSERT_TRUE(backend.setWindowMenu("main", std::vector<MenuEntry>{item(1, "CmdOrCtrl+S")},
+                                    [&](ResourceId rid) { first.push_back(rid); }));
+  const KeyPress ctrlS{"S", "", kModControl};
+  EXPECT_TRUE(backend.press("main", ctrlS));
+  EXPECT_FALSE(backend.press("main", KeyPress{"S", "", 0}));  // goes on to the page
+  EXPECT_EQ(first, std::vector<ResourceId>{1});
+
+  // A bar the backend cannot show leaves the one it shows, shortcuts included.
+  backend.refuseMenus = true;
+  EXPECT_FALSE(backend.setWindowMenu("main", std::vector<MenuEntry>{item(2, "CmdOrCtrl+S")},
+                                     [&](ResourceId rid) { second.push_back(rid); }));
+  EXPECT_TRUE(backend.press("main", ctrlS));
+  EXPECT_EQ(first, (std::vector<ResourceId>{1, 1}));
+
+  backend.refuseMenus = false;
+  ASSERT_TRUE(backend.setWindowMenu("main", std::vector<MenuEntry>{item(2, "CmdOrCtrl+S")},
+                                    [&](ResourceId rid) { second.push_back(rid); }));
+  EXPECT_TRUE(backend.press("main", ctrlS));
+  EXPECT_EQ(second, std::vector<ResourceId>{2});
+  ASSERT_TRUE(backend.setWindowMenu("main", std::nullopt, nullptr));
+  EXPECT_FALSE(backend.press("main", ctrlS));
+  EXPECT_EQ(first.size() + second.size(), 3u);
+}
+
+}  // namespace
+}  // namespace corvane
