@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "com_ptr_win32.hpp"
 #include "com_scope_win32.hpp"
 #include "image_decoder.hpp"
 #include "system_text_win32.hpp"
@@ -19,27 +19,6 @@ namespace corvane {
 namespace {
 
 constexpr const char* kNotAPicture = "could not decode image: not a PNG or ICO picture";
-
-// One COM reference. The backend's ComPtr belongs to the platform layer above this one, so the
-// OS half keeps its own small owner.
-struct ReleaseCom {
-  void operator()(IUnknown* object) const { object->Release(); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, ReleaseCom>;
-
-template <class T>
-class Out {
- public:
-  explicit Out(Owned<T>& owner) : owner_(owner) {}
-  ~Out() { owner_.reset(raw_); }
-  operator T**() { return &raw_; }
-  operator void**() { return reinterpret_cast<void**>(&raw_); }
-
- private:
-  Owned<T>& owner_;
-  T* raw_ = nullptr;
-};
 
 Error decodeFailure(HRESULT hr) {
   return makeError("could not decode image: " + systemErrorText(static_cast<DWORD>(hr)) + " (" +
@@ -110,15 +89,15 @@ Result<void> acceptDimensions(const Dimensions& size, const AcceptDimensions& ac
 }
 
 // Of an icon, the picture with the most pixels (the first of equals); a PNG has one frame.
-Result<Owned<IWICBitmapFrameDecode>> largestFrame(IWICBitmapDecoder& decoder) {
+Result<ComPtr<IWICBitmapFrameDecode>> largestFrame(IWICBitmapDecoder& decoder) {
   UINT count = 0;
   if (HRESULT hr = decoder.GetFrameCount(&count); FAILED(hr)) return decodeFailure(hr);
   if (count == 0) return makeError(kNotAPicture);
-  Owned<IWICBitmapFrameDecode> best;
+  ComPtr<IWICBitmapFrameDecode> best;
   unsigned long long bestPixels = 0;
   for (UINT index = 0; index < count; ++index) {
-    Owned<IWICBitmapFrameDecode> frame;
-    if (HRESULT hr = decoder.GetFrame(index, Out(frame)); FAILED(hr)) return decodeFailure(hr);
+    ComPtr<IWICBitmapFrameDecode> frame;
+    if (HRESULT hr = decoder.GetFrame(index, frame.put()); FAILED(hr)) return decodeFailure(hr);
     UINT width = 0, height = 0;
     if (HRESULT hr = frame->GetSize(&width, &height); FAILED(hr)) return decodeFailure(hr);
     const unsigned long long pixels = static_cast<unsigned long long>(width) * height;
@@ -144,14 +123,14 @@ Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes,
   if (auto accepted = acceptDimensions(*declared, accept); !accepted) return accepted.error();
 
   ComScope com;
-  Owned<IWICImagingFactory> factory;
+  ComPtr<IWICImagingFactory> factory;
   HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, Out(factory));
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put()));
   if (FAILED(hr)) return decodeFailure(hr);
 
   // The stream reads the caller's bytes in place; they outlive every object made here.
-  Owned<IWICStream> stream;
-  if (hr = factory->CreateStream(Out(stream)); FAILED(hr)) return decodeFailure(hr);
+  ComPtr<IWICStream> stream;
+  if (hr = factory->CreateStream(stream.put()); FAILED(hr)) return decodeFailure(hr);
   hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()),
                                     static_cast<DWORD>(bytes.size()));
   if (FAILED(hr)) return decodeFailure(hr);
@@ -160,13 +139,13 @@ Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes,
   // system has installed on a page's bytes.
   const GUID& container =
       *format == ImageFormat::Png ? GUID_ContainerFormatPng : GUID_ContainerFormatIco;
-  Owned<IWICBitmapDecoder> decoder;
-  if (hr = factory->CreateDecoder(container, nullptr, Out(decoder)); FAILED(hr))
+  ComPtr<IWICBitmapDecoder> decoder;
+  if (hr = factory->CreateDecoder(container, nullptr, decoder.put()); FAILED(hr))
     return decodeFailure(hr);
   if (hr = decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand); FAILED(hr))
     return decodeFailure(hr);
 
-  auto frame = largestFrame(*decoder);
+  auto frame = largestFrame(*decoder.get());
   if (!frame) return frame.error();
   UINT width = 0, height = 0;
   if (hr = (*frame)->GetSize(&width, &height); FAILED(hr)) return decodeFailure(hr);
@@ -181,8 +160,8 @@ Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes,
     return makeError("could not decode image: the picture is too large to decode");
 
   // Straight alpha (not the premultiplied PRGBA), rows from the top as WIC gives them.
-  Owned<IWICFormatConverter> converter;
-  if (hr = factory->CreateFormatConverter(Out(converter)); FAILED(hr)) return decodeFailure(hr);
+  ComPtr<IWICFormatConverter> converter;
+  if (hr = factory->CreateFormatConverter(converter.put()); FAILED(hr)) return decodeFailure(hr);
   hr = converter->Initialize(frame->get(), GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone,
                              nullptr, 0.0, WICBitmapPaletteTypeCustom);
   if (FAILED(hr)) return decodeFailure(hr);

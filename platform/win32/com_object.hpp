@@ -13,7 +13,7 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/win32/com_ptr.hpp"
+#include "os/com_ptr_win32.hpp"
 
 namespace corvane {
 

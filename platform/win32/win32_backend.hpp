@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "os/com_ptr_win32.hpp"
 #include "os/system_text_win32.hpp"
-#include "platform/win32/com_ptr.hpp"
 #include "platform/win32/win32_menu.hpp"
 #include "platform/win32/wv2_api.hpp"
 #include "shell/seam/backend.hpp"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <variant>
 
-#include "platform/win32/com_ptr.hpp"
+#include "os/com_ptr_win32.hpp"
 #include "platform/win32/system_export.hpp"
 #include "platform/win32/wv2_loader_system_win32.hpp"
 #include "windows_rules/loader_rules.hpp"
@@ -50,8 +50,8 @@ std::wstring textOrEmpty(PCWSTR text) { return text != nullptr ? std::wstring(te
 void readChannelOptions(ICoreWebView2EnvironmentOptions* options, LoaderRequest& request) {
   if (options == nullptr) return;
   const auto channels =
-      ComPtr<ICoreWebView2EnvironmentOptions>(options).query<ICoreWebView2EnvironmentOptions7>(
-          IID_ICoreWebView2EnvironmentOptions7);
+      ComPtr<ICoreWebView2EnvironmentOptions>::share(options)
+          .query<ICoreWebView2EnvironmentOptions7>(IID_ICoreWebView2EnvironmentOptions7);
   if (!channels) return;
   COREWEBVIEW2_CHANNEL_SEARCH_KIND kind = COREWEBVIEW2_CHANNEL_SEARCH_KIND_MOST_STABLE;
   if (SUCCEEDED(channels->get_ChannelSearchKind(&kind)))

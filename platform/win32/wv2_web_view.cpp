@@ -47,7 +47,7 @@ Result<void> applySettings(ICoreWebView2& webView, ICoreWebView2Controller& cont
   // Files dragged in from other programs must not open in the page. Runtimes before this
   // interface have no such switch.
   if (spec.shellHandlesFileDrops)
-    if (auto dropControl = ComPtr<ICoreWebView2Controller>(&controller)
+    if (auto dropControl = ComPtr<ICoreWebView2Controller>::share(&controller)
                                .query<ICoreWebView2Controller4>(IID_ICoreWebView2Controller4))
       dropControl->put_AllowExternalDrop(FALSE);
   return {};
@@ -126,7 +126,7 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   if (FAILED(error) || !controller)
     return pending->finish(makeError("the WebView2 controller could not be created (" +
                                      describeHresult(FAILED(error) ? error : E_POINTER) + ")"));
-  state->controller = ComPtr<ICoreWebView2Controller>(controller);
+  state->controller = ComPtr<ICoreWebView2Controller>::share(controller);
   if (FAILED(controller->get_CoreWebView2(state->webView.put())) || !state->webView)
     return pending->finish(makeError("the controller has no web view"));
   if (auto set = applySettings(*state->webView.get(), *controller, *pending->spec); !set)
@@ -148,7 +148,7 @@ void environmentCreated(const Pending& pending, HRESULT error, ICoreWebView2Envi
   if (FAILED(error) || !created)
     return pending->finish(makeError("the WebView2 environment could not be created (" +
                                      describeHresult(FAILED(error) ? error : E_POINTER) + ")"));
-  state->environment = ComPtr<ICoreWebView2Environment>(created);
+  state->environment = ComPtr<ICoreWebView2Environment>::share(created);
   auto handler = makeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
       IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
       [pending](HRESULT error, ICoreWebView2Controller* controller) {

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "os/com_ptr_win32.hpp"
 #include "platform/win32/com_handler.hpp"
 #include "platform/win32/com_object.hpp"
-#include "platform/win32/com_ptr.hpp"
 #include "platform/win32/wv2_api.hpp"
 
 namespace corvane {
@@ -84,7 +84,7 @@ TEST(ComPtr, OwnsExactlyOneReference) {
   TwoFaced* raw = makeComObject<TwoFaced>(&destroyed).detach();
   ASSERT_EQ(referenceCount(raw), 1u);
   {
-    ComPtr<TwoFaced> shared(raw);  // adds one
+    auto shared = ComPtr<TwoFaced>::share(raw);  // adds one
     EXPECT_EQ(referenceCount(raw), 2u);
     ComPtr<TwoFaced> copy = shared;
     EXPECT_EQ(referenceCount(raw), 3u);
@@ -99,6 +99,7 @@ TEST(ComPtr, OwnsExactlyOneReference) {
     EXPECT_EQ(referenceCount(raw), 3u);
   }
   EXPECT_EQ(referenceCount(raw), 1u);
+  EXPECT_FALSE(ComPtr<TwoFaced>::share(nullptr));
 
   ComPtr<ICoreWebView2Deferral> owner = ComPtr<ICoreWebView2Deferral>::adopt(raw);
   EXPECT_EQ(referenceCount(raw), 1u);

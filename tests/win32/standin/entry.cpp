@@ -93,7 +93,8 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
           {"willFailWith", static_cast<unsigned long>(plan().environmentError)}});
   if (handler == nullptr) return E_POINTER;
   if (FAILED(refused)) return refused;
-  corvane::ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(handler);
+  auto done =
+      corvane::ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
   const HRESULT error = plan().environmentError;
   corvane::ComPtr<FakeEnvironment> environment;
   if (SUCCEEDED(error))

@@ -153,7 +153,7 @@ HRESULT FakeController::Close() {
 
 HRESULT FakeController::get_CoreWebView2(ICoreWebView2** coreWebView2) {
   if (coreWebView2 == nullptr) return E_POINTER;
-  *coreWebView2 = ComPtr<ICoreWebView2>(webView_.get()).detach();
+  *coreWebView2 = ComPtr<ICoreWebView2>::share(webView_.get()).detach();
   return S_OK;
 }
 

@@ -17,7 +17,7 @@ HRESULT FakeEnvironment::CreateCoreWebView2Controller(
          {{"parent", describeWindow(parentWindow)},
           {"willFailWith", static_cast<unsigned long>(plan().controllerError)}});
   if (handler == nullptr) return E_POINTER;
-  ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> done(handler);
+  auto done = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
   const HRESULT error = plan().controllerError;
   ComPtr<FakeController> controller;
   if (SUCCEEDED(error))

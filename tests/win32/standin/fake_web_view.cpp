@@ -30,7 +30,7 @@ std::wstring FakeWebView::firstScript() const {
 
 HRESULT FakeWebView::get_Settings(ICoreWebView2Settings** settings) {
   if (settings == nullptr) return E_POINTER;
-  *settings = ComPtr<ICoreWebView2Settings>(settings_.get()).detach();
+  *settings = ComPtr<ICoreWebView2Settings>::share(settings_.get()).detach();
   return S_OK;
 }
 
@@ -42,7 +42,7 @@ HRESULT FakeWebView::Navigate(LPCWSTR uri) {
   source_ = uri;
   // The plan plays against the first page, as a page's own requests and messages would.
   if (++navigations_ == 1) {
-    ComPtr<FakeWebView> self(this);
+    auto self = ComPtr<FakeWebView>::share(this);
     later(0, [self] { playPlan(self); });
   }
   return S_OK;
@@ -149,7 +149,8 @@ HRESULT FakeWebView::AddScriptToExecuteOnDocumentCreated(
   if (javaScript == nullptr) return E_INVALIDARG;
   scripts_.emplace_back(javaScript);
   if (handler != nullptr) {
-    ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> done(handler);
+    auto done =
+        ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::share(handler);
     const std::wstring id = L"script-" + std::to_wstring(scripts_.size());
     later(0, [done, id] { done->Invoke(S_OK, id.c_str()); });
   }
@@ -172,7 +173,7 @@ HRESULT FakeWebView::ExecuteScript(LPCWSTR javaScript,
   record("executeScript", {{"script", textOf(javaScript)}});
   executed_.emplace_back(javaScript ? javaScript : L"");
   if (handler != nullptr) {
-    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> done(handler);
+    auto done = ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>::share(handler);
     later(0, [done] { done->Invoke(S_OK, L"null"); });
   }
   return S_OK;

@@ -2,7 +2,7 @@
 // Plays the plan's steps against the program, one after the other, each from the message loop.
 
 #include "fake_web_view.hpp"
-#include "platform/win32/com_ptr.hpp"
+#include "os/com_ptr_win32.hpp"
 
 namespace corvane::standin {
 

@@ -9,7 +9,7 @@ HRESULT Subscriptions::addUnknown(const std::string& event, IUnknown* handler,
   record("subscribe", {{"name", event}, {"nullHandler", handler == nullptr}});
   if (handler == nullptr || token == nullptr) return E_POINTER;
   token->value = next_++;
-  entries_[token->value] = Entry{event, ComPtr<IUnknown>(handler)};
+  entries_[token->value] = Entry{event, ComPtr<IUnknown>::share(handler)};
   return S_OK;
 }
 

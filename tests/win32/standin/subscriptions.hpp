@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/com_ptr.hpp"
+#include "os/com_ptr_win32.hpp"
 
 namespace corvane::standin {
 
@@ -33,7 +33,8 @@ class Subscriptions {
   std::vector<ComPtr<Handler>> of(const std::string& event) const {
     std::vector<ComPtr<Handler>> found;
     for (const auto& [token, entry] : entries_)
-      if (entry.event == event) found.emplace_back(static_cast<Handler*>(entry.handler.get()));
+      if (entry.event == event)
+        found.push_back(ComPtr<Handler>::share(static_cast<Handler*>(entry.handler.get())));
     return found;
   }
 

@@ -50,7 +50,7 @@ Event readBody(IStream* stream) {
 FakeWebResourceResponse::FakeWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                  LPCWSTR headers)
     : FakeObject({IID_ICoreWebView2WebResourceResponse}),
-      content_(content),
+      content_(ComPtr<IStream>::share(content)),
       status_(status),
       reason_(reason != nullptr ? reason : L""),
       headers_(textOf(headers)) {}
@@ -70,7 +70,7 @@ HRESULT FakeWebResourceResponse::get_Content(IStream** content) {
 
 HRESULT FakeWebResourceResponse::put_Content(IStream* content) {
   record("responsePut", {{"property", "Content"}});
-  content_ = ComPtr<IStream>(content);
+  content_ = ComPtr<IStream>::share(content);
   return S_OK;
 }
 
@@ -158,7 +158,7 @@ Event FakeWebResourceRequestedEventArgs::describeResponse() const {
 
 HRESULT FakeWebResourceRequestedEventArgs::get_Request(ICoreWebView2WebResourceRequest** request) {
   if (request == nullptr) return E_POINTER;
-  *request = ComPtr<ICoreWebView2WebResourceRequest>(request_.get()).detach();
+  *request = ComPtr<ICoreWebView2WebResourceRequest>::share(request_.get()).detach();
   return S_OK;
 }
 
@@ -168,7 +168,7 @@ HRESULT FakeWebResourceRequestedEventArgs::get_Response(ICoreWebView2WebResource
 
 HRESULT FakeWebResourceRequestedEventArgs::put_Response(
     ICoreWebView2WebResourceResponse* response) {
-  response_ = ComPtr<ICoreWebView2WebResourceResponse>(response);
+  response_ = ComPtr<ICoreWebView2WebResourceResponse>::share(response);
   return S_OK;
 }
 
@@ -176,7 +176,7 @@ HRESULT FakeWebResourceRequestedEventArgs::GetDeferral(ICoreWebView2Deferral** d
   if (deferral == nullptr) return E_POINTER;
   record("deferralTaken");
   deferred_ = true;
-  ComPtr<FakeWebResourceRequestedEventArgs> self(this);
+  auto self = ComPtr<FakeWebResourceRequestedEventArgs>::share(this);
   *deferral = new FakeDeferral([self] {
     if (self->answered_) self->answered_();
   });

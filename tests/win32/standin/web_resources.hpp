@@ -6,7 +6,7 @@
 
 #include "fake_object.hpp"
 #include "journal.hpp"
-#include "platform/win32/com_ptr.hpp"
+#include "os/com_ptr_win32.hpp"
 #include "platform/win32/wv2_api.hpp"
 
 namespace corvane::standin {

@@ -1,5 +1,7 @@
 #pragma once
-// Owner of one COM reference.
+// Owner of one COM reference, for the Windows halves in os/ and the backend alike. As with the
+// GLib owners (os/glib_owners_linux.hpp), a raw pointer becomes owned only through adopt() or
+// share(), so every call site says whether the reference it hands over is already counted.
 
 // <windows.h> must come first: the other system headers build on its types.
 #include <windows.h>
@@ -14,8 +16,14 @@ template <class T>
 class ComPtr {
  public:
   ComPtr() = default;
-  // Shares: adds a reference of its own. Use adopt() for a reference already counted for us.
-  explicit ComPtr(T* pointer) : pointer_(pointer) { addRef(); }
+  // Takes over a reference the caller already owns (an [out, retval] result, a new object).
+  static ComPtr adopt(T* pointer) { return ComPtr(pointer); }
+  // Adds a reference of its own to an object someone else keeps (an [in] argument, a member).
+  static ComPtr share(T* pointer) {
+    if (pointer != nullptr) pointer->AddRef();
+    return ComPtr(pointer);
+  }
+
   ComPtr(const ComPtr& other) : pointer_(other.pointer_) { addRef(); }
   ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
   ~ComPtr() { reset(); }
@@ -27,13 +35,6 @@ class ComPtr {
   ComPtr& operator=(ComPtr&& other) noexcept {
     ComPtr(std::move(other)).swap(*this);
     return *this;
-  }
-
-  // Takes over a reference the caller already owns (an [out, retval] result, a new object).
-  static ComPtr adopt(T* pointer) {
-    ComPtr result;
-    result.pointer_ = pointer;
-    return result;
   }
 
   T* get() const { return pointer_; }
@@ -68,6 +69,9 @@ class ComPtr {
   }
 
  private:
+  // Counts nothing: adopt() and share() say whose the reference is.
+  explicit ComPtr(T* pointer) : pointer_(pointer) {}
+
   void addRef() {
     if (pointer_ != nullptr) pointer_->AddRef();
   }
