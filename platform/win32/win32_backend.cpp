@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "os/wide_text.hpp"
-#include "platform/win32/wv2_loader.hpp"
+#include "platform/win32/wv2_runtime/wv2_loader.hpp"
 #include "shell/seam/bridge_transport.hpp"
 #include "shell/seam/exit_status.hpp"
 #include "windows_rules/missing_runtime.hpp"

@@ -16,7 +16,7 @@
 #include "os/com_ptr_win32.hpp"
 #include "os/system_text_win32.hpp"
 #include "platform/win32/win32_menu.hpp"
-#include "platform/win32/wv2_api.hpp"
+#include "platform/win32/wv2_runtime/wv2_api.hpp"
 #include "shell/seam/backend.hpp"
 
 namespace corvane {

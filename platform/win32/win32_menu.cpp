@@ -8,8 +8,8 @@
 #include <string>
 
 #include "os/wide_text.hpp"
-#include "platform/win32/system_export.hpp"
 #include "platform/win32/win32_backend.hpp"
+#include "platform/win32/wv2_runtime/system_export.hpp"
 
 namespace corvane {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "os/wide_text.hpp"
-#include "platform/win32/com_handler.hpp"
 #include "platform/win32/win32_backend.hpp"
+#include "platform/win32/wv2_runtime/com_handler.hpp"
 #include "support/url.hpp"
 
 namespace corvane {

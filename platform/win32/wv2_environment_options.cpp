@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "os/wide_text.hpp"
-#include "platform/win32/com_object.hpp"
 #include "platform/win32/win32_backend.hpp"
+#include "platform/win32/wv2_runtime/com_object.hpp"
 
 namespace corvane {
 namespace {

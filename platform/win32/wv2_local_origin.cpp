@@ -6,7 +6,7 @@
 #include <shlwapi.h>
 
 #include "os/wide_text.hpp"
-#include "platform/win32/com_handler.hpp"
+#include "platform/win32/wv2_runtime/com_handler.hpp"
 
 namespace corvane {
 namespace {

@@ -2,9 +2,9 @@
 // scripts, then the first navigation. Each step completes through a runtime callback on the UI
 // thread; a window closed in between ends the chain.
 #include "os/wide_text.hpp"
-#include "platform/win32/com_handler.hpp"
 #include "platform/win32/win32_backend.hpp"
-#include "platform/win32/wv2_loader.hpp"
+#include "platform/win32/wv2_runtime/com_handler.hpp"
+#include "platform/win32/wv2_runtime/wv2_loader.hpp"
 
 namespace corvane {
 namespace {

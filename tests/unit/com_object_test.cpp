@@ -4,9 +4,9 @@
 #include <string>
 
 #include "os/com_ptr_win32.hpp"
-#include "platform/win32/com_handler.hpp"
-#include "platform/win32/com_object.hpp"
-#include "platform/win32/wv2_api.hpp"
+#include "platform/win32/wv2_runtime/com_handler.hpp"
+#include "platform/win32/wv2_runtime/com_object.hpp"
+#include "platform/win32/wv2_runtime/wv2_api.hpp"
 
 namespace corvane {
 namespace {

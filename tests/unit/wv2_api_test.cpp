@@ -1,4 +1,4 @@
-#include "platform/win32/wv2_api.hpp"
+#include "platform/win32/wv2_runtime/wv2_api.hpp"
 
 #include <gtest/gtest.h>
 

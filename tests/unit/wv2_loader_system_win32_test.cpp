@@ -1,4 +1,4 @@
-#include "platform/win32/wv2_loader_system_win32.hpp"
+#include "platform/win32/wv2_runtime/wv2_loader_system_win32.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/win32/com_handler.hpp"
-#include "platform/win32/wv2_loader.hpp"
+#include "platform/win32/wv2_runtime/com_handler.hpp"
+#include "platform/win32/wv2_runtime/wv2_loader.hpp"
 
 namespace corvane::wv2 {
 namespace {

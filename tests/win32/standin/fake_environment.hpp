@@ -3,7 +3,7 @@
 // program answers requests with.
 
 #include "fake_object.hpp"
-#include "platform/win32/wv2_api.hpp"
+#include "platform/win32/wv2_runtime/wv2_api.hpp"
 #include "subscriptions.hpp"
 
 namespace corvane::standin {

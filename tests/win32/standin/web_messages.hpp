@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fake_object.hpp"
-#include "platform/win32/wv2_api.hpp"
+#include "platform/win32/wv2_runtime/wv2_api.hpp"
 
 namespace corvane::standin {
 

@@ -7,7 +7,7 @@
 #include "fake_object.hpp"
 #include "journal.hpp"
 #include "os/com_ptr_win32.hpp"
-#include "platform/win32/wv2_api.hpp"
+#include "platform/win32/wv2_runtime/wv2_api.hpp"
 
 namespace corvane::standin {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/win32/system_export.hpp"
-#include "platform/win32/wv2_loader_system_win32.hpp"
+#include "platform/win32/wv2_runtime/system_export.hpp"
+#include "platform/win32/wv2_runtime/wv2_loader_system_win32.hpp"
 
 namespace corvane::wv2 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/wv2_loader.hpp"
+#include "platform/win32/wv2_runtime/wv2_loader.hpp"
 
 #include <objbase.h>
 
@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "os/com_ptr_win32.hpp"
-#include "platform/win32/system_export.hpp"
-#include "platform/win32/wv2_loader_system_win32.hpp"
+#include "platform/win32/wv2_runtime/system_export.hpp"
+#include "platform/win32/wv2_runtime/wv2_loader_system_win32.hpp"
 #include "windows_rules/loader_rules.hpp"
 
 namespace corvane::wv2 {

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/win32/com_object.hpp"
+#include "platform/win32/wv2_runtime/com_object.hpp"
 
 namespace corvane {
 

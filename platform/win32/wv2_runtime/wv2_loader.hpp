@@ -2,11 +2,11 @@
 // The program's own WebView2 loader: the two loader entry points the program needs, with the
 // loader DLL's contracts. A WebView2Loader.dll in the program's own folder (never one found
 // through the current folder or PATH) takes over both calls; otherwise the built-in rules
-// (wv2_loader/loader_rules.hpp) choose a runtime and its DLL is loaded directly.
+// (windows_rules/loader_rules.hpp) choose a runtime and its DLL is loaded directly.
 //
 // The program never sets, clears or reads a WEBVIEW2_* variable; only the loader reads them.
 
-#include "platform/win32/wv2_api.hpp"
+#include "platform/win32/wv2_runtime/wv2_api.hpp"
 
 namespace corvane::wv2 {
 
