@@ -91,7 +91,7 @@ TEST(Win32LoaderSystem, ProgramFileAndFiles) {
   Win32LoaderSystem system;
   const std::wstring exe = testExePath();
   EXPECT_EQ(system.exeFolder() + L"\\" + system.exeFileName(), exe);
-  EXPECT_EQ(system.exeFileName(), L"corvane_core_tests.exe");
+  EXPECT_EQ(system.exeFileName(), L"corvane_win32_tests.exe");
   EXPECT_EQ(exePath(), exe);
 
   EXPECT_TRUE(system.fileExists(exe));
