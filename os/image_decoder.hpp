@@ -1,6 +1,6 @@
 #pragma once
 // Pictures from files or bytes, decoded by the system's own decoder (GdkPixbuf on Linux, WIC on
-// Windows). Of an ICO, the largest picture it holds.
+// Windows). Of an ICO, only the largest picture it holds is decoded (icon_directory.hpp).
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +26,8 @@ std::optional<ImageFormat> sniffImageFormat(std::span<const std::uint8_t> bytes)
 using AcceptDimensions = std::function<Result<void>(std::uint64_t width, std::uint64_t height)>;
 
 // Bytes that are not PNG or ICO give "could not decode image: not a PNG or ICO picture"; a
-// picture the system cannot read, or that ends early, "could not decode image: <why>".
+// picture the system cannot read, or that ends early, or an icon whose directory is refused (more
+// than kMaxIconPictures pictures, a picture outside the bytes), "could not decode image: <why>".
 Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes,
                                  const AcceptDimensions& accept);
 

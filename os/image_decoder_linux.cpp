@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "glib_owners_linux.hpp"
+#include "icon_directory.hpp"
 #include "image_decoder.hpp"
 
 namespace corvane {
@@ -13,6 +15,7 @@ constexpr const char* kNotAPicture = "could not decode image: not a PNG or ICO p
 
 struct SizeCheck {
   const AcceptDimensions* accept = nullptr;
+  std::optional<PictureHeader> accepted;  // asked already, from the headers
   std::optional<Error> refused;
   int rowsDecoded = 0;  // the lowest row the loader has filled, plus one
 };
@@ -21,10 +24,13 @@ struct SizeCheck {
 void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
   auto* check = static_cast<SizeCheck*>(data);
   if (check->refused) return;
+  // Asked again only when the loader's picture is not the one the headers described.
+  const bool askedAlready = check->accepted && check->accepted->width == std::uint32_t(width) &&
+                            check->accepted->height == std::uint32_t(height);
   if (width <= 0 || height <= 0) {
     check->refused = makeError(kNotAPicture);
-  } else if (auto ok = (*check->accept)(width, height); !ok) {
-    check->refused = ok.error();
+  } else if (!askedAlready) {
+    if (auto ok = (*check->accept)(width, height); !ok) check->refused = ok.error();
   }
   if (check->refused) gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
@@ -78,12 +84,29 @@ Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes,
                                  const AcceptDimensions& accept) {
   auto format = sniffImageFormat(bytes);
   if (!format) return makeError(kNotAPicture);
+  // Of an icon, only its largest picture reaches the loader: GdkPixbuf's icon loader reads every
+  // picture listed and refuses PNG pictures, which its PNG loader reads.
+  std::optional<PictureHeader> accepted;
+  std::vector<std::uint8_t> singleBitmap;
+  if (*format == ImageFormat::Ico) {
+    auto picture = largestIconPicture(bytes);
+    if (!picture) return picture.error();
+    if (auto ok = accept(picture->header.width, picture->header.height); !ok) return ok.error();
+    accepted = picture->header;
+    if (picture->png) {
+      format = ImageFormat::Png;
+      bytes = picture->bytes;
+    } else {
+      singleBitmap = singlePictureIcon(*picture);
+      bytes = singleBitmap;
+    }
+  }
   GErrorPtr error;
   auto loader = GObjectPtr<GdkPixbufLoader>::adopt(withError(error, [&](GError** raw) {
     return gdk_pixbuf_loader_new_with_type(*format == ImageFormat::Png ? "png" : "ico", raw);
   }));
   if (!loader) return decodeFailure(error);
-  SizeCheck check{&accept, std::nullopt};
+  SizeCheck check{&accept, accepted, std::nullopt};
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &check);
   g_signal_connect(loader.get(), "area-updated", G_CALLBACK(onAreaUpdated), &check);
 
