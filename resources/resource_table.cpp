@@ -1,5 +1,7 @@
 #include "resource_table.hpp"
 
+#include <limits>
+
 namespace corvane {
 namespace {
 
@@ -7,22 +9,75 @@ Error notFound(ResourceId rid) {
   return makeError("resource id " + std::to_string(rid) + " not found");
 }
 
+// The pixels a picture holds, which is what the budget counts.
+std::uint64_t bytesOf(const Resource& resource) {
+  auto* image = std::get_if<std::shared_ptr<ImageData>>(&resource);
+  return image && *image ? (*image)->rgba.size() : 0;
+}
+
+bool isPicture(const Resource& resource) {
+  return std::holds_alternative<std::shared_ptr<ImageData>>(resource);
+}
+
 }  // namespace
+
+Result<void> ResourceTable::checkRoom(const Window* window, std::uint64_t bytes) const {
+  const std::size_t pictures = window ? window->pictures : 0;
+  const std::uint64_t held = window ? window->pictureBytes : 0;
+  if (pictures >= budget_.pictures)
+    return makeError("too many pictures in this window: the limit is " +
+                     std::to_string(budget_.pictures) + "; close some with resources.close");
+  // Added without overflowing: the text names the total the window would hold.
+  const std::uint64_t total = bytes > std::numeric_limits<std::uint64_t>::max() - held
+                                  ? std::numeric_limits<std::uint64_t>::max()
+                                  : held + bytes;
+  if (total > budget_.bytes)
+    return makeError("too many picture bytes in this window: its pictures would hold " +
+                     std::to_string(total) + " bytes, the limit is " +
+                     std::to_string(budget_.bytes) + "; close some with resources.close");
+  return {};
+}
+
+ResourceId ResourceTable::addLocked(const std::string& windowLabel, Resource resource) {
+  const ResourceId rid = next_++;
+  if (auto* node = std::get_if<std::shared_ptr<MenuNode>>(&resource)) (*node)->rid = rid;
+  Window& window = windows_[windowLabel];
+  if (isPicture(resource)) {
+    ++window.pictures;
+    window.pictureBytes += bytesOf(resource);
+  }
+  window.held.emplace(rid, std::move(resource));
+  return rid;
+}
 
 ResourceId ResourceTable::add(const std::string& windowLabel, Resource resource) {
   std::lock_guard lock(mutex_);
-  const ResourceId rid = next_++;
-  if (auto* node = std::get_if<std::shared_ptr<MenuNode>>(&resource)) (*node)->rid = rid;
-  windows_[windowLabel].emplace(rid, std::move(resource));
-  return rid;
+  return addLocked(windowLabel, std::move(resource));
+}
+
+Result<void> ResourceTable::checkPictureRoom(const std::string& windowLabel,
+                                             std::uint64_t bytes) const {
+  std::lock_guard lock(mutex_);
+  auto window = windows_.find(windowLabel);
+  return checkRoom(window == windows_.end() ? nullptr : &window->second, bytes);
+}
+
+Result<ResourceId> ResourceTable::addPicture(const std::string& windowLabel,
+                                             std::shared_ptr<ImageData> image) {
+  const std::uint64_t bytes = image ? image->rgba.size() : 0;
+  std::lock_guard lock(mutex_);
+  auto window = windows_.find(windowLabel);
+  if (auto room = checkRoom(window == windows_.end() ? nullptr : &window->second, bytes); !room)
+    return room.error();
+  return addLocked(windowLabel, std::move(image));
 }
 
 Result<Resource> ResourceTable::get(const std::string& windowLabel, ResourceId rid) const {
   std::lock_guard lock(mutex_);
   auto window = windows_.find(windowLabel);
   if (window == windows_.end()) return notFound(rid);
-  auto found = window->second.find(rid);
-  if (found == window->second.end()) return notFound(rid);
+  auto found = window->second.held.find(rid);
+  if (found == window->second.held.end()) return notFound(rid);
   return found->second;
 }
 
@@ -46,21 +101,53 @@ Result<std::shared_ptr<MenuNode>> ResourceTable::menuNode(const std::string& win
 }
 
 Result<void> ResourceTable::close(const std::string& windowLabel, ResourceId rid) {
-  std::lock_guard lock(mutex_);
-  auto window = windows_.find(windowLabel);
-  if (window == windows_.end() || window->second.erase(rid) == 0) return notFound(rid);
+  Resource closed;
+  {
+    std::lock_guard lock(mutex_);
+    auto window = windows_.find(windowLabel);
+    if (window == windows_.end()) return notFound(rid);
+    auto found = window->second.held.find(rid);
+    if (found == window->second.held.end()) return notFound(rid);
+    // A picture a menu still shows as an icon is the menu's from now on: the budget counts only
+    // what this table holds.
+    if (isPicture(found->second)) {
+      --window->second.pictures;
+      window->second.pictureBytes -= bytesOf(found->second);
+    }
+    closed = std::move(found->second);
+    window->second.held.erase(found);
+  }
+  // Freed outside the lock: a large picture or menu tree takes a while to let go of.
   return {};
 }
 
 void ResourceTable::forgetWindow(const std::string& windowLabel) {
-  std::lock_guard lock(mutex_);
-  windows_.erase(windowLabel);
+  Window forgotten;
+  {
+    std::lock_guard lock(mutex_);
+    auto window = windows_.find(windowLabel);
+    if (window == windows_.end()) return;
+    forgotten = std::move(window->second);
+    windows_.erase(window);
+  }
 }
 
 std::size_t ResourceTable::count(const std::string& windowLabel) const {
   std::lock_guard lock(mutex_);
   auto window = windows_.find(windowLabel);
-  return window == windows_.end() ? 0 : window->second.size();
+  return window == windows_.end() ? 0 : window->second.held.size();
+}
+
+std::size_t ResourceTable::pictureCount(const std::string& windowLabel) const {
+  std::lock_guard lock(mutex_);
+  auto window = windows_.find(windowLabel);
+  return window == windows_.end() ? 0 : window->second.pictures;
+}
+
+std::uint64_t ResourceTable::pictureBytes(const std::string& windowLabel) const {
+  std::lock_guard lock(mutex_);
+  auto window = windows_.find(windowLabel);
+  return window == windows_.end() ? 0 : window->second.pictureBytes;
 }
 
 }  // namespace corvane

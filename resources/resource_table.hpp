@@ -3,6 +3,9 @@
 // pages pass back. A window's page reaches only its own window's resources; an id is never
 // handed out twice, so a freed id or another window's id is simply not found. Any thread: pictures
 // are decoded on workers. Menu nodes themselves are changed on the UI thread only.
+//
+// Pictures are large and cheap to ask for, so each window's page may hold only so many of them,
+// and only so many bytes of pixels, at a time; closing one or starting a new document makes room.
 
 #include <cstdint>
 #include <map>
@@ -19,9 +22,34 @@ namespace corvane {
 
 using Resource = std::variant<std::shared_ptr<ImageData>, std::shared_ptr<MenuNode>>;
 
+// What one window's page may hold in pictures at a time: enough for the icons and images of a real
+// page, and bytes for two pictures of the largest size a page may make (8192 x 4096, 128 MiB).
+inline constexpr std::size_t kMaxPicturesPerWindow = 64;
+inline constexpr std::uint64_t kMaxPictureBytesPerWindow = 256ull << 20;
+static_assert(kMaxPictureBytesPerWindow >= kMaxImagePixels * 4,
+              "a window must be able to hold the largest picture a page may make");
+
+struct PictureBudget {
+  std::size_t pictures = kMaxPicturesPerWindow;
+  std::uint64_t bytes = kMaxPictureBytesPerWindow;
+};
+
 class ResourceTable {
  public:
+  explicit ResourceTable(PictureBudget budget = {}) : budget_(budget) {}
+
+  // Never refused; a picture added here counts against its window's budget all the same. Pages'
+  // pictures come in through addPicture.
   ResourceId add(const std::string& windowLabel, Resource resource);
+  // Whether a picture of `bytes` bytes of pixels would fit the window's budget now: asked before
+  // a picture is copied or decoded, so that a page over its budget costs no pixel memory.
+  // "too many pictures in this window: the limit is <n>; close some with resources.close", or
+  // "too many picture bytes in this window: its pictures would hold <b> bytes, the limit is
+  // <m>; close some with resources.close".
+  Result<void> checkPictureRoom(const std::string& windowLabel, std::uint64_t bytes) const;
+  // Adds a page's picture if it fits, checked and added under one lock: two workers that both
+  // passed checkPictureRoom cannot both take the last room. Same refusals.
+  Result<ResourceId> addPicture(const std::string& windowLabel, std::shared_ptr<ImageData> image);
   // "resource id <n> not found" when the window holds no resource under that id.
   Result<Resource> get(const std::string& windowLabel, ResourceId rid) const;
   // "resource id <n> is not an image" / "... is not a menu or menu item" for the other kind.
@@ -32,14 +60,27 @@ class ResourceTable {
   // A new document in the window starts with nothing.
   void forgetWindow(const std::string& windowLabel);
   std::size_t count(const std::string& windowLabel) const;
+  // The pictures the table holds for the window, and their bytes of pixels.
+  std::size_t pictureCount(const std::string& windowLabel) const;
+  std::uint64_t pictureBytes(const std::string& windowLabel) const;
 
  private:
+  struct Window {
+    std::map<ResourceId, Resource> held;
+    std::size_t pictures = 0;
+    std::uint64_t pictureBytes = 0;
+  };
+
+  Result<void> checkRoom(const Window* window, std::uint64_t bytes) const;
+  ResourceId addLocked(const std::string& windowLabel, Resource resource);
+
   template <class T>
   Result<std::shared_ptr<T>> typed(const std::string& windowLabel, ResourceId rid,
                                    const char* kind) const;
 
   mutable std::mutex mutex_;
-  std::map<std::string, std::map<ResourceId, Resource>> windows_;
+  const PictureBudget budget_;
+  std::map<std::string, Window> windows_;
   ResourceId next_ = 1;
 };
 

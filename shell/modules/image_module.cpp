@@ -60,8 +60,19 @@ Result<std::vector<std::uint8_t>> readPictureFile(const std::string& text) {
   return bytes;
 }
 
-Result<ImageData> decode(std::span<const std::uint8_t> bytes) {
-  auto decoded = decodeImage(bytes, checkImageDimensions);
+// The bytes of pixels a picture of these dimensions holds; only for dimensions already checked,
+// which keeps the product far from overflowing.
+std::uint64_t pictureBytes(std::uint64_t width, std::uint64_t height) { return width * height * 4; }
+
+// Refused before the decoder takes pixel memory: too large for any page, or more than the
+// window's pictures have room for.
+Result<ImageData> decode(const ResourceTable& resources, const std::string& windowLabel,
+                         std::span<const std::uint8_t> bytes) {
+  auto accept = [&](std::uint64_t width, std::uint64_t height) -> Result<void> {
+    if (auto ok = checkImageDimensions(width, height); !ok) return ok;
+    return resources.checkPictureRoom(windowLabel, pictureBytes(width, height));
+  };
+  auto decoded = decodeImage(bytes, accept);
   if (!decoded) return decoded.error();
   // The decoder asked first; this also checks that the pixels fill the picture.
   return makeImage(decoded->width, decoded->height, std::move(decoded->rgba));
@@ -77,33 +88,46 @@ Module imageModule(const ModuleServices& services) {
   auto add = [&](const char* name, std::function<CommandResult(const CommandCall&)> run) {
     module.commands.emplace(name, Command{CommandThread::Worker, std::move(run)});
   };
+  // The window's budget was asked before the pixels were made; it is asked again as the picture
+  // goes in, since other workers may have added pictures meanwhile.
   auto keep = [&resources](const CommandCall& call, Result<ImageData> image) -> CommandResult {
     if (!image) return image.error();
-    return resources.add(call.windowLabel, std::make_shared<ImageData>(std::move(*image)));
+    auto rid =
+        resources.addPicture(call.windowLabel, std::make_shared<ImageData>(std::move(*image)));
+    if (!rid) return rid.error();
+    return *rid;
+  };
+  // A window with no room for another picture, whatever its size, refuses before any work.
+  auto room = [&resources](const CommandCall& call) {
+    return resources.checkPictureRoom(call.windowLabel, 0);
   };
 
-  add("new", [keep](const CommandCall& call) -> CommandResult {
+  add("new", [&resources, keep](const CommandCall& call) -> CommandResult {
     auto width = unsignedArg(call, "width");
     if (!width) return width.error();
     auto height = unsignedArg(call, "height");
     if (!height) return height.error();
     // Refused before the pixel list is copied.
     if (auto ok = checkImageDimensions(*width, *height); !ok) return ok.error();
+    if (auto ok = resources.checkPictureRoom(call.windowLabel, pictureBytes(*width, *height)); !ok)
+      return ok.error();
     auto rgba = bytesArg(call, "rgba");
     if (!rgba) return rgba.error();
     return keep(call, makeImage(*width, *height, std::move(*rgba)));
   });
-  add("from_bytes", [keep](const CommandCall& call) -> CommandResult {
+  add("from_bytes", [&resources, keep, room](const CommandCall& call) -> CommandResult {
+    if (auto ok = room(call); !ok) return ok.error();
     auto bytes = bytesArg(call, "bytes");
     if (!bytes) return bytes.error();
-    return keep(call, decode(*bytes));
+    return keep(call, decode(resources, call.windowLabel, *bytes));
   });
-  add("from_path", [keep](const CommandCall& call) -> CommandResult {
+  add("from_path", [&resources, keep, room](const CommandCall& call) -> CommandResult {
     auto path = stringArg(call, "path");
     if (!path) return path.error();
+    if (auto ok = room(call); !ok) return ok.error();
     auto bytes = readPictureFile(*path);
     if (!bytes) return bytes.error();
-    return keep(call, decode(*bytes));
+    return keep(call, decode(resources, call.windowLabel, *bytes));
   });
   add("rgba", [&resources](const CommandCall& call) -> CommandResult {
     auto rid = unsignedArg(call, "rid");

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "links/opener_module.hpp"
 #include "png_writer.hpp"
 #include "shell/modules/menu_host.hpp"
@@ -33,11 +38,12 @@ class WindowedBackend final : public StubBackend {
 
 class BuiltInModules : public ::testing::Test {
  protected:
-  BuiltInModules()
+  explicit BuiltInModules(PictureBudget budget = {})
       : context_(*buildShellContext(compiledInAssetTable())),
         events_([this](const std::string& label, const std::string& script) {
           backend_.runScript(label, script);
         }),
+        resources_(budget),
         menus_(backend_, events_),
         modules_(builtInModules({context_, backend_, events_, resources_, menus_})) {}
 
@@ -206,6 +212,204 @@ TEST_F(BuiltInModules, PictureErrors) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(call(c.command, c.args), (json{"err", c.error})) << c.command << " " << c.args;
+}
+
+std::string tooManyPictures(std::size_t limit) {
+  return "too many pictures in this window: the limit is " + std::to_string(limit) +
+         "; close some with resources.close";
+}
+
+std::string tooManyPictureBytes(std::uint64_t total, std::uint64_t limit) {
+  return "too many picture bytes in this window: its pictures would hold " + std::to_string(total) +
+         " bytes, the limit is " + std::to_string(limit) + "; close some with resources.close";
+}
+
+json pixels(std::uint32_t width, std::uint32_t height) {
+  return json(std::vector<std::uint8_t>(std::size_t{width} * height * 4, 7));
+}
+
+TEST_F(BuiltInModules, AWindowHoldsAtMost64PicturesUntilItClosesSome) {
+  const std::string picture =
+      (std::filesystem::temp_directory_path() /
+       ("corvane-budget-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+        ".png"))
+          .string();
+  {
+    const auto png = testing_png::png(1, 1, {1, 2, 3, 4});
+    std::ofstream(picture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  }
+  std::vector<json> rids;
+  for (std::size_t i = 0; i < kMaxPicturesPerWindow; ++i)
+    rids.push_back(ok("image|new", {{"rgba", pixels(1, 1)}, {"width", 1}, {"height", 1}}));
+  EXPECT_EQ(resources_.pictureCount("main"), 64u);
+  EXPECT_EQ(resources_.pictureBytes("main"), 64u * 4);
+
+  // The 65th is refused however it is made, before its pixels are read, copied or decoded: the
+  // missing file and the empty pixel list would otherwise be refused for themselves.
+  struct Case {
+    const char* command;
+    json args;
+  };
+  const Case past[] = {
+      {"image|new", {{"rgba", pixels(1, 1)}, {"width", 1}, {"height", 1}}},
+      {"image|new", {{"rgba", json::array()}, {"width", 1}, {"height", 1}}},
+      {"image|from_bytes", {{"bytes", testing_png::png(1, 1, {1, 2, 3, 4})}}},
+      {"image|from_path", {{"path", picture}}},
+      {"image|from_path", {{"path", picture + ".missing"}}},
+  };
+  for (const Case& c : past)
+    EXPECT_EQ(call(c.command, c.args), (json{"err", tooManyPictures(64)})) << c.command << c.args;
+  EXPECT_EQ(resources_.pictureCount("main"), 64u);
+
+  // Menus are not pictures; another window has a budget of its own.
+  ok("menu|new", {{"kind", "MenuItem"}});
+  EXPECT_EQ(call("image|from_path", {{"path", picture}}, "other")[0], "ok");
+
+  // Closing one makes room for exactly one.
+  ok("resources|close", {{"rid", rids[10]}});
+  EXPECT_EQ(resources_.pictureCount("main"), 63u);
+  ok("image|from_path", {{"path", picture}});
+  EXPECT_EQ(call("image|from_bytes", {{"bytes", testing_png::png(1, 1, {1, 2, 3, 4})}}),
+            (json{"err", tooManyPictures(64)}));
+
+  // A new document starts with all the room.
+  resources_.forgetWindow("main");
+  EXPECT_EQ(resources_.pictureCount("main"), 0u);
+  EXPECT_EQ(resources_.pictureBytes("main"), 0u);
+  EXPECT_EQ(resources_.pictureCount("other"), 1u);
+  ok("image|from_path", {{"path", picture}});
+  std::filesystem::remove(picture);
+}
+
+// Small numbers, so that the edges of the byte budget are cheap to reach.
+class SmallPictureBudget : public BuiltInModules {
+ protected:
+  SmallPictureBudget() : BuiltInModules(PictureBudget{3, 64}) {}
+};
+
+TEST_F(SmallPictureBudget, BytesAndCountAtAndPastTheirLimits) {
+  ok("image|new", {{"rgba", pixels(2, 2)}, {"width", 2}, {"height", 2}});
+  const json second = ok("image|new", {{"rgba", pixels(4, 2)}, {"width", 4}, {"height", 2}});
+  ASSERT_EQ(resources_.pictureBytes("main"), 48u);
+
+  // 48 bytes held; a third picture of 16 fills the budget exactly. Each refusal past it comes
+  // before the pixels are copied or decoded, which would otherwise be refused for themselves.
+  const auto shortPng = testing_png::png(3, 2, {1, 2, 3, 4}, 1, 1);
+  struct Case {
+    const char* what;
+    const char* command;
+    json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"exactly at the byte limit, then the pixels' own error",
+       "image|new",
+       {{"rgba", json::array()}, {"width", 2}, {"height", 2}},
+       "image data is 0 bytes, a 2x2 RGBA image needs 16"},
+      {"past the byte limit, before the copy",
+       "image|new",
+       {{"rgba", json::array()}, {"width", 3}, {"height", 2}},
+       tooManyPictureBytes(72, 64)},
+      {"one pixel past",
+       "image|new",
+       {{"rgba", pixels(17, 1)}, {"width", 17}, {"height", 1}},
+       tooManyPictureBytes(116, 64)},
+      {"past the byte limit, from the header before decoding",
+       "image|from_bytes",
+       {{"bytes", shortPng}},
+       tooManyPictureBytes(72, 64)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(call(c.command, c.args), (json{"err", c.error})) << c.what;
+
+  ok("image|from_bytes",
+     {{"bytes", testing_png::png(2, 2, pixels(2, 2).get<std::vector<std::uint8_t>>())}});
+  EXPECT_EQ(resources_.pictureCount("main"), 3u);
+  EXPECT_EQ(resources_.pictureBytes("main"), 64u);
+  // Full on both counts: the count is named first.
+  EXPECT_EQ(call("image|new", {{"rgba", pixels(1, 1)}, {"width", 1}, {"height", 1}}),
+            (json{"err", tooManyPictures(3)}));
+
+  // A picture a menu shows as an icon is the menu's once the page closes it: the table no longer
+  // counts it, and the menu still shows it.
+  const json icon = ok("menu|new", {{"kind", "Icon"}, {"options", {{"icon", second}}}});
+  ok("resources|close", {{"rid", second}});
+  EXPECT_EQ(resources_.pictureCount("main"), 2u);
+  EXPECT_EQ(resources_.pictureBytes("main"), 32u);
+  auto iconNode = resources_.menuNode("main", icon[0].get<ResourceId>());
+  ASSERT_TRUE(iconNode.ok());
+  EXPECT_EQ((*iconNode)->icon->width, 4u);
+  ok("image|new", {{"rgba", pixels(4, 2)}, {"width", 4}, {"height", 2}});
+  EXPECT_EQ(call("image|new", {{"rgba", pixels(1, 1)}, {"width", 1}, {"height", 1}}),
+            (json{"err", tooManyPictures(3)}));
+}
+
+TEST(PictureBudget, TheLargestPictureFitsTwiceAndNotOneByteMore) {
+  const std::uint64_t largest = kMaxImagePixels * 4;
+  ResourceTable table;
+  struct Case {
+    std::uint64_t bytes;
+    std::string error;  // empty: room
+  };
+  const Case cases[] = {
+      {0, ""},
+      {largest, ""},
+      {2 * largest, ""},
+      {2 * largest + 1, tooManyPictureBytes(2 * largest + 1, 256ull << 20)},
+      {~0ull, tooManyPictureBytes(~0ull, 256ull << 20)},
+  };
+  for (const Case& c : cases) {
+    Result<void> room = table.checkPictureRoom("main", c.bytes);
+    EXPECT_EQ(room.ok() ? "" : room.error().message, c.error) << c.bytes;
+  }
+  // Once something is held, the total named is what the window would hold, without wrapping.
+  table.add("main", std::make_shared<ImageData>(ImageData{1, 1, {1, 2, 3, 4}}));
+  EXPECT_EQ(table.checkPictureRoom("main", ~0ull).error().message,
+            tooManyPictureBytes(~0ull, 256ull << 20));
+  EXPECT_EQ(table.checkPictureRoom("main", 2 * largest - 3).error().message,
+            tooManyPictureBytes(2 * largest + 1, 256ull << 20));
+}
+
+// Two workers that both saw room for one more picture: only one of them gets it in, at the count
+// edge and at the byte edge alike.
+TEST(PictureBudget, TwoWorkersAtTheEdgeCannotBothGetIn) {
+  struct Case {
+    const char* what;
+    PictureBudget budget;
+    std::size_t heldPictures;  // of 4 bytes each
+    std::uint32_t addedWidth;  // of one row
+  };
+  const Case cases[] = {
+      {"the last picture", {3, 1000}, 2, 1},
+      {"the last bytes", {10, 16}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 100; ++round) {
+      ResourceTable table(c.budget);
+      for (std::size_t i = 0; i < c.heldPictures; ++i)
+        ASSERT_TRUE(
+            table.addPicture("main", std::make_shared<ImageData>(ImageData{1, 1, {0, 0, 0, 0}}))
+                .ok());
+      const std::uint64_t bytes = std::uint64_t{c.addedWidth} * 4;
+      ASSERT_TRUE(table.checkPictureRoom("main", bytes).ok()) << c.what;
+      std::atomic<int> ready{0};
+      std::atomic<int> added{0};
+      auto worker = [&] {
+        auto image = std::make_shared<ImageData>(
+            ImageData{c.addedWidth, 1, std::vector<std::uint8_t>(bytes, 9)});
+        ++ready;
+        while (ready.load() < 2) {
+        }
+        if (table.addPicture("main", std::move(image)).ok()) ++added;
+      };
+      std::thread one(worker), two(worker);
+      one.join();
+      two.join();
+      ASSERT_EQ(added.load(), 1) << c.what << " in round " << round;
+      ASSERT_EQ(table.pictureCount("main"), c.heldPictures + 1) << c.what;
+      ASSERT_EQ(table.pictureBytes("main"), c.heldPictures * 4 + bytes) << c.what;
+    }
+  }
 }
 
 TEST_F(BuiltInModules, AcceleratorsParseOrSayWhy) {
