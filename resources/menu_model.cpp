@@ -1,6 +1,8 @@
 #include "menu_model.hpp"
 
+#include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace corvane {
 namespace {
@@ -40,6 +42,45 @@ bool contains(const MenuNode& menu, const MenuNode& wanted) {
   for (const auto& item : menu.items)
     if (contains(*item, wanted)) return true;
   return false;
+}
+
+using NodeSet = std::unordered_set<const MenuNode*>;
+
+// Adds `node` and every menu above it, through every menu that holds it, to `seen`; stops early
+// and answers true on meeting one of `wanted`. Each node is visited once, however it is held.
+bool climb(const MenuNode& node, NodeSet& seen, const NodeSet& wanted) {
+  if (!seen.insert(&node).second) return false;
+  std::vector<const MenuNode*> pending{&node};
+  while (!pending.empty()) {
+    const MenuNode* at = pending.back();
+    pending.pop_back();
+    if (wanted.contains(at)) return true;
+    for (const auto& weak : at->holders)
+      if (auto holder = weak.lock(); holder && seen.insert(holder.get()).second)
+        pending.push_back(holder.get());
+  }
+  return false;
+}
+
+enum class Shared { Nothing, TheItem, Below };
+
+// Whether any node of `item`'s tree is already reachable from one of `taken`: the node itself,
+// or a menu above it, is one of them.
+Shared sharedWith(const MenuNode& item, const NodeSet& taken) {
+  NodeSet climbed;
+  if (climb(item, climbed, taken)) return Shared::TheItem;
+  NodeSet below{&item};
+  std::vector<const MenuNode*> pending{&item};
+  while (!pending.empty()) {
+    const MenuNode* at = pending.back();
+    pending.pop_back();
+    for (const auto& child : at->items) {
+      if (!below.insert(child.get()).second) continue;
+      if (climb(*child, climbed, taken)) return Shared::Below;
+      pending.push_back(child.get());
+    }
+  }
+  return Shared::Nothing;
 }
 
 MenuEntry snapshot(const MenuNode& node) {
@@ -82,13 +123,53 @@ std::optional<Accelerator> predefinedAccelerator(PredefinedItem item) {
   return accelerator ? std::optional<Accelerator>(*accelerator) : std::nullopt;
 }
 
-Result<void> checkCanHold(const MenuNode& menu, const MenuNode& item) {
+Result<void> checkCanHold(const MenuNode& menu, const MenuNode& item,
+                          std::span<const std::shared_ptr<MenuNode>> alongside) {
   if (!menu.holdsItems())
     return makeError("a " + std::string(kindName(menu.kind)) + " holds no items");
   if (item.kind == MenuKind::Menu)
     return makeError("a Menu cannot go into another menu; use a Submenu");
   if (contains(item, menu)) return makeError("a menu cannot go into itself");
+  // Every node already in the tree is under one of these: the menu, the menus above it, or the
+  // items going in with this one. A node of the item's tree under one of them would then be
+  // listed twice.
+  NodeSet taken;
+  climb(menu, taken, {});
+  for (const auto& other : alongside) taken.insert(other.get());
+  switch (sharedWith(item, taken)) {
+    case Shared::Nothing:
+      return {};
+    case Shared::TheItem:
+      return makeError("the item is already in this menu");
+    case Shared::Below:
+      return makeError("the submenu holds an item that is already in this menu");
+  }
   return {};
+}
+
+void insertItems(MenuNode& menu, std::size_t position,
+                 std::span<const std::shared_ptr<MenuNode>> items) {
+  const std::weak_ptr<MenuNode> holder = menu.weak_from_this();
+  for (const auto& item : items) {
+    // Holders that are gone are dropped here, so the list stays as long as the live ones.
+    std::erase_if(item->holders,
+                  [](const std::weak_ptr<MenuNode>& weak) { return weak.expired(); });
+    item->holders.push_back(holder);
+  }
+  position = std::min(position, menu.items.size());
+  menu.items.insert(menu.items.begin() + static_cast<std::ptrdiff_t>(position), items.begin(),
+                    items.end());
+}
+
+std::shared_ptr<MenuNode> removeItemAt(MenuNode& menu, std::size_t position) {
+  std::shared_ptr<MenuNode> removed = menu.items[position];
+  menu.items.erase(menu.items.begin() + static_cast<std::ptrdiff_t>(position));
+  auto& holders = removed->holders;
+  auto mine =
+      std::find_if(holders.begin(), holders.end(),
+                   [&](const std::weak_ptr<MenuNode>& weak) { return weak.lock().get() == &menu; });
+  if (mine != holders.end()) holders.erase(mine);
+  return removed;
 }
 
 std::vector<MenuEntry> snapshotItems(const MenuNode& menu) {

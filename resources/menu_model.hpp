@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,9 @@ std::optional<PredefinedItem> predefinedFromName(std::string_view name);
 std::string predefinedText(PredefinedItem item);
 std::optional<Accelerator> predefinedAccelerator(PredefinedItem item);
 
-struct MenuNode {
+// Nodes live in shared pointers: a node remembers the menus that hold it, which is how a menu
+// finds the whole tree it is part of.
+struct MenuNode : std::enable_shared_from_this<MenuNode> {
   ResourceId rid = 0;
   MenuKind kind = MenuKind::MenuItem;
   std::string id;  // the page's own id for the node, reported back on activation
@@ -52,14 +55,26 @@ struct MenuNode {
   std::optional<Accelerator> accelerator;
   std::shared_ptr<const ImageData> icon;
   PredefinedItem predefined = PredefinedItem::Separator;
-  std::vector<std::shared_ptr<MenuNode>> items;  // Menu and Submenu only
+  std::vector<std::shared_ptr<MenuNode>> items;  // Menu and Submenu only; changed through
+                                                 // insertItems and removeItemAt
+  std::vector<std::weak_ptr<MenuNode>> holders;  // the menus whose items hold this node
 
   bool holdsItems() const { return kind == MenuKind::Menu || kind == MenuKind::Submenu; }
 };
 
-// Whether `item` may go into `menu`: only items and submenus go into menus, and no menu may
-// end up inside itself.
-Result<void> checkCanHold(const MenuNode& menu, const MenuNode& item);
+// Whether `item` may go into `menu` together with `alongside`, the items already accepted for the
+// same call: only items and submenus go into menus, no menu may end up inside itself, and a node
+// appears in a menu tree (the topmost menus above `menu` and everything under them) only once.
+// Were a node listed twice, a page could double a tree with each level it adds, and showing it
+// would take time and memory far beyond what the page built.
+// "the item is already in this menu" / "the submenu holds an item that is already in this menu".
+Result<void> checkCanHold(const MenuNode& menu, const MenuNode& item,
+                          std::span<const std::shared_ptr<MenuNode>> alongside = {});
+// Puts checked items into `menu` at `position` (at most its end), each remembering its new holder.
+void insertItems(MenuNode& menu, std::size_t position,
+                 std::span<const std::shared_ptr<MenuNode>> items);
+// Takes the item at `position` (which must be one of the menu's) out of `menu`.
+std::shared_ptr<MenuNode> removeItemAt(MenuNode& menu, std::size_t position);
 
 // What a backend shows: one entry per item, submenus with their entries. Separators carry only
 // their kind. Icons are shared with the resource table, so they live as long as the snapshot.

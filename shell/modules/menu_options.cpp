@@ -1,6 +1,5 @@
 #include "shell/modules/menu_commands.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -142,13 +141,11 @@ Result<void> addMenuItems(ResourceTable& resources, const CommandCall& call, std
   for (const nlohmann::json& item : list) {
     auto resolved = itemFrom(resources, call, key, item);
     if (!resolved) return resolved.error();
-    if (auto ok = checkCanHold(menu, **resolved); !ok)
+    if (auto ok = checkCanHold(menu, **resolved, adding); !ok)
       return invalidArgs(call, key, ok.error().message);
     adding.push_back(*resolved);
   }
-  position = std::min(position, menu.items.size());
-  menu.items.insert(menu.items.begin() + static_cast<std::ptrdiff_t>(position), adding.begin(),
-                    adding.end());
+  insertItems(menu, position, adding);
   return {};
 }
 

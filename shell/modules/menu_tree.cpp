@@ -72,10 +72,10 @@ CommandResult removeMenuItem(ResourceTable& resources, const CommandCall& call) 
   if (!target) return target.error();
   auto item = menuNodeArg(resources, call, "item");
   if (!item) return item.error();
-  auto& items = (*target)->items;
+  const auto& items = (*target)->items;
   auto found = std::find(items.begin(), items.end(), *item);
   if (found == items.end()) return invalidArgs(call, "item", "the item is not in this menu");
-  items.erase(found);
+  removeItemAt(**target, static_cast<std::size_t>(found - items.begin()));
   return nullptr;
 }
 
@@ -85,10 +85,8 @@ CommandResult removeMenuItemAt(ResourceTable& resources, const CommandCall& call
   if (!target) return target.error();
   auto position = unsignedArg(call, "position");
   if (!position) return position.error();
-  auto& items = (*target)->items;
-  if (*position >= items.size()) return nullptr;
-  MenuNodePtr removed = items[*position];
-  items.erase(items.begin() + *position);
+  if (*position >= (*target)->items.size()) return nullptr;
+  MenuNodePtr removed = removeItemAt(**target, *position);
   return describeMenuNode(*removed);
 }
 

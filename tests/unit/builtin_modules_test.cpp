@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "links/opener_module.hpp"
@@ -654,6 +655,138 @@ TEST_F(BuiltInModules, MenuCommandsRefuseWhatTheyCannotDo) {
   // A failed call changed nothing.
   EXPECT_EQ(ok("menu|items", {{"rid", sub[0]}}), json::array());
   EXPECT_TRUE(backend_.calls.popups.empty());
+}
+
+TEST_F(BuiltInModules, AnItemAppearsInAMenuTreeOnlyOnce) {
+  auto make = [&](const char* kind, json options = json::object()) {
+    return ok("menu|new", {{"kind", kind}, {"options", std::move(options)}})[0];
+  };
+  // bar: [file: [open], edit]; loose: [shared], a tree of its own.
+  const json open = make("MenuItem", {{"text", "Open"}});
+  const json file = make("Submenu", {{"text", "File"}, {"items", {open}}});
+  const json edit = make("Submenu", {{"text", "Edit"}});
+  const json bar = make("Menu", {{"items", {file, edit}}});
+  const json shared = make("MenuItem", {{"text", "Shared"}});
+  const json loose = make("Submenu", {{"text", "Loose"}, {"items", {shared}}});
+  const json fresh = make("MenuItem", {{"text", "Fresh"}});
+  const json inner = make("MenuItem", {{"text", "Inner"}});
+  const json other = make("Submenu", {{"text", "Other"}, {"items", {inner}}});
+  // The same item in two separate trees is no repetition.
+  ok("menu|append", {{"rid", edit}, {"items", shared}});
+
+  const std::string already = "the item is already in this menu";
+  const std::string holds = "the submenu holds an item that is already in this menu";
+  struct Case {
+    const char* what;
+    const char* command;
+    json args;
+    std::string why;  // after "invalid args `<key>` for command `<command>`: "
+  };
+  const Case cases[] = {
+      {"directly, again", "menu|append", {{"rid", file}, {"items", open}}, already},
+      {"prepended", "menu|prepend", {{"rid", file}, {"items", open}}, already},
+      {"inserted", "menu|insert", {{"rid", file}, {"items", open}, {"position", 0}}, already},
+      {"into the menu above the one holding it",
+       "menu|append",
+       {{"rid", bar}, {"items", open}},
+       already},
+      {"into a sibling submenu", "menu|append", {{"rid", edit}, {"items", open}}, already},
+      {"a submenu into its own menu again",
+       "menu|append",
+       {{"rid", bar}, {"items", edit}},
+       already},
+      {"twice in one call", "menu|append", {{"rid", edit}, {"items", {fresh, fresh}}}, already},
+      {"a submenu and its own item in one call",
+       "menu|append",
+       {{"rid", edit}, {"items", {other, inner}}},
+       already},
+      {"an item and a submenu holding it in one call",
+       "menu|append",
+       {{"rid", file}, {"items", {fresh, inner, other}}},
+       holds},
+      {"a submenu sharing an item with the tree",
+       "menu|append",
+       {{"rid", bar}, {"items", loose}},
+       holds},
+      {"a submenu sharing an item, nested",
+       "menu|append",
+       {{"rid", file}, {"items", loose}},
+       holds},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.command).substr(5);
+    EXPECT_EQ(call(c.command, c.args),
+              (json{"err", "invalid args `items` for command `" + name + "`: " + c.why}))
+        << c.what;
+  }
+  // At creation, the items given are held to the same rule.
+  EXPECT_EQ(call("menu|new", {{"kind", "Submenu"}, {"options", {{"items", {fresh, fresh}}}}}),
+            (json{"err", "invalid args `options` for command `new`: " + already}));
+  EXPECT_EQ(call("menu|new", {{"kind", "Menu"}, {"options", {{"items", {other, inner}}}}}),
+            (json{"err", "invalid args `options` for command `new`: " + already}));
+  EXPECT_EQ(call("menu|new", {{"kind", "Menu"}, {"options", {{"items", {inner, other}}}}}),
+            (json{"err", "invalid args `options` for command `new`: " + holds}));
+  // A refused call changed nothing.
+  const auto listed = [&](const json& rid) { return ok("menu|items", {{"rid", rid}}); };
+  EXPECT_EQ(listed(bar), (json{{file, "Submenu"}, {edit, "Submenu"}}));
+  EXPECT_EQ(listed(file), (json{{open, "MenuItem"}}));
+  EXPECT_EQ(listed(edit), (json{{shared, "MenuItem"}}));
+  EXPECT_EQ(listed(loose), (json{{shared, "MenuItem"}}));
+  EXPECT_EQ(listed(other), (json{{inner, "MenuItem"}}));
+
+  // Taken out, an item may go in elsewhere in the tree, and back.
+  ok("menu|remove", {{"rid", file}, {"item", open}});
+  ok("menu|append", {{"rid", edit}, {"items", open}});
+  EXPECT_EQ(ok("menu|remove_at", {{"rid", edit}, {"position", 1}}), (json{open, "MenuItem"}));
+  ok("menu|prepend", {{"rid", bar}, {"items", open}});
+  ok("menu|remove", {{"rid", edit}, {"item", shared}});
+  ok("menu|append", {{"rid", bar}, {"items", loose}});
+  EXPECT_EQ(listed(bar),
+            (json{{open, "MenuItem"}, {file, "Submenu"}, {edit, "Submenu"}, {loose, "Submenu"}}));
+}
+
+// Listing one node twice at every level would make a tree of 2^d entries from d + 2 requests.
+// The second listing is refused at every level, whichever way the page tries it, and the menu
+// shown holds one entry per node built.
+TEST_F(BuiltInModules, DoublingAMenuLevelByLevelIsRefusedAtTheSecondListing) {
+  constexpr int kDepth = 16;
+  const std::string already = "the item is already in this menu";
+  json below = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "Leaf"}}}})[0];
+  for (int level = 0; level < kDepth; ++level) {
+    // Twice in one call, and at creation.
+    EXPECT_EQ(call("menu|new", {{"kind", "Submenu"}, {"options", {{"items", {below, below}}}}}),
+              (json{"err", "invalid args `options` for command `new`: " + already}));
+    const json level1 = ok("menu|new", {{"kind", "Submenu"}})[0];
+    ok("menu|append", {{"rid", level1}, {"items", below}});
+    // Twice in two calls.
+    EXPECT_EQ(call("menu|append", {{"rid", level1}, {"items", below}}),
+              (json{"err", "invalid args `items` for command `append`: " + already}));
+    // Through a second submenu already in the level: the node is in the tree above it.
+    const json side = ok("menu|new", {{"kind", "Submenu"}})[0];
+    ok("menu|append", {{"rid", level1}, {"items", side}});
+    EXPECT_EQ(call("menu|append", {{"rid", side}, {"items", below}}),
+              (json{"err", "invalid args `items` for command `append`: " + already}));
+    // Through a second submenu that holds it, put in afterwards.
+    const json holder = ok("menu|new", {{"kind", "Submenu"}})[0];
+    ok("menu|append", {{"rid", holder}, {"items", below}});
+    EXPECT_EQ(call("menu|append", {{"rid", level1}, {"items", holder}}),
+              (json{"err",
+                    "invalid args `items` for command `append`: the submenu holds an item that "
+                    "is already in this menu"}));
+    ok("resources|close", {{"rid", holder}});
+    below = level1;
+  }
+  const json bar = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {below}}}}})[0];
+  ok("menu|set_as_window_menu", {{"rid", bar}});
+  ASSERT_FALSE(backend_.calls.windowMenus.empty());
+  std::function<std::size_t(const std::vector<MenuEntry>&)> entries =
+      [&](const std::vector<MenuEntry>& items) {
+        std::size_t total = items.size();
+        for (const MenuEntry& entry : items) total += entries(entry.items);
+        return total;
+      };
+  // Per level: the submenu and its side submenu; and the leaf.
+  EXPECT_EQ(entries(*backend_.calls.windowMenus.back().second), std::size_t{2 * kDepth + 1});
 }
 
 TEST_F(BuiltInModules, WindowAndWebviewCommands) {
