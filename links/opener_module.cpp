@@ -13,11 +13,23 @@ std::vector<ScopeList> collectedScope(const CommandCall& call) {
   return scopes;
 }
 
+// The system reads an address or a path only up to a NUL, so what the scope or the checks saw
+// would not be what is opened or shown: "https://x/\0file:///etc/passwd" passes as https and
+// opens as something else, or the other way round. Refused as the page's mistake, on every system.
+Result<void> refuseNul(const CommandCall& call, std::string_view key, std::string_view text,
+                       const char* what) {
+  if (text.find('\0') == std::string_view::npos) return {};
+  return invalidArgs(call, key, std::string(what) + " must not contain a NUL character");
+}
+
 CommandResult openUrl(const OpenerSystem& system, const CommandCall& call) {
   auto url = stringArg(call, "url");
   if (!url) return url.error();
   auto program = optionalStringArg(call, "with");
   if (!program) return program.error();
+  if (auto ok = refuseNul(call, "url", *url, "the address"); !ok) return ok.error();
+  if (*program)
+    if (auto ok = refuseNul(call, "with", **program, "the program's name"); !ok) return ok.error();
   if (!urlAllowed(collectedScope(call), *url, *program))
     return makeError(openRefusal(*url, *program));
   // Only a scope entry with an "app" rule admits a named program, and this program has none; were
@@ -31,6 +43,8 @@ CommandResult openUrl(const OpenerSystem& system, const CommandCall& call) {
 CommandResult revealItems(const OpenerSystem& system, const CommandCall& call) {
   auto paths = stringListArg(call, "paths");
   if (!paths) return paths.error();
+  for (const std::string& path : *paths)
+    if (auto ok = refuseNul(call, "paths", path, "a path"); !ok) return ok.error();
   auto groups = revealGroups(*paths);
   if (!groups) return groups.error();
   for (const RevealGroup& group : *groups) {

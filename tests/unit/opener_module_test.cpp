@@ -178,7 +178,9 @@ TEST_F(RevealTest, RefusedPathsNeverReachTheFileManager) {
       {{"relative-name-that-does-not-exist"}, "path doesn't exist"},
       {{root}, "Path doesn't have a parent: " + root},
       // The text before the NUL names an existing file; it must not be the one shown.
-      {{at("one/a") + std::string(1, '\0') + "x"}, "strings passed to WinAPI cannot contain NULs"},
+      {{at("one/a") + std::string(1, '\0') + "x"},
+       "invalid args `paths` for command `reveal_item_in_dir`: a path must not contain a NUL "
+       "character"},
       {json("not a list"),
        "invalid args `paths` for command `reveal_item_in_dir`: invalid type: string, expected a "
        "sequence"},
@@ -189,6 +191,59 @@ TEST_F(RevealTest, RefusedPathsNeverReachTheFileManager) {
     EXPECT_EQ(answer.error, text) << paths;
   }
   EXPECT_TRUE(recorder_.revealed.empty());
+}
+
+// The system would read only up to a NUL: what the scope admitted would not be what is opened,
+// or the item shown would not be the one checked. Refused as an argument, before the scope or
+// any path is looked at, wherever the NUL is.
+TEST_F(RevealTest, ANulAnywhereInAnAddressProgramOrPathIsAnArgumentError) {
+  const std::string nul(1, '\0');
+  const std::string url =
+      "invalid args `url` for command `open_url`: the address must not "
+      "contain a NUL character";
+  const std::string with =
+      "invalid args `with` for command `open_url`: the program's name must "
+      "not contain a NUL character";
+  const std::string paths =
+      "invalid args `paths` for command `reveal_item_in_dir`: a path must "
+      "not contain a NUL character";
+  // Admits everything, so that only the NUL can be the reason for a refusal.
+  const ScopeList everything{{{{"url", "*"}, {"app", true}}}, {}};
+  struct Case {
+    const char* command;
+    json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"open_url", {{"url", "https://x/" + nul + "file:///etc/passwd"}}, url},
+      {"open_url", {{"url", nul + "https://x/"}}, url},
+      {"open_url", {{"url", "https://x/" + nul}}, url},
+      {"open_url", {{"url", nul}}, url},
+      {"open_url", {{"url", "javascript:x" + nul + "https://x/"}}, url},
+      {"open_url", {{"url", "https://x/"}, {"with", "browser" + nul + "other"}}, with},
+      {"open_url", {{"url", "https://x/"}, {"with", nul}}, with},
+      {"open_url", {{"url", "https://x/" + nul}, {"with", "browser" + nul}}, url},
+      {"reveal_item_in_dir", {{"paths", {at("one/a") + nul}}}, paths},
+      {"reveal_item_in_dir", {{"paths", {nul + at("one/a")}}}, paths},
+      {"reveal_item_in_dir", {{"paths", {at("one/a"), at("two/c") + nul + "x"}}}, paths},
+      // Checked before any path is: the missing one would otherwise be the reason.
+      {"reveal_item_in_dir", {{"paths", {at("one/missing"), at("one/a") + nul}}}, paths},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<ScopeList>& grants :
+         {std::vector<ScopeList>{}, std::vector<ScopeList>{everything}}) {
+      BridgeAnswer answer = call(c.command, c.args, grants);
+      EXPECT_FALSE(answer.resolved) << c.args;
+      EXPECT_EQ(answer.error, c.error) << c.args;
+    }
+  }
+  EXPECT_TRUE(recorder_.opened.empty());
+  EXPECT_TRUE(recorder_.revealed.empty());
+  // Without the NUL, the same calls go through.
+  EXPECT_TRUE(call("open_url", {{"url", "https://x/"}}).resolved);
+  EXPECT_TRUE(call("reveal_item_in_dir", {{"paths", {at("one/a"), at("two/c")}}}).resolved);
+  EXPECT_EQ(recorder_.opened, std::vector<std::string>{"https://x/"});
+  EXPECT_EQ(recorder_.revealed.size(), 2u);
 }
 
 TEST_F(RevealTest, ItemsAreGroupedByFolderInTheOrderGiven) {
