@@ -11,4 +11,9 @@ std::error_code createPrivateFolder(const std::filesystem::path& folder) {
   return {static_cast<int>(GetLastError()), std::system_category()};
 }
 
+// The folder keeps what it inherits from the user's own profile, which others cannot enter.
+std::error_code makeFolderPrivate(const std::filesystem::path&, const PrivateFolderSkip&) {
+  return {};
+}
+
 }  // namespace corvane

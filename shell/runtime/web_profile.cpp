@@ -1,5 +1,6 @@
 #include "shell/runtime/web_profile.hpp"
 
+#include <cstdio>
 #include <system_error>
 
 #include "os/private_folder.hpp"
@@ -33,6 +34,20 @@ Result<void> prepareProfileFolder(const std::filesystem::path& folder) {
   return {};
 }
 
+Result<void> makeProfilePrivate(const std::filesystem::path& folder) {
+  // A file the user cannot change (another user's, left by a run under sudo) must not keep the
+  // program from starting: it is named, and the rest is made private.
+  auto skipped = [](const std::filesystem::path& path, std::error_code why) {
+    std::fprintf(stderr, "web profile: %s is left as it is, it could not be made private: %s\n",
+                 utf8FromPath(path).c_str(), why.message().c_str());
+  };
+  // The folder itself is the one the engine is given: if others could still read it, starting
+  // would hand them the session's cookies, so this fails as a folder that cannot be created does.
+  if (std::error_code error = makeFolderPrivate(folder, skipped))
+    return makeError(error.message() + " (" + utf8FromPath(folder) + ")");
+  return {};
+}
+
 std::string browserArguments(const MainWindowSpec& window) {
   if (window.additionalBrowserArgs) return *window.additionalBrowserArgs;
   std::string arguments = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection";
@@ -51,9 +66,11 @@ Result<WebProfile> prepareWebProfile(std::string_view identifier, const MainWind
                                      const char* automationSwitch) {
   WebProfile profile;
   profile.dataFolder = chooseProfileFolder(identifier, window, localAppDataBase);
-  if (profile.dataFolder)
+  if (profile.dataFolder) {
     if (auto prepared = prepareProfileFolder(*profile.dataFolder); !prepared)
       return prepared.error();
+    if (auto made = makeProfilePrivate(*profile.dataFolder); !made) return made.error();
+  }
   profile.browserArguments = browserArguments(window);
   profile.automation = automationSwitchOn(automationSwitch);
   if (profile.automation) profile.dataFolder.reset();

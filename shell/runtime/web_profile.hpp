@@ -21,6 +21,12 @@ std::optional<std::filesystem::path> chooseProfileFolder(
 // system's.
 Result<void> prepareProfileFolder(const std::filesystem::path& folder);
 
+// Makes the folder, and what the engine keeps in it, the user's alone when they are not: releases
+// before folders were created private left them open to others, and the engine's files keep the
+// mode they were made with. Its parents belong to the user's desktop and are left as they are.
+// What cannot be changed inside is skipped with a line on stderr; the error is the folder's own.
+Result<void> makeProfilePrivate(const std::filesystem::path& folder);
+
 // The engine's additional browser arguments: the window's own text when it gives one, else the
 // shell's defaults, the autoplay rule and a proxy when configured.
 std::string browserArguments(const MainWindowSpec& window);
@@ -35,8 +41,8 @@ struct WebProfile {
   bool automation = false;
 };
 
-// Chooses and creates the folder, then applies the automation switch (the folder is created
-// either way). Fails only when the folder cannot be created.
+// Chooses, creates and makes private the folder, then applies the automation switch (the folder
+// is prepared either way). Fails only when the folder cannot be created or made private.
 Result<WebProfile> prepareWebProfile(std::string_view identifier, const MainWindowSpec& window,
                                      const std::optional<std::filesystem::path>& localAppDataBase,
                                      const char* automationSwitch);

@@ -8,6 +8,7 @@ the hosted application.
 
 import os
 import shutil
+import sqlite3
 import stat
 import subprocess
 import unittest
@@ -145,6 +146,27 @@ class WebProfileTest(KeyboardDrivenCase):
         self.assertTrue(files_holding(profile, STORAGE_KEY),
                         "the stored language is not in the profile folder; it holds: "
                         + listing(profile))
+
+    def test_an_open_profile_left_by_an_older_release_is_made_private_at_start(self):
+        # Releases before the folder was created private left it 0755, with the cookies 0644.
+        profile = self.profile_folder()
+        os.makedirs(profile)
+        cookies = os.path.join(profile, "cookies.sqlite")
+        # A real database, so that the engine keeps the file rather than replacing a broken one.
+        with sqlite3.connect(cookies) as database:
+            database.execute("CREATE TABLE left_by_an_older_release (value)")
+        database.close()
+        os.chmod(profile, 0o755)
+        os.chmod(cookies, 0o644)
+        program = self.launch_program(name="open-profile")
+        window = self.wait_for_window(process=program)
+        x11.request_close(self.display, window)
+        status = self.wait_for_exit(program, timeout=30)
+        self.assertEqual(status, 0, "stderr:\n" + program.read_stderr()[-3000:])
+        self.wait_until(lambda: group_ended(program.pid), timeout=20, interval=0.05,
+                        message="the engine's helper processes ended")
+        self.assertEqual(stat.S_IMODE(os.stat(profile).st_mode), 0o700)
+        self.assertEqual(stat.S_IMODE(os.stat(cookies).st_mode), 0o600)
 
     def test_the_chosen_language_survives_a_restart_until_the_folder_is_deleted(self):
         self.assertEqual(self.hand_off("choose", FRENCH), "fr")

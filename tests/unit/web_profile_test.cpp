@@ -98,6 +98,63 @@ TEST_F(ScratchFolder, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {
   EXPECT_EQ(fs::status(profile).permissions(),
             perms::owner_all | perms::group_read | perms::group_exec);
 }
+
+// A release before folders were created private left the profile 0755 with 0644 cookies; every
+// start makes it and what is inside the user's alone, never what a link inside points at.
+TEST_F(ScratchFolder, AnOpenProfileAndWhatIsInsideItBecomePrivateAtStart) {
+  using fs::perms;
+  const perms open = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                     perms::others_exec;
+  const perms readable =
+      perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+  const fs::path data = root_ / "data", profile = data / "id", elsewhere = root_ / "elsewhere";
+  fs::create_directories(profile / "storage" / "deeper");
+  fs::create_directory(elsewhere);
+  std::ofstream(profile / "cookies.sqlite") << "session";
+  std::ofstream(profile / "storage" / "local.db") << "stored";
+  std::ofstream(profile / "read-only") << "private already";
+  std::ofstream(elsewhere / "target") << "not the profile's";
+  fs::create_symlink(elsewhere / "target", profile / "link-to-file");
+  fs::create_directory_symlink(elsewhere, profile / "storage" / "link-to-folder");
+  const std::pair<fs::path, perms> before[] = {
+      {data, open},
+      {profile, open},
+      {profile / "storage", open},
+      {profile / "storage" / "deeper", perms::all},
+      {profile / "cookies.sqlite", readable},
+      {profile / "storage" / "local.db", readable | perms::group_write | perms::others_write},
+      {profile / "read-only", perms::owner_read},
+      {elsewhere, open},
+      {elsewhere / "target", readable},
+  };
+  for (const auto& [path, mode] : before) fs::permissions(path, mode);
+
+  auto prepared = prepareWebProfile("id", corvaneMainWindowSpec(), data, nullptr);
+  ASSERT_TRUE(prepared.ok()) << prepared.error().message;
+
+  const perms ownerFile = perms::owner_read | perms::owner_write;
+  const std::pair<fs::path, perms> after[] = {
+      {data, open},  // the parents are the desktop's
+      {profile, perms::owner_all},
+      {profile / "storage", perms::owner_all},
+      {profile / "storage" / "deeper", perms::owner_all},
+      {profile / "cookies.sqlite", ownerFile},
+      {profile / "storage" / "local.db", ownerFile},
+      {profile / "read-only", perms::owner_read},
+      {elsewhere, open},
+      {elsewhere / "target", readable},
+  };
+  for (const auto& [path, mode] : after)
+    EXPECT_EQ(fs::symlink_status(path).permissions(), mode) << path;
+  EXPECT_TRUE(fs::is_symlink(profile / "link-to-file"));
+  EXPECT_TRUE(fs::is_symlink(profile / "storage" / "link-to-folder"));
+
+  // A profile folder that is itself a link is where its user put it: left alone too.
+  fs::create_directory_symlink(elsewhere, data / "linked");
+  ASSERT_TRUE(prepareWebProfile("linked", corvaneMainWindowSpec(), data, nullptr).ok());
+  EXPECT_EQ(fs::status(elsewhere).permissions(), open);
+  EXPECT_EQ(fs::status(elsewhere / "target").permissions(), readable);
+}
 #endif
 
 TEST_F(ScratchFolder, AutomationDropsTheFolderButStillCreatesIt) {
