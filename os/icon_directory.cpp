@@ -112,4 +112,17 @@ std::vector<std::uint8_t> singlePictureIcon(const IconPicture& picture) {
   return icon;
 }
 
+Result<IconToDecode> iconToDecode(std::span<const std::uint8_t> icon) {
+  auto picture = largestIconPicture(icon);
+  if (!picture) return picture.error();
+  IconToDecode chosen;
+  chosen.png = picture->png;
+  chosen.header = picture->header;
+  if (picture->png)
+    chosen.picture = picture->bytes;
+  else
+    chosen.icon = singlePictureIcon(*picture);
+  return chosen;
+}
+
 }  // namespace corvane

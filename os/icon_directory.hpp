@@ -46,4 +46,18 @@ Result<IconPicture> largestIconPicture(std::span<const std::uint8_t> icon);
 // icon.
 std::vector<std::uint8_t> singlePictureIcon(const IconPicture& picture);
 
+// What a system decoder is given of an icon: its largest picture alone, as the PNG it is or as
+// an icon holding only that bitmap.
+struct IconToDecode {
+  bool png = false;
+  PictureHeader header;
+  std::span<const std::uint8_t> bytes() const {
+    return png ? std::span<const std::uint8_t>(picture) : std::span<const std::uint8_t>(icon);
+  }
+
+  std::span<const std::uint8_t> picture;  // a PNG picture, inside the icon's bytes
+  std::vector<std::uint8_t> icon;         // a bitmap in an icon of its own
+};
+Result<IconToDecode> iconToDecode(std::span<const std::uint8_t> icon);
+
 }  // namespace corvane

@@ -87,19 +87,14 @@ Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes,
   // Of an icon, only its largest picture reaches the loader: GdkPixbuf's icon loader reads every
   // picture listed and refuses PNG pictures, which its PNG loader reads.
   std::optional<PictureHeader> accepted;
-  std::vector<std::uint8_t> singleBitmap;
+  Result<IconToDecode> picture = IconToDecode{};
   if (*format == ImageFormat::Ico) {
-    auto picture = largestIconPicture(bytes);
+    picture = iconToDecode(bytes);
     if (!picture) return picture.error();
     if (auto ok = accept(picture->header.width, picture->header.height); !ok) return ok.error();
     accepted = picture->header;
-    if (picture->png) {
-      format = ImageFormat::Png;
-      bytes = picture->bytes;
-    } else {
-      singleBitmap = singlePictureIcon(*picture);
-      bytes = singleBitmap;
-    }
+    if (picture->png) format = ImageFormat::Png;
+    bytes = picture->bytes();
   }
   GErrorPtr error;
   auto loader = GObjectPtr<GdkPixbufLoader>::adopt(withError(error, [&](GError** raw) {

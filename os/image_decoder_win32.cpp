@@ -43,22 +43,17 @@ Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes,
   // decoder may decode every pixel as soon as it is initialised (Wine's PNG decoder does). Of an
   // icon, only its largest picture reaches WIC: its icon decoder decodes every picture listed.
   std::optional<PictureHeader> declared;
-  std::vector<std::uint8_t> singleBitmap;
+  Result<IconToDecode> picture = IconToDecode{};
   if (*format == ImageFormat::Png) {
     declared = readPngHeader(bytes);
     if (!declared) return makeError("could not decode image: the picture's header is incomplete");
   } else {
-    auto picture = largestIconPicture(bytes);
+    // WIC reads a bitmap of an icon only inside an icon file.
+    picture = iconToDecode(bytes);
     if (!picture) return picture.error();
     declared = picture->header;
-    if (picture->png) {
-      format = ImageFormat::Png;
-      bytes = picture->bytes;
-    } else {
-      // WIC reads a bitmap of an icon only inside an icon file.
-      singleBitmap = singlePictureIcon(*picture);
-      bytes = singleBitmap;
-    }
+    if (picture->png) format = ImageFormat::Png;
+    bytes = picture->bytes();
   }
   if (auto accepted = acceptDimensions(*declared, accept); !accepted) return accepted.error();
 
