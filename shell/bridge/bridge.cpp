@@ -126,7 +126,8 @@ std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::
 
   const Command* job = &command->second;
   workers_.submit([job, call = std::move(call), reply, post = postToUi_]() {
-    BridgeAnswer answer = runCommand(*job, call);
+    // Encoded here, with the result freed here: the UI thread only passes the text on.
+    BridgeAnswer answer = sealBridgeAnswer(runCommand(*job, call));
     post([reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); });
   });
   return std::nullopt;

@@ -134,7 +134,9 @@ Module imageModule(const ModuleServices& services) {
     if (!rid) return rid.error();
     auto image = resources.image(call.windowLabel, *rid);
     if (!image) return image.error();
-    return nlohmann::json((*image)->rgba);
+    // Handed over as bytes: the answer counts its text before writing it, and a picture too
+    // large to send costs no JSON numbers.
+    return nlohmann::json::binary((*image)->rgba);
   });
   add("size", [&resources](const CommandCall& call) -> CommandResult {
     auto rid = unsignedArg(call, "rid");

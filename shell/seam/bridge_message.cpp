@@ -1,6 +1,10 @@
 #include "shell/seam/bridge_message.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <variant>
+#include <vector>
 
 #include "support/text.hpp"
 
@@ -32,13 +36,72 @@ bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
+// The length of "[b0,b1,...]" for these bytes.
+std::size_t byteArrayTextSize(const std::vector<std::uint8_t>& bytes) {
+  std::size_t size = 2 + (bytes.empty() ? 0 : bytes.size() - 1);
+  for (const std::uint8_t byte : bytes) size += byte >= 100 ? 3 : byte >= 10 ? 2 : 1;
+  return size;
+}
 
-std::string encodeBridgeAnswer(const BridgeAnswer& answer) {
+void appendByteArrayText(std::string& text, const std::vector<std::uint8_t>& bytes) {
+  text += '[';
+  bool first = true;
+  for (const std::uint8_t byte : bytes) {
+    if (!first) text += ',';
+    first = false;
+    if (byte >= 100) text += static_cast<char>('0' + byte / 100);
+    if (byte >= 10) text += static_cast<char>('0' + byte / 10 % 10);
+    text += static_cast<char>('0' + byte % 10);
+  }
+  text += ']';
+}
+
+// The answer's text, or how long it would be when that is over the limit.
+std::variant<std::string, std::size_t> answerText(const BridgeAnswer& answer, std::size_t limit) {
+  if (answer.resolved && answer.value.is_binary()) {
+    constexpr std::string_view kOpen = R"({"ok":true,"value":)";
+    const std::vector<std::uint8_t>& bytes = answer.value.get_binary();
+    const std::size_t size = kOpen.size() + byteArrayTextSize(bytes) + 1;
+    if (size > limit) return size;
+    std::string text;
+    text.reserve(size);
+    text += kOpen;
+    appendByteArrayText(text, bytes);
+    text += '}';
+    return text;
+  }
   const nlohmann::json envelope = answer.resolved
                                       ? nlohmann::json{{"ok", true}, {"value", answer.value}}
                                       : nlohmann::json{{"ok", false}, {"error", answer.error}};
-  return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() > limit) return text.size();
+  return text;
+}
+
+BridgeAnswer limitRefusal(std::size_t bytes, std::size_t limit) {
+  return BridgeAnswer::reject("the answer of " + std::to_string(bytes) +
+                              " bytes is over the bridge's limit of " + std::to_string(limit) +
+                              " bytes");
+}
+
+}  // namespace
+
+std::string encodeBridgeAnswer(const BridgeAnswer& answer, std::size_t limit) {
+  if (answer.text) return *answer.text;
+  auto text = answerText(answer, limit);
+  if (auto* made = std::get_if<std::string>(&text)) return std::move(*made);
+  return std::get<std::string>(answerText(limitRefusal(std::get<std::size_t>(text), limit),
+                                          std::numeric_limits<std::size_t>::max()));
+}
+
+BridgeAnswer sealBridgeAnswer(BridgeAnswer answer, std::size_t limit) {
+  if (answer.text) return answer;
+  auto text = answerText(answer, limit);
+  if (auto* made = std::get_if<std::string>(&text))
+    return {answer.resolved, nullptr, std::move(answer.error), std::move(*made)};
+  BridgeAnswer refusal = limitRefusal(std::get<std::size_t>(text), limit);
+  refusal.text = encodeBridgeAnswer(refusal, std::numeric_limits<std::size_t>::max());
+  return refusal;
 }
 
 std::optional<std::string> bridgeMessageFromUrl(std::string_view url, std::string_view endpoint) {

@@ -18,15 +18,24 @@
 namespace corvane {
 
 inline constexpr std::string_view kBridgeKeyHeader = "Corvane-Bridge-Key";
+// An answer's text may hold this many bytes. The largest picture's pixels as numbers would take
+// half a gigabyte and minutes of the page's and the program's time; a quarter of that picture
+// (over 16 million numbers) still fits.
+inline constexpr std::size_t kMaxBridgeAnswerBytes = 64u << 20;
 
-// Resolves the page's promise with `value`, or rejects it with `error`.
+// Resolves the page's promise with `value`, or rejects it with `error`. A value that is a JSON
+// byte string (nlohmann::json::binary) reaches the page as an array of numbers from 0 to 255: a
+// command can hand over pixels without building a JSON number for each byte.
 struct BridgeAnswer {
   bool resolved = false;
   nlohmann::json value;
   std::string error;
+  // The answer's text once it was encoded where the command ran (sealBridgeAnswer); `value` is
+  // then null and the UI thread only passes the text on.
+  std::optional<std::string> text;
 
-  static BridgeAnswer resolve(nlohmann::json value) { return {true, std::move(value), {}}; }
-  static BridgeAnswer reject(std::string error) { return {false, nullptr, std::move(error)}; }
+  static BridgeAnswer resolve(nlohmann::json value) { return {true, std::move(value), {}, {}}; }
+  static BridgeAnswer reject(std::string error) { return {false, nullptr, std::move(error), {}}; }
 };
 
 struct BridgeRequest {
@@ -41,8 +50,15 @@ struct BridgeRequest {
 // Called once per request on the UI thread; nothing means the request was dropped unanswered.
 using BridgeReply = std::function<void(std::optional<BridgeAnswer>)>;
 // The answer's JSON text. Text that is not UTF-8 (a command's result read from a file name,
-// say) goes out with U+FFFD in its place rather than failing the answer.
-std::string encodeBridgeAnswer(const BridgeAnswer& answer);
+// say) goes out with U+FFFD in its place rather than failing the answer. An answer whose text
+// would be longer than kMaxBridgeAnswerBytes is a rejection instead: "the answer of <n> bytes is
+// over the bridge's limit of <limit> bytes"; a byte string's length is counted before any text
+// is written.
+std::string encodeBridgeAnswer(const BridgeAnswer& answer,
+                               std::size_t limit = kMaxBridgeAnswerBytes);
+// The answer with its text made now and its value freed: called on the thread that ran the
+// command, so that neither the encoding nor the freeing of a large result holds up the UI thread.
+BridgeAnswer sealBridgeAnswer(BridgeAnswer answer, std::size_t limit = kMaxBridgeAnswerBytes);
 
 // The message carried by a request URL of the form <endpoint><id>/<percent-encoded message>;
 // nothing when the URL has another form. The id only keeps each request distinct.

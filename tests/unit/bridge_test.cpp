@@ -94,8 +94,13 @@ class BridgeTest : public ::testing::Test {
                         std::string window = "main") {
     auto answer = send(std::move(body), std::move(sender), std::move(window));
     if (!answer) return "(dropped)";
-    if (answer->resolved) return "(resolved " + answer->value.dump() + ")";
+    if (answer->resolved) return "(resolved " + valueOf(*answer).dump() + ")";
     return answer->error;
+  }
+
+  // The value as the page receives it: commands on the workers answer with text already made.
+  static json valueOf(const BridgeAnswer& answer) {
+    return json::parse(encodeBridgeAnswer(answer)).at("value");
   }
 
   BridgeKey key_{};
@@ -115,7 +120,10 @@ TEST_F(BridgeTest, GrantedCommandsRun) {
   // Asynchronous commands answer through the UI thread, with the module's scope attached.
   auto opened = send(message("plugin:opener|open_url", {{"url", "https://a.example/"}}));
   ASSERT_TRUE(opened && opened->resolved);
-  EXPECT_EQ(opened->value,
+  // Made into text on the worker; the UI thread gets no JSON to encode or free.
+  EXPECT_TRUE(opened->text.has_value());
+  EXPECT_EQ(opened->value, nullptr);
+  EXPECT_EQ(valueOf(*opened),
             (json{{"url", "https://a.example/"}, {"scope", true}, {"grantScopes", json::array()}}));
 }
 
@@ -128,7 +136,7 @@ TEST_F(BridgeTest, CommandsReceiveTheScopesTheirGrantsReferTo) {
   grants.back().scopeReference = 8;  // refers to nothing, so it adds nothing
   auto opened = send(message("plugin:opener|open_url", {{"url", "ftp://a.example/"}}));
   ASSERT_TRUE(opened && opened->resolved);
-  EXPECT_EQ(opened->value["grantScopes"], json::array({json::array({{{"url", "ftp://*"}}})}));
+  EXPECT_EQ(valueOf(*opened)["grantScopes"], json::array({json::array({{{"url", "ftp://*"}}})}));
 }
 
 TEST_F(BridgeTest, RefusalsInCheckOrder) {
@@ -230,7 +238,7 @@ TEST_F(BridgeTest, LoneSurrogatesReachTheCommandAsReplacementCharacters) {
         std::string(R"({"cmd":"plugin:opener|open_url","args":{"url":)") + literal + "}}";
     auto answer = send(text);
     ASSERT_TRUE(answer && answer->resolved) << literal << ": " << (answer ? answer->error : "");
-    EXPECT_EQ(answer->value["url"], expected) << literal;
+    EXPECT_EQ(valueOf(*answer)["url"], expected) << literal;
   }
   // In a key too: the object reaches the command, so its own check can name the key.
   EXPECT_EQ(rejection(R"({"cmd":"plugin:opener|open_url","args":{"u\udfff":1}})"),
@@ -289,6 +297,46 @@ TEST(BridgeMessage, EncodesAnswers) {
   // Text that is not UTF-8 goes out replaced rather than failing the answer.
   EXPECT_EQ(encodeBridgeAnswer(BridgeAnswer::resolve("a\xff")),
             "{\"ok\":true,\"value\":\"a\xEF\xBF\xBD\"}");
+  // Bytes go out as numbers.
+  EXPECT_EQ(encodeBridgeAnswer(BridgeAnswer::resolve(json::binary({0, 9, 10, 99, 100, 255}))),
+            R"({"ok":true,"value":[0,9,10,99,100,255]})");
+  EXPECT_EQ(encodeBridgeAnswer(BridgeAnswer::resolve(json::binary({}))),
+            R"({"ok":true,"value":[]})");
+}
+
+TEST(BridgeMessage, AnswersAtAndPastTheLimit) {
+  // {"ok":true,"value":[0,255,7]} and {"ok":true,"value":"abcdefg"} are both 29 bytes.
+  const BridgeAnswer bytes = BridgeAnswer::resolve(json::binary({0, 255, 7}));
+  const BridgeAnswer text = BridgeAnswer::resolve("abcdefg");
+  for (const BridgeAnswer& answer : {bytes, text}) {
+    const std::string whole = encodeBridgeAnswer(answer);
+    ASSERT_EQ(whole.size(), 29u) << whole;
+    EXPECT_EQ(encodeBridgeAnswer(answer, 29), whole);
+    EXPECT_EQ(encodeBridgeAnswer(answer, 28),
+              R"({"error":"the answer of 29 bytes is over the bridge's limit of 28 bytes",)"
+              R"("ok":false})");
+    // Sealed where the command ran: the text made, the value freed, a refusal a refusal.
+    const BridgeAnswer sealed = sealBridgeAnswer(answer, 29);
+    EXPECT_TRUE(sealed.resolved);
+    EXPECT_EQ(sealed.value, nullptr);
+    EXPECT_EQ(sealed.text, whole);
+    EXPECT_EQ(encodeBridgeWebMessageAnswer("5", sealed), "5 " + whole);
+    const BridgeAnswer refused = sealBridgeAnswer(answer, 28);
+    EXPECT_FALSE(refused.resolved);
+    EXPECT_EQ(refused.error, "the answer of 29 bytes is over the bridge's limit of 28 bytes");
+    EXPECT_EQ(encodeBridgeAnswer(refused), encodeBridgeAnswer(answer, 28));
+  }
+  // The program's own limit, at it and one byte past it: n one-digit bytes take
+  // {"ok":true,"value":[ + 2n - 1 + ]} = 2n + 21 bytes, and a 10 in place of a 0 one more.
+  std::vector<std::uint8_t> pixels((kMaxBridgeAnswerBytes - 21) / 2, 0);
+  pixels[0] = 10;
+  EXPECT_EQ(encodeBridgeAnswer(BridgeAnswer::resolve(json::binary(pixels))).size(),
+            kMaxBridgeAnswerBytes);
+  pixels[1] = 10;
+  EXPECT_EQ(sealBridgeAnswer(BridgeAnswer::resolve(json::binary(pixels))).error,
+            "the answer of " + std::to_string(kMaxBridgeAnswerBytes + 1) +
+                " bytes is over the bridge's limit of " + std::to_string(kMaxBridgeAnswerBytes) +
+                " bytes");
 }
 
 TEST(BridgeMessage, ReplacesOnlyLoneSurrogateEscapes) {

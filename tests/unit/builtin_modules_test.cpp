@@ -64,7 +64,9 @@ class BuiltInModules : public ::testing::Test {
     if (!command) return json{"missing", name};
     CommandCall call{name.substr(bar + 1), std::move(args), {}, std::nullopt, window, window, {}};
     CommandResult result = command->run(call);
-    return result ? json{"ok", *result} : json{"err", result.error().message};
+    if (!result) return json{"err", result.error().message};
+    // Through the answer's text, as the page reads it (pixels go as bytes until then).
+    return json{"ok", json::parse(encodeBridgeAnswer(BridgeAnswer::resolve(*result))).at("value")};
   }
   json ok(const std::string& name, json args = json::object()) {
     json answer = call(name, std::move(args));
