@@ -63,9 +63,12 @@ Result<void> ResourceTable::checkPictureRoom(const std::string& windowLabel,
 }
 
 Result<ResourceId> ResourceTable::addPicture(const std::string& windowLabel,
+                                             DocumentNumber document,
                                              std::shared_ptr<ImageData> image) {
   const std::uint64_t bytes = image ? image->rgba.size() : 0;
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(mutex_);  // a refused picture's pixels are freed after it is released
+  if (documentLocked(windowLabel) != document)
+    return makeError("the page that asked for this picture has been replaced");
   auto window = windows_.find(windowLabel);
   if (auto room = checkRoom(window == windows_.end() ? nullptr : &window->second, bytes); !room)
     return room.error();
@@ -125,11 +128,22 @@ void ResourceTable::forgetWindow(const std::string& windowLabel) {
   Window forgotten;
   {
     std::lock_guard lock(mutex_);
+    ++documents_[windowLabel];
     auto window = windows_.find(windowLabel);
     if (window == windows_.end()) return;
     forgotten = std::move(window->second);
     windows_.erase(window);
   }
+}
+
+DocumentNumber ResourceTable::documentLocked(const std::string& windowLabel) const {
+  auto found = documents_.find(windowLabel);
+  return found == documents_.end() ? 0 : found->second;
+}
+
+DocumentNumber ResourceTable::document(const std::string& windowLabel) const {
+  std::lock_guard lock(mutex_);
+  return documentLocked(windowLabel);
 }
 
 std::size_t ResourceTable::count(const std::string& windowLabel) const {

@@ -21,6 +21,8 @@
 namespace corvane {
 
 using Resource = std::variant<std::shared_ptr<ImageData>, std::shared_ptr<MenuNode>>;
+// Counts the documents a window has shown (see ResourceTable::document).
+using DocumentNumber = std::uint64_t;
 
 // What one window's page may hold in pictures at a time: enough for the icons and images of a real
 // page, and bytes for two pictures of the largest size a page may make (8192 x 4096, 128 MiB).
@@ -47,9 +49,13 @@ class ResourceTable {
   // "too many picture bytes in this window: its pictures would hold <b> bytes, the limit is
   // <m>; close some with resources.close".
   Result<void> checkPictureRoom(const std::string& windowLabel, std::uint64_t bytes) const;
-  // Adds a page's picture if it fits, checked and added under one lock: two workers that both
-  // passed checkPictureRoom cannot both take the last room. Same refusals.
-  Result<ResourceId> addPicture(const std::string& windowLabel, std::shared_ptr<ImageData> image);
+  // Adds a page's picture if it fits and the document that asked for it (see document()) is
+  // still the window's, checked and added under one lock: two workers that both passed
+  // checkPictureRoom cannot both take the last room, and a picture finished after its page left
+  // is freed, never handed to the next page. Same refusals as checkPictureRoom, and "the page
+  // that asked for this picture has been replaced".
+  Result<ResourceId> addPicture(const std::string& windowLabel, DocumentNumber document,
+                                std::shared_ptr<ImageData> image);
   // "resource id <n> not found" when the window holds no resource under that id.
   Result<Resource> get(const std::string& windowLabel, ResourceId rid) const;
   // "resource id <n> is not an image" / "... is not a menu or menu item" for the other kind.
@@ -57,8 +63,12 @@ class ResourceTable {
   Result<std::shared_ptr<MenuNode>> menuNode(const std::string& windowLabel, ResourceId rid) const;
   // Drops the table's reference; menus that hold the resource keep what they hold.
   Result<void> close(const std::string& windowLabel, ResourceId rid);
-  // A new document in the window starts with nothing.
+  // A new document in the window starts with nothing, and under a new document number.
   void forgetWindow(const std::string& windowLabel);
+  // The number of the document the window shows, as far as its resources go: 0 until
+  // forgetWindow is first called, one more with each call. A call's result that lands later is
+  // kept only while the number it started under is still the window's.
+  DocumentNumber document(const std::string& windowLabel) const;
   std::size_t count(const std::string& windowLabel) const;
   // The pictures the table holds for the window, and their bytes of pixels.
   std::size_t pictureCount(const std::string& windowLabel) const;
@@ -73,6 +83,7 @@ class ResourceTable {
 
   Result<void> checkRoom(const Window* window, std::uint64_t bytes) const;
   ResourceId addLocked(const std::string& windowLabel, Resource resource);
+  DocumentNumber documentLocked(const std::string& windowLabel) const;
 
   template <class T>
   Result<std::shared_ptr<T>> typed(const std::string& windowLabel, ResourceId rid,
@@ -81,6 +92,7 @@ class ResourceTable {
   mutable std::mutex mutex_;
   const PictureBudget budget_;
   std::map<std::string, Window> windows_;
+  std::map<std::string, DocumentNumber> documents_;
   ResourceId next_ = 1;
 };
 

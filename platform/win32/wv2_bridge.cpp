@@ -26,6 +26,13 @@ std::optional<std::string> messageText(ICoreWebView2WebMessageReceivedEventArgs&
   return takeCoTaskString(text);
 }
 
+// Whether the view's document now has the origin of `url`.
+bool showsOriginOf(Win32WindowState& state, const std::string& url) {
+  LPWSTR current = nullptr;
+  return state.webView && SUCCEEDED(state.webView->get_Source(&current)) &&
+         sameOrigin(takeCoTaskString(current), url);
+}
+
 void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
                      ICoreWebView2WebMessageReceivedEventArgs& args) {
   const std::string source = messageSource(args);
@@ -37,6 +44,13 @@ void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
                  source.c_str());
     return;
   }
+  // A message can arrive after its document was replaced: the page that sent it is gone, and
+  // what it asks for (listeners, menus, events, pictures) must not land in the page now shown.
+  if (!showsOriginOf(*state, source)) {
+    std::fprintf(stderr, "bridge: dropped a message from %s: the view shows another page now\n",
+                 source.c_str());
+    return;
+  }
   BridgeRequest request{parsed->key, parsed->message, source, state->label, state->label};
   std::weak_ptr<Win32WindowState> weak = state;
   const std::string id = parsed->id;
@@ -45,10 +59,7 @@ void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
     if (!answer || !state || !state->webView) return;
     // The answer goes to whatever document the view shows now; a document of another origin
     // that replaced the sender must not read what was meant for it.
-    LPWSTR current = nullptr;
-    if (FAILED(state->webView->get_Source(&current)) ||
-        !sameOrigin(takeCoTaskString(current), source))
-      return;
+    if (!showsOriginOf(*state, source)) return;
     state->webView->PostWebMessageAsString(
         widen(encodeBridgeWebMessageAnswer(id, *answer)).c_str());
   });

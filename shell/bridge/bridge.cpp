@@ -117,7 +117,8 @@ std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::
                    policy_.scopeOfModule(moduleName),
                    request.windowLabel,
                    request.webviewLabel,
-                   {}};
+                   {},
+                   request.document};
   for (const CommandGrant& grant : call.grants)
     if (grant.scopeReference)
       if (std::optional<ScopeList> scope = policy_.scopeOfReference(*grant.scopeReference))

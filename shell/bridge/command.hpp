@@ -25,6 +25,9 @@ struct CommandCall {
   std::string webviewLabel;
   // The command scopes the admitting grants refer to, in grant order.
   std::vector<ScopeList> grantScopes;
+  // The number of the document that asked (BridgeRequest::document): what a command makes for
+  // that document after a wait is kept only while the window still shows it.
+  std::uint64_t document = 0;
 };
 
 // The JSON result, or the text the page's promise is rejected with.

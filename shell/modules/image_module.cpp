@@ -92,8 +92,8 @@ Module imageModule(const ModuleServices& services) {
   // goes in, since other workers may have added pictures meanwhile.
   auto keep = [&resources](const CommandCall& call, Result<ImageData> image) -> CommandResult {
     if (!image) return image.error();
-    auto rid =
-        resources.addPicture(call.windowLabel, std::make_shared<ImageData>(std::move(*image)));
+    auto rid = resources.addPicture(call.windowLabel, call.document,
+                                    std::make_shared<ImageData>(std::move(*image)));
     if (!rid) return rid.error();
     return *rid;
   };

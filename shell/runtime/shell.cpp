@@ -105,7 +105,19 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
     return answerLocalRequest(context_, origin, url);
   };
   callbacks.onBridgeRequest = [this](const BridgeRequest& request, BridgeReply reply) {
-    bridge_->handle(request, std::move(reply));
+    // Numbered with the document the window shows now: what a worker makes for it later is kept
+    // only while the window still shows it, and its answer has no one to go to otherwise.
+    BridgeRequest numbered = request;
+    numbered.document = resources_.document(request.windowLabel);
+    auto answer = [this, window = request.windowLabel, document = numbered.document,
+                   reply = std::move(reply)](std::optional<BridgeAnswer> given) {
+      if (given && resources_.document(window) != document) {
+        std::fprintf(stderr, "corvane: dropped an answer for a page that has been replaced\n");
+        return reply(std::nullopt);
+      }
+      reply(std::move(given));
+    };
+    bridge_->handle(numbered, std::move(answer));
   };
   const std::string label = spec.label;
   callbacks.onFileDrop = [this, label](const FileDropEvent& drop) { reportFileDrop(label, drop); };

@@ -8,6 +8,7 @@
 // On Windows a request is one web message, the string "<key> <id> <message>", and its answer the
 // web message "<id> <answer>"; the id matches the two.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ struct BridgeRequest {
   std::string senderUrl;    // the engine's account of the sending document, never the page's
   std::string windowLabel;  // of the window and web view the request came through
   std::string webviewLabel;
+  // The shell's number for the document the view showed when the request arrived; set by the
+  // shell, not the backend.
+  std::uint64_t document = 0;
 };
 
 // Called once per request on the UI thread; nothing means the request was dropped unanswered.

@@ -58,11 +58,15 @@ class BuiltInModules : public ::testing::Test {
   }
 
   // The command's answer as the page would see it: ["ok", result] or ["err", text].
-  json call(const std::string& name, json args = json::object(), std::string window = "main") {
+  // Numbered with the document the window shows, as the shell numbers requests; or with an
+  // older number, as for a call whose page has gone meanwhile.
+  json call(const std::string& name, json args = json::object(), std::string window = "main",
+            std::optional<DocumentNumber> document = std::nullopt) {
     const auto bar = name.find('|');
     const Command* command = find(name.substr(0, bar), name.substr(bar + 1));
     if (!command) return json{"missing", name};
-    CommandCall call{name.substr(bar + 1), std::move(args), {}, std::nullopt, window, window, {}};
+    CommandCall call{name.substr(bar + 1), std::move(args), {}, std::nullopt, window, window, {},
+                     document.value_or(resources_.document(window))};
     CommandResult result = command->run(call);
     if (!result) return json{"err", result.error().message};
     // Through the answer's text, as the page reads it (pixels go as bytes until then).
@@ -285,6 +289,33 @@ TEST_F(BuiltInModules, AWindowHoldsAtMost64PicturesUntilItClosesSome) {
   std::filesystem::remove(picture);
 }
 
+TEST_F(BuiltInModules, PicturesFinishedAfterTheirPageLeftAreFreed) {
+  // A decode that ends after a reload or a hand-over: the page that asked has gone, and the
+  // picture must neither reach the next page (which could read it by id) nor take its room.
+  const DocumentNumber asked = resources_.document("main");
+  ok("image|new", {{"rgba", pixels(1, 1)}, {"width", 1}, {"height", 1}});
+  resources_.forgetWindow("main");
+  const DocumentNumber shown = resources_.document("main");
+  EXPECT_NE(shown, asked);
+  const std::string replaced = "the page that asked for this picture has been replaced";
+  const std::pair<const char*, json> late[] = {
+      {"image|new", {{"rgba", pixels(2, 1)}, {"width", 2}, {"height", 1}}},
+      {"image|from_bytes", {{"bytes", testing_png::png(1, 1, {1, 2, 3, 4})}}},
+  };
+  for (const auto& [name, args] : late)
+    EXPECT_EQ(call(name, args, "main", asked), (json{"err", replaced})) << name;
+  EXPECT_EQ(resources_.count("main"), 0u);
+  EXPECT_EQ(resources_.pictureBytes("main"), 0u);
+  // Another window's document is its own: its pictures are still kept.
+  EXPECT_EQ(call("image|new", {{"rgba", pixels(1, 1)}, {"width", 1}, {"height", 1}}, "other",
+                 resources_.document("other"))[0],
+            "ok");
+  // The page now shown keeps what it makes.
+  const json rid = ok("image|new", {{"rgba", pixels(1, 1)}, {"width", 1}, {"height", 1}});
+  EXPECT_EQ(ok("image|size", {{"rid", rid}}), (json{{"width", 1}, {"height", 1}}));
+  EXPECT_EQ(resources_.document("main"), shown);
+}
+
 // Small numbers, so that the edges of the byte budget are cheap to reach.
 class SmallPictureBudget : public BuiltInModules {
  protected:
@@ -391,7 +422,7 @@ TEST(PictureBudget, TwoWorkersAtTheEdgeCannotBothGetIn) {
       ResourceTable table(c.budget);
       for (std::size_t i = 0; i < c.heldPictures; ++i)
         ASSERT_TRUE(
-            table.addPicture("main", std::make_shared<ImageData>(ImageData{1, 1, {0, 0, 0, 0}}))
+            table.addPicture("main", 0, std::make_shared<ImageData>(ImageData{1, 1, {0, 0, 0, 0}}))
                 .ok());
       const std::uint64_t bytes = std::uint64_t{c.addedWidth} * 4;
       ASSERT_TRUE(table.checkPictureRoom("main", bytes).ok()) << c.what;
@@ -403,7 +434,7 @@ TEST(PictureBudget, TwoWorkersAtTheEdgeCannotBothGetIn) {
         ++ready;
         while (ready.load() < 2) {
         }
-        if (table.addPicture("main", std::move(image)).ok()) ++added;
+        if (table.addPicture("main", 0, std::move(image)).ok()) ++added;
       };
       std::thread one(worker), two(worker);
       one.join();
