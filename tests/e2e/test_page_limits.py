@@ -1,0 +1,137 @@
+"""What a granted page can ask for without freezing the window or leaking into the next page, in
+the real program from the launcher: the pixels of the largest picture, a menu that lists one item
+twice, and pictures still being decoded when the page reloads."""
+
+import json
+import struct
+import time
+import zlib
+
+from harness import DriverTestCase
+
+ANSWER_LIMIT = 64 << 20  # bytes of an answer's text
+DROPPED = "corvane: dropped an answer for a page that has been replaced"
+
+# Starts the calls, one after another, without waiting for them; each outcome lands in
+# window.__outcomes as ["ok", value] or ["err", text]. Values are summarized (an array by its
+# length) so that the check does not carry millions of numbers back.
+START_CHAIN = """
+const invoke = window.__CORVANE__.core.invoke;
+window.__outcomes = [];
+(async () => {
+  let last = null;
+  for (const [name, args] of JSON.parse(arguments[0])) {
+    if (args.rid === "last") args.rid = last;
+    try {
+      const value = await invoke(name, args);
+      last = value;
+      window.__outcomes.push(["ok", Array.isArray(value) ? "array of " + value.length : value]);
+    } catch (error) {
+      window.__outcomes.push(["err", String(error)]);
+    }
+  }
+})();
+"""
+
+
+def png(width, height):
+    """A PNG of transparent black pixels: small to send, as large as a page may make once
+    decoded."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    raw = bytes((width * 4 + 1) * height)
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+class PageLimitsTest(DriverTestCase):
+    test_timeout = 120.0
+
+    def outcomes(self):
+        return self.execute("return window.__outcomes")
+
+    def test_pixels_of_the_largest_picture_keep_the_window_responsive(self):
+        # 8192 x 4096 pixels as numbers would be half a gigabyte of answer: made on a worker and
+        # refused by size there, while the window goes on answering.
+        largest = list(png(8192, 4096))
+        self.execute(START_CHAIN, json.dumps([
+            ["plugin:image|from_bytes", {"bytes": largest}],
+            ["plugin:image|rgba", {"rid": "last"}],
+            ["plugin:image|size", {"rid": "last"}],
+        ]))
+        slowest = 0.0
+        while len(self.outcomes()) < 3:
+            started = time.monotonic()
+            self.execute("return document.title")
+            slowest = max(slowest, time.monotonic() - started)
+            time.sleep(0.05)
+        self.assertLess(slowest, 1.0, "the window stopped answering while the pixels were made")
+        made, pixels, size = self.outcomes()
+        self.assertEqual(made[0], "ok", made)
+        size_of_text = len('{"ok":true,"value":[]}') + 2 * 8192 * 4096 * 4 - 1
+        self.assertEqual(pixels, ["err", f"the answer of {size_of_text} bytes is over the "
+                                         f"bridge's limit of {ANSWER_LIMIT} bytes"])
+        self.assertEqual(size, ["ok", {"width": 8192, "height": 4096}])
+        # A picture whose pixels fit is answered in full.
+        fits = self.call_all([["plugin:image|from_bytes", {"bytes": list(png(64, 32))}]])
+        self.assertEqual(fits[0][0], "ok", fits)
+        self.execute(START_CHAIN, json.dumps([["plugin:image|rgba", {"rid": fits[0][1]}]]))
+        self.wait_until(lambda: self.outcomes(), message="the small picture's pixels")
+        self.assertEqual(self.outcomes(), [["ok", f"array of {64 * 32 * 4}"]])
+
+    def test_an_item_listed_twice_is_refused_before_anything_is_built(self):
+        # Each level listing its submenu twice would double the tree: 2^16 entries at 16 levels.
+        refused = self.execute_async("""
+const done = arguments[arguments.length - 1];
+const menu = window.__CORVANE__.menu;
+(async () => {
+  const make = async (kind, options) => (await menu.new({ kind, options }))[0];
+  const item = await make("MenuItem", { text: "Leaf" });
+  const outcomes = [];
+  const attempt = (promise) => promise.then(() => "made", (error) => String(error));
+  outcomes.push(await attempt(make("Submenu", { text: "Twice", items: [item, item] })));
+  const level = await make("Submenu", { text: "Level", items: [item] });
+  outcomes.push(await attempt(make("Submenu", { text: "Up", items: [level, level] })));
+  outcomes.push(await attempt(make("Submenu", { text: "Beside", items: [item, level] })));
+  const bar = await make("Menu", { items: [level] });
+  outcomes.push(await attempt(window.__CORVANE__.core.invoke("plugin:menu|append",
+                                                             { rid: bar, items: [item] })));
+  done(outcomes);
+})().catch((error) => done(["failed: " + error]));
+""")
+        already = "the item is already in this menu"
+        holds = "the submenu holds an item that is already in this menu"
+        self.assertEqual(len(refused), 4, refused)
+        for outcome, why in zip(refused, [already, already, holds, already]):
+            self.assertTrue(outcome.startswith("invalid args `") and outcome.endswith(": " + why),
+                            outcome)
+
+    def test_pictures_decoded_across_a_reload_stay_with_the_old_page(self):
+        # Four pictures of 64 MiB (all within the window's budget) are decoding, two at a time,
+        # when the page reloads: the ones that finish after the new page came are freed, and
+        # their answers have no page to go to.
+        picture = list(png(4096, 4096))
+        self.execute("""
+const invoke = window.__CORVANE__.core.invoke;
+window.__oldPage = true;
+for (let i = 0; i < 4; ++i) invoke("plugin:image|from_bytes", { bytes: arguments[0] });
+setTimeout(() => location.reload(), 50);
+""", picture)
+        self.wait_until(lambda: self.execute("return document.readyState === 'complete' && "
+                                             "!window.__oldPage"),
+                        timeout=30, message="the reloaded page")
+        self.wait_until(lambda: DROPPED in self.program_stderr(), timeout=30,
+                        message="a picture finished after the reload")
+        # The decodes take well under a second each; by now every one has ended.
+        time.sleep(3)
+        # Ids are never handed out twice: a picture of the old page that had landed here would
+        # hold an id below the one the new page gets now.
+        [[status, newest]] = self.call_all([["plugin:image|new",
+                                             {"rgba": [0, 0, 0, 0], "width": 1, "height": 1}]])
+        self.assertEqual(status, "ok", f"the new page has no room for a picture: {newest}")
+        held = self.call_all([["plugin:image|size", {"rid": rid}] for rid in range(1, newest)])
+        self.assertEqual([answer for answer in held if answer[0] == "ok"], [],
+                         "the new page holds a picture it never made")
