@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace corvane {
@@ -60,6 +62,25 @@ bool climb(const MenuNode& node, NodeSet& seen, const NodeSet& wanted) {
         pending.push_back(holder.get());
   }
   return false;
+}
+
+// Nodes on the longest way down from `node` to an item of its tree, `node` included. Trees obey
+// kMaxMenuLevels, which bounds the recursion.
+std::size_t levelsBelow(const MenuNode& node) {
+  std::size_t most = 0;
+  for (const auto& item : node.items) most = std::max(most, levelsBelow(*item));
+  return most + 1;
+}
+
+// Nodes on the longest way from a topmost menu down to `node`, `node` included, through every
+// menu that holds it.
+std::size_t levelsAbove(const MenuNode& node,
+                        std::unordered_map<const MenuNode*, std::size_t>& known) {
+  if (auto found = known.find(&node); found != known.end()) return found->second;
+  std::size_t most = 0;
+  for (const auto& weak : node.holders)
+    if (auto holder = weak.lock()) most = std::max(most, levelsAbove(*holder, known));
+  return known[&node] = most + 1;
 }
 
 enum class Shared { Nothing, TheItem, Below };
@@ -130,6 +151,11 @@ Result<void> checkCanHold(const MenuNode& menu, const MenuNode& item,
   if (item.kind == MenuKind::Menu)
     return makeError("a Menu cannot go into another menu; use a Submenu");
   if (contains(item, menu)) return makeError("a menu cannot go into itself");
+  // Showing, matching and freeing a tree go down it level by level.
+  std::unordered_map<const MenuNode*, std::size_t> known;
+  if (levelsAbove(menu, known) + levelsBelow(item) > kMaxMenuLevels)
+    return makeError("the menu would be more than " + std::to_string(kMaxMenuLevels) +
+                     " levels deep");
   // Every node already in the tree is under one of these: the menu, the menus above it, or the
   // items going in with this one. A node of the item's tree under one of them would then be
   // listed twice.

@@ -62,8 +62,13 @@ struct MenuNode : std::enable_shared_from_this<MenuNode> {
   bool holdsItems() const { return kind == MenuKind::Menu || kind == MenuKind::Submenu; }
 };
 
+// A menu tree may be this many levels deep, counting its topmost menu and its items; far more
+// than any real menu, and what keeps the code that walks a tree level by level within its stack.
+inline constexpr std::size_t kMaxMenuLevels = 32;
+
 // Whether `item` may go into `menu` together with `alongside`, the items already accepted for the
-// same call: only items and submenus go into menus, no menu may end up inside itself, and a node
+// same call: only items and submenus go into menus, no menu may end up inside itself or more than
+// kMaxMenuLevels deep ("the menu would be more than 32 levels deep"), and a node
 // appears in a menu tree (the topmost menus above `menu` and everything under them) only once.
 // Were a node listed twice, a page could double a tree with each level it adds, and showing it
 // would take time and memory far beyond what the page built.

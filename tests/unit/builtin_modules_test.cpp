@@ -822,6 +822,32 @@ TEST_F(BuiltInModules, DoublingAMenuLevelByLevelIsRefusedAtTheSecondListing) {
   EXPECT_EQ(entries(*backend_.calls.windowMenus.back().second), std::size_t{2 * kDepth + 1});
 }
 
+// A chain of submenus one request at a time would otherwise grow without end, and showing,
+// matching or freeing it goes down level by level.
+TEST_F(BuiltInModules, MenuTreesAreAtMost32LevelsDeep) {
+  const std::string deeper = "the menu would be more than 32 levels deep";
+  // A leaf under 30 submenus is 31 levels; under a Menu, 32.
+  const json leaf = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "Leaf"}}}})[0];
+  json tall = leaf, deepest;
+  for (int level = 0; level < 30; ++level) {
+    tall = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", {tall}}}}})[0];
+    if (level == 0) deepest = tall;
+  }
+  ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {tall}}}}});
+  // At the bottom: an item beside the leaf still fits; a submenu holding one does not.
+  ok("menu|append", {{"rid", deepest}, {"items", ok("menu|new", {{"kind", "MenuItem"}})[0]}});
+  const json pair = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", {leaf}}}}})[0];
+  EXPECT_EQ(call("menu|append", {{"rid", deepest}, {"items", pair}}),
+            (json{"err", "invalid args `items` for command `append`: " + deeper}));
+  // At the top: the same 31 levels under a second submenu fit, that submenu under a Menu not.
+  const json above = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", {tall}}}}})[0];
+  EXPECT_EQ(call("menu|new", {{"kind", "Menu"}, {"options", {{"items", {above}}}}}),
+            (json{"err", "invalid args `options` for command `new`: " + deeper}));
+  const json bar = ok("menu|new", {{"kind", "Menu"}})[0];
+  EXPECT_EQ(call("menu|append", {{"rid", bar}, {"items", above}}),
+            (json{"err", "invalid args `items` for command `append`: " + deeper}));
+}
+
 TEST_F(BuiltInModules, WindowAndWebviewCommands) {
   EXPECT_EQ(ok("window|monitor_from_point", {{"x", 2000}, {"y", -100.5}})["name"], "right");
   EXPECT_EQ(ok("window|monitor_from_point", {{"x", 0}, {"y", 0}})["name"], "left");

@@ -39,6 +39,36 @@ class BridgeTest(WineTestCase):
         })
         self.assertEqual(len(posted), 2, posted)
 
+    def test_a_message_from_a_replaced_page_changes_nothing(self):
+        # The launcher sends, the hosted application takes the view, and only then do the
+        # launcher's last messages arrive: they must not make menus or listeners for the page
+        # now shown (resource ids are never reused, so a menu made for nobody would show in the
+        # next id handed out).
+        new_menu = ("plugin:menu|new", {"kind": "Menu", "options": {"items": []}})
+        plan = {"steps": [
+            bridge_message(1, *new_menu, source=LOCAL),
+            {"waitForPosts": 1, "timeout": 20000},
+            {"document": REMOTE},
+            bridge_message(2, *new_menu, source=LOCAL),
+            bridge_message(3, "plugin:event|listen",
+                           {"event": "corvane://menu", "target": None, "handler": 1},
+                           source=LOCAL),
+            {"document": LOCAL},
+            bridge_message(4, *new_menu, source=LOCAL),
+            {"waitForPosts": 2, "timeout": 20000},
+            {"close": True},
+        ]}
+        self.install_runtime()
+        stderr = self.run_program(plan)
+        self.assertEqual(self.journal.events("waitTimedOut"), [], "an answer never came")
+        answers = self.journal.answers()
+        self.assertEqual(sorted(answers), [1, 4])
+        first = answers[1]["value"][0]
+        self.assertEqual(answers[4], {"ok": True, "value": [first + 1, str(first + 1)]})
+        dropped = ("bridge: dropped a message from https://corvane.localhost/: the view shows "
+                   "another page now")
+        self.assertEqual(stderr.count(dropped), 2, stderr[-3000:])
+
 
 if __name__ == "__main__":
     unittest.main()
