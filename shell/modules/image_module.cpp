@@ -107,13 +107,19 @@ Module imageModule(const ModuleServices& services) {
     if (!width) return width.error();
     auto height = unsignedArg(call, "height");
     if (!height) return height.error();
-    // Refused before the pixel list is copied.
-    if (auto ok = checkImageDimensions(*width, *height); !ok) return ok.error();
+    // Refused before the pixel list is copied, naming the side that is out of range: an empty
+    // width, or else the height that takes the picture past the pixel limit.
+    if (auto ok = checkImageDimensions(*width, *height); !ok) {
+      const bool widthWrong = *width == 0 || *width > kMaxImagePixels;
+      return invalidArgs(call, widthWrong ? "width" : "height", ok.error().message);
+    }
     if (auto ok = resources.checkPictureRoom(call.windowLabel, pictureBytes(*width, *height)); !ok)
       return ok.error();
     auto rgba = bytesArg(call, "rgba");
     if (!rgba) return rgba.error();
-    return keep(call, makeImage(*width, *height, std::move(*rgba)));
+    auto image = makeImage(*width, *height, std::move(*rgba));
+    if (!image) return invalidArgs(call, "rgba", image.error().message);
+    return keep(call, std::move(image));
   });
   add("from_bytes", [&resources, keep, room](const CommandCall& call) -> CommandResult {
     if (auto ok = room(call); !ok) return ok.error();

@@ -30,6 +30,8 @@ Result<MenuNodePtr> menuArg(ResourceTable& resources, const CommandCall& call);
 // page gets [rid, id] back.
 CommandResult createMenuNode(ResourceTable& resources, const CommandCall& call,
                              const std::string& kind, const nlohmann::json& options);
+// "unknown kind `<kind>`, expected Menu, Submenu, MenuItem, Check, Icon or Predefined"
+std::string unknownMenuKind(const std::string& kind);
 // Items as the page names them: an id it holds, an object {kind, ...options} for a new one, or a
 // list of these; inserted into `menu` at `position` in order. A refusal names `key`.
 Result<void> addMenuItems(ResourceTable& resources, const CommandCall& call, std::string_view key,

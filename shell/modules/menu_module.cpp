@@ -38,6 +38,8 @@ Result<void> ownWindowArg(const CommandCall& call, const char* refusal) {
 CommandResult newMenuNode(ResourceTable& resources, const CommandCall& call) {
   auto kind = stringArg(call, "kind");
   if (!kind) return kind.error();
+  // The kind is an argument of its own here; inside "options" an item's kind is part of those.
+  if (!kindFromName(*kind)) return invalidArgs(call, "kind", unknownMenuKind(*kind));
   return createMenuNode(resources, call, *kind, call.args.value("options", nlohmann::json()));
 }
 

@@ -101,10 +101,7 @@ Result<MenuNodePtr> itemFrom(ResourceTable& resources, const CommandCall& call,
 Result<MenuNodePtr> create(ResourceTable& resources, const CommandCall& call, std::string_view key,
                            const std::string& kind, const nlohmann::json& options) {
   auto parsed = kindFromName(kind);
-  if (!parsed)
-    return invalidArgs(
-        call, key,
-        "unknown kind `" + kind + "`, expected Menu, Submenu, MenuItem, Check, Icon or Predefined");
+  if (!parsed) return invalidArgs(call, key, unknownMenuKind(kind));
   if (!options.is_null() && !options.is_object())
     return invalidArgs(call, key, "the options must be an object");
   auto node = std::make_shared<MenuNode>();
@@ -124,6 +121,10 @@ Result<MenuNodePtr> create(ResourceTable& resources, const CommandCall& call, st
 }
 
 }  // namespace
+
+std::string unknownMenuKind(const std::string& kind) {
+  return "unknown kind `" + kind + "`, expected Menu, Submenu, MenuItem, Check, Icon or Predefined";
+}
 
 CommandResult createMenuNode(ResourceTable& resources, const CommandCall& call,
                              const std::string& kind, const nlohmann::json& options) {

@@ -65,7 +65,13 @@ class BuiltInModules : public ::testing::Test {
     const auto bar = name.find('|');
     const Command* command = find(name.substr(0, bar), name.substr(bar + 1));
     if (!command) return json{"missing", name};
-    CommandCall call{name.substr(bar + 1), std::move(args), {}, std::nullopt, window, window, {},
+    CommandCall call{name.substr(bar + 1),
+                     std::move(args),
+                     {},
+                     std::nullopt,
+                     window,
+                     window,
+                     {},
                      document.value_or(resources_.document(window))};
     CommandResult result = command->run(call);
     if (!result) return json{"err", result.error().message};
@@ -193,10 +199,11 @@ TEST_F(BuiltInModules, PictureErrors) {
   const Case cases[] = {
       {"image|new",
        {{"rgba", {1, 2, 3}}, {"width", 2}, {"height", 2}},
-       "image data is 3 bytes, a 2x2 RGBA image needs 16"},
+       "invalid args `rgba` for command `new`: image data is 3 bytes, a 2x2 RGBA image needs 16"},
       {"image|new",
        {{"rgba", json::array()}, {"width", 100000}, {"height", 100000}},
-       "image too large: 100000x100000 pixels, the limit is 33554432"},
+       "invalid args `height` for command `new`: image too large: 100000x100000 pixels, the limit "
+       "is 33554432"},
       {"image|new",
        {{"rgba", {1, 2, 300, 4}}, {"width", 1}, {"height", 1}},
        "invalid args `rgba` for command `new`: expected bytes from 0 to 255"},
@@ -340,7 +347,7 @@ TEST_F(SmallPictureBudget, BytesAndCountAtAndPastTheirLimits) {
       {"exactly at the byte limit, then the pixels' own error",
        "image|new",
        {{"rgba", json::array()}, {"width", 2}, {"height", 2}},
-       "image data is 0 bytes, a 2x2 RGBA image needs 16"},
+       "invalid args `rgba` for command `new`: image data is 0 bytes, a 2x2 RGBA image needs 16"},
       {"past the byte limit, before the copy",
        "image|new",
        {{"rgba", json::array()}, {"width", 3}, {"height", 2}},
@@ -613,7 +620,7 @@ TEST_F(BuiltInModules, MenuCommandsRefuseWhatTheyCannotDo) {
        "invalid args `kind` for command `new`: command new missing required key kind"},
       {"menu|new",
        {{"kind", "Tray"}},
-       "invalid args `options` for command `new`: unknown kind `Tray`, expected Menu, Submenu, "
+       "invalid args `kind` for command `new`: unknown kind `Tray`, expected Menu, Submenu, "
        "MenuItem, Check, Icon or Predefined"},
       {"menu|new",
        {{"kind", "MenuItem"}, {"options", {{"accelerator", "Ctrl+Nope"}}}},
@@ -820,6 +827,60 @@ TEST_F(BuiltInModules, DoublingAMenuLevelByLevelIsRefusedAtTheSecondListing) {
       };
   // Per level: the submenu and its side submenu; and the leaf.
   EXPECT_EQ(entries(*backend_.calls.windowMenus.back().second), std::size_t{2 * kDepth + 1});
+}
+
+// Each module's argument refusals name the argument that is wrong, in the bridge's words.
+TEST_F(BuiltInModules, ArgumentRefusalsNameTheWrongKey) {
+  const json item = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "A"}}}})[0];
+  const json menu = ok("menu|new", {{"kind", "Menu"}})[0];
+  const json picture = ok("image|new", {{"rgba", pixels(1, 1)}, {"width", 1}, {"height", 1}});
+  struct Case {
+    const char* command;
+    json args;
+    const char* key;  // the argument the refusal must name
+  };
+  const Case cases[] = {
+      {"event|listen", {{"event", 5}, {"handler", 1}}, "event"},
+      {"event|listen", {{"event", "a"}, {"handler", "x"}}, "handler"},
+      {"event|emit_to", {{"event", "a"}, {"target", 5}}, "target"},
+      {"window|monitor_from_point", {{"x", "left"}, {"y", 0}}, "x"},
+      {"path|join", {{"paths", "a"}}, "paths"},
+      {"path|resolve_directory", {{"directory", 99}}, "directory"},
+      {"resources|close", {{"rid", -1}}, "rid"},
+      {"image|new", {{"rgba", {1, 2, 3}}, {"width", 1}, {"height", 1}}, "rgba"},
+      {"image|new", {{"rgba", json::array()}, {"width", 0}, {"height", 1}}, "width"},
+      {"image|new", {{"rgba", json::array()}, {"width", 1}, {"height", 0}}, "height"},
+      {"image|new", {{"rgba", json::array()}, {"width", 8192}, {"height", 8192}}, "height"},
+      {"image|rgba", {{"rid", "one"}}, "rid"},
+      {"image|from_bytes", {{"bytes", {1, 256}}}, "bytes"},
+      {"menu|new", {{"kind", "Window"}}, "kind"},
+      {"menu|new",
+       {{"kind", "Submenu"}, {"options", {{"items", {{{"kind", "Window"}}}}}}},
+       "options"},
+      {"menu|new", {{"kind", "MenuItem"}, {"options", {{"text", 5}}}}, "options"},
+      {"menu|append", {{"rid", menu}, {"items", "x"}}, "items"},
+      {"menu|append", {{"rid", item}, {"items", json::array()}}, "rid"},
+      {"menu|insert", {{"rid", menu}, {"items", json::array()}, {"position", -2}}, "position"},
+      {"menu|remove", {{"rid", menu}, {"item", item}}, "item"},
+      {"menu|popup", {{"rid", menu}, {"at", {{"x", "left"}}}}, "at"},
+      {"menu|set_text", {{"rid", item}, {"text", 5}}, "text"},
+      {"menu|set_checked", {{"rid", item}, {"checked", "yes"}}, "checked"},
+      {"menu|set_accelerator", {{"rid", item}, {"accelerator", "Ctrl+Nothing"}}, "accelerator"},
+      {"menu|set_icon", {{"rid", item}, {"icon", picture}}, "rid"},
+  };
+  for (const Case& c : cases) {
+    const json answer = call(c.command, c.args);
+    const std::string command = std::string(c.command).substr(std::string(c.command).find('|') + 1);
+    const std::string prefix =
+        std::string("invalid args `") + c.key + "` for command `" + command + "`: ";
+    ASSERT_EQ(answer[0], "err") << c.command << " " << c.args;
+    EXPECT_TRUE(answer[1].get<std::string>().starts_with(prefix))
+        << c.command << " " << c.args << ": " << answer[1];
+  }
+  EXPECT_EQ(call("menu|new", {{"kind", "Window"}}),
+            (json{"err",
+                  "invalid args `kind` for command `new`: unknown kind `Window`, expected Menu, "
+                  "Submenu, MenuItem, Check, Icon or Predefined"}));
 }
 
 // A chain of submenus one request at a time would otherwise grow without end, and showing,
