@@ -1,11 +1,16 @@
 // Caller classification with any reported address, for both forms of the local origin.
 //
-// Input: a mode byte, then the data. Even mode: the data is the address. Odd mode: the data
-// writes an address of the local form (first byte: which origin, and which letters of the
-// scheme, and of an https host, are upper case; the rest: a path, query and fragment of valid URL
-// characters), which must be local for its own origin and for no other.
+// Input: a mode byte, then the data.
+// Even mode: the data is the address. The classifier and the origin reader must agree with each
+// other and with sameOrigin, which the Windows backend uses before it answers.
+// Odd mode: the data picks the parts of an address (scheme, slashes, user information, host,
+// port, what follows, and stray spaces, tabs and line breaks) from tables whose meaning under the
+// URL rules is known, so the right class is known without another parser: the classifier must
+// give exactly that class for both origins. The tables hold the forms where readers part ways.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,85 +25,131 @@ using fuzz::check;
 
 const LocalOrigin kOrigins[] = {customSchemeLocalOrigin(), httpsLocalOrigin()};
 
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  return out;
-}
-
-// The local form written out: the origin's scheme in any case, "://", its host (in any case when
-// the scheme is http or https, exactly otherwise), then the end or a path, query or fragment.
-bool hasLocalForm(std::string_view text, const LocalOrigin& origin) {
-  const std::string& scheme = origin.scheme;
-  if (lowercase(text.substr(0, scheme.size())) != scheme) return false;
-  text.remove_prefix(std::min(text.size(), scheme.size()));
-  if (!text.starts_with("://")) return false;
-  text.remove_prefix(3);
-  const std::string_view host = text.substr(0, origin.host.size());
-  const bool caseless = scheme == "https" || scheme == "http";
-  if ((caseless ? lowercase(host) : std::string(host)) != origin.host) return false;
-  text.remove_prefix(host.size());
-  return text.empty() || text[0] == '/' || text[0] == '?' || text[0] == '#';
-}
-
 void classifyAny(std::string_view text) {
   const std::string shown(text);
   int localCount = 0;
   for (const LocalOrigin& origin : kOrigins) {
     const Caller caller = classifyCaller(text, origin);
+    check(caller.local == sameOrigin(text, origin.rootUrl()),
+          "the classifier and the same-origin check agree", shown);
     if (!caller.local) {
       check(caller.url == text, "a remote caller carries the exact address", shown);
       continue;
     }
     ++localCount;
     check(caller.url.empty(), "a local caller carries no address", shown);
-    const Result<ParsedUrl> url = parseUrl(text);
-    check(url.ok(), "a local address parses", shown);
-    check(url->scheme == origin.scheme, "a local address has the origin's scheme", shown);
-    check(!url->hasUserinfo && !url->port, "a local address has no userinfo or port", shown);
-    check(hasLocalForm(text, origin), "a local address is the origin, then a path", shown);
+    check(readOrigin(text) == UrlOrigin{origin.scheme, origin.host, std::nullopt},
+          "a local address has exactly the origin's scheme and host, and no port", shown);
   }
   check(localCount <= 1, "no address is local for both origins", shown);
-  // The converse: every well-formed address of the local form is local.
-  for (const LocalOrigin& origin : kOrigins)
-    if (hasLocalForm(text, origin) && parseUrl(text))
-      check(classifyCaller(text, origin).local, "a valid local address is local", shown);
 }
 
-void classifyLocalForm(std::string_view data) {
-  if (data.empty()) return;
-  const auto shape = static_cast<unsigned char>(data[0]);
-  const LocalOrigin& origin = kOrigins[shape & 1];
-  const LocalOrigin& other = kOrigins[(shape & 1) ^ 1];
-  auto mixCase = [shape](std::string text, unsigned salt) {
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if ((shape >> ((i + salt) % 7 + 1)) & 1 && text[i] >= 'a' && text[i] <= 'z')
-        text[i] = static_cast<char>(text[i] - 'a' + 'A');
-    return text;
-  };
-  std::string text = mixCase(origin.scheme, 0) + "://" +
-                     (origin.scheme == "https" ? mixCase(origin.host, 3) : origin.host);
-  // Characters valid in a path; "?" and "#" open the query and the fragment, once each.
-  constexpr std::string_view kPathCharacters = "abzAZ09-._~!$&'()*+,;=:@/%";
-  bool inQuery = false, inFragment = false;
-  for (char c : data.substr(1)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '?' && !inQuery && !inFragment) {
-      inQuery = true;
-      text += '?';
-    } else if (byte == '#' && !inFragment) {
-      inFragment = true;
-      text += '#';
-    } else if (text.size() == origin.text().size()) {
-      text += '/';  // a path starts with "/" right after the host
-    } else {
-      const char next = kPathCharacters[byte % kPathCharacters.size()];
-      text += next == '%' ? std::string("%2F") : std::string(1, next);
-    }
+struct Scheme {
+  std::string_view text;
+  std::string_view name;  // lower-case
+  bool special;
+};
+constexpr std::array<Scheme, 8> kSchemes = {{{"https", "https", true},
+                                             {"HtTpS", "https", true},
+                                             {"http", "http", true},
+                                             {"wss", "wss", true},
+                                             {"corvane", "corvane", false},
+                                             {"CORVANE", "corvane", false},
+                                             {"ipc", "ipc", false},
+                                             {"corvane+x", "corvane+x", false}}};
+
+// After a special scheme any run of slashes and backslashes leads to the host; after another
+// scheme only "//" does.
+constexpr std::array<std::string_view, 8> kSlashes = {"//",   "//",  "/",   "",
+                                                      "\\\\", "/\\", "///", "\\"};
+
+// User information never decides the host: it is whatever follows the last "@".
+constexpr std::array<std::string_view, 7> kUserinfo = {
+    "", "", "u@", "u:p@", "a@b@", "corvane.localhost@", "localhost:@"};
+
+struct Host {
+  std::string_view text;
+  std::optional<std::string_view> special;  // the host after a special scheme; nothing: failure
+  std::optional<std::string_view> opaque;   // the host after another scheme
+};
+constexpr std::array<Host, 16> kHosts = {{
+    {"corvane.localhost", "corvane.localhost", "corvane.localhost"},
+    {"CORVANE.localhost", "corvane.localhost", "CORVANE.localhost"},
+    {"corvane%2elocalhost", "corvane.localhost", "corvane%2elocalhost"},
+    {"%63orvane.localhost", "corvane.localhost", "%63orvane.localhost"},
+    {"localhost", "localhost", "localhost"},
+    {"LocalHost", "localhost", "LocalHost"},
+    {"local%68ost", "localhost", "local%68ost"},
+    {"corvane.localhost.", "corvane.localhost.", "corvane.localhost."},
+    {"corvane.localhost%00", std::nullopt, "corvane.localhost%00"},
+    {"corvane%zzlocalhost", std::nullopt, "corvane%zzlocalhost"},
+    {"corvane|localhost", std::nullopt, std::nullopt},
+    {"corvan\xC3\xA9.localhost", std::nullopt, "corvan%C3%A9.localhost"},
+    // A full-width "c": the engines map it to "c", this reader refuses what it cannot map.
+    {"\xEF\xBD\x83orvane.localhost", std::nullopt, "%EF%BD%83orvane.localhost"},
+    {"[::1]", "[::1]", "[::1]"},
+    {"evil.example", "evil.example", "evil.example"},
+    {"", std::nullopt, ""},
+}};
+
+enum class Port { None, Default443, Other, Invalid };
+struct PortText {
+  std::string_view text;
+  Port port;
+};
+constexpr std::array<PortText, 8> kPorts = {{{"", Port::None},
+                                             {":", Port::None},
+                                             {":443", Port::Default443},
+                                             {":00443", Port::Default443},
+                                             {":80", Port::Other},
+                                             {":8443", Port::Other},
+                                             {":65536", Port::Invalid},
+                                             {":4x", Port::Invalid}}};
+
+// What may follow the host: nothing, or a character that ends it and anything after.
+constexpr std::array<std::string_view, 4> kEnds = {"/", "?", "#", ""};
+
+template <class T, std::size_t N>
+const T& take(const std::array<T, N>& table, std::string_view& data) {
+  if (data.empty()) return table[0];
+  const auto index = static_cast<unsigned char>(data[0]) % N;
+  data.remove_prefix(1);
+  return table[index];
+}
+
+void classifyBuiltAddress(std::string_view data) {
+  const Scheme& scheme = take(kSchemes, data);
+  const std::string_view slashes = take(kSlashes, data);
+  const std::string_view userinfo = take(kUserinfo, data);
+  const Host& host = take(kHosts, data);
+  const PortText& port = take(kPorts, data);
+  std::string_view end = take(kEnds, data);
+  // "\" ends the host only after a special scheme.
+  if (scheme.special && !data.empty() && data[0] == '\\') end = "\\";
+  const std::string_view stray = data.substr(0, std::min<std::size_t>(data.size(), 2));
+  data.remove_prefix(stray.size());
+  std::string text = std::string(scheme.text) + ":" + std::string(slashes) + std::string(userinfo) +
+                     std::string(host.text) + std::string(port.text);
+  if (!end.empty()) text += std::string(end) + std::string(data);
+  // A tab or line break anywhere, and spaces or controls at the ends, change nothing.
+  if (stray.size() == 2) {
+    const std::size_t at = static_cast<unsigned char>(stray[0]) % (text.size() + 1);
+    constexpr std::string_view kStray = "\t\n\r";
+    text.insert(at, 1, kStray[static_cast<unsigned char>(stray[1]) % kStray.size()]);
+    if (stray[1] & 8) text = " \x01" + text + "\x1f ";
   }
-  check(classifyCaller(text, origin).local, "the local form is local", text);
-  check(!classifyCaller(text, other).local, "the local form is remote for the other origin", text);
+
+  const bool authority = scheme.special || slashes == "//";
+  const std::optional<std::string_view> read = scheme.special ? host.special : host.opaque;
+  const bool hostless = host.text.empty() && (!userinfo.empty() || !port.text.empty());
+  const bool portless = port.port == Port::None ||
+                        (scheme.special && scheme.name == "https" && port.port == Port::Default443);
+  for (const LocalOrigin& origin : kOrigins) {
+    const bool expected = authority && !hostless && read && *read == origin.host &&
+                          scheme.name == origin.scheme && port.port != Port::Invalid && portless;
+    check(classifyCaller(text, origin).local == expected,
+          expected ? "an address on the origin is local" : "an address elsewhere is remote", text);
+  }
   classifyAny(text);
 }
 
@@ -112,6 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] % 2 == 0)
     classifyAny(rest);
   else
-    classifyLocalForm(rest);
+    classifyBuiltAddress(rest);
   return 0;
 }

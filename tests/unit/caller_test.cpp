@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -11,84 +12,96 @@
 namespace corvane {
 namespace {
 
-struct UrlCase {
+struct OriginCase {
   const char* text;
-  const char* scheme;
-  const char* host;
-  bool userinfo;
-  std::optional<std::string> port;
-  const char* path;
+  std::optional<UrlOrigin> origin;  // nothing: no origin to read
 };
 
-class ParseUrlTest : public testing::TestWithParam<UrlCase> {};
+class ReadOriginTest : public testing::TestWithParam<OriginCase> {};
 
-TEST_P(ParseUrlTest, SplitsTheAuthority) {
-  const UrlCase& c = GetParam();
-  const Result<ParsedUrl> url = parseUrl(c.text);
-  ASSERT_TRUE(url) << c.text << ": " << url.error().message;
-  EXPECT_EQ(url->scheme, c.scheme) << c.text;
-  EXPECT_EQ(url->host, c.host) << c.text;
-  EXPECT_EQ(url->hasUserinfo, c.userinfo) << c.text;
-  EXPECT_EQ(url->port, c.port) << c.text;
-  EXPECT_EQ(url->path, c.path) << c.text;
+TEST_P(ReadOriginTest, ReadsSchemeHostAndPortAsEnginesDo) {
+  const OriginCase& c = GetParam();
+  EXPECT_EQ(readOrigin(c.text), c.origin) << c.text;
+}
+
+UrlOrigin origin(const char* scheme, const char* host, std::optional<std::uint16_t> port = {}) {
+  return UrlOrigin{scheme, host, port};
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Valid, ParseUrlTest,
+    Read, ReadOriginTest,
     testing::Values(
-        UrlCase{"https://corvane.localhost/", "https", "corvane.localhost", false, {}, "/"},
-        UrlCase{"HTTPS://Corvane.Localhost", "https", "Corvane.Localhost", false, {}, ""},
-        UrlCase{"https://corvane.localhost:8443/a", "https", "corvane.localhost", false, "8443",
-                "/a"},
-        UrlCase{"https://corvane.localhost:/", "https", "corvane.localhost", false, "", "/"},
-        UrlCase{"https://corvane.localhost@evil.example/", "https", "evil.example", true, {}, "/"},
-        UrlCase{"https://u:p@corvane.localhost/", "https", "corvane.localhost", true, {}, "/"},
-        UrlCase{"https://corvane.localhost?x=@evil.example",
-                "https",
-                "corvane.localhost",
-                false,
-                {},
-                ""},
-        UrlCase{
-            "https://corvane.localhost#@evil.example", "https", "corvane.localhost", false, {}, ""},
-        UrlCase{"http://[::1]:5173/", "http", "[::1]", false, "5173", "/"},
-        UrlCase{"corvane://localhost/index.html", "corvane", "localhost", false, {}, "/index.html"},
-        UrlCase{"file:///C:/x.html", "file", "", false, {}, "/C:/x.html"},
-        UrlCase{"file:/C:/x.html", "file", "", false, {}, "/C:/x.html"},
-        UrlCase{"blob:https://corvane.localhost/0f3c",
-                "blob",
-                "",
-                false,
-                {},
-                "https://corvane.localhost/0f3c"},
-        UrlCase{"about:blank", "about", "", false, {}, "blank"},
-        UrlCase{"data:text/html,%3Ch1%3E", "data", "", false, {}, "text/html,%3Ch1%3E"}));
-
-class ParseUrlFailureTest : public testing::TestWithParam<const char*> {};
-
-TEST_P(ParseUrlFailureTest, Fails) { EXPECT_FALSE(parseUrl(GetParam())) << GetParam(); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Invalid, ParseUrlFailureTest,
-    testing::Values("", "null", "corvane.localhost", "//corvane.localhost/", "1https://x/",
-                    " https://corvane.localhost/", "https://corvane.localhost/ ",
-                    "https://corvane.local\thost/", "https://corvane.localhost\\@evil.example/",
-                    "https://evil.example\\@corvane.localhost/", "https://a@b@corvane.localhost/",
-                    "https://corvane%2Elocalhost/", "https://c%6Frvane.localhost/",
-                    "https://corvan\xC3\xA9.localhost/", "https://corvane.localhost:84x3/",
-                    "https://corvane.localhost:1:2/", "https://[::1/", "https://[evil]/",
-                    "https://corvane.localhost/%zz", "https://corvane.localhost/a b",
-                    "https://corvane.localhost/?q=<x>", "https://corvane.localhost/#a#b"));
+        OriginCase{"https://corvane.localhost/", origin("https", "corvane.localhost")},
+        OriginCase{"HTTPS://Corvane.Localhost", origin("https", "corvane.localhost")},
+        OriginCase{"https://corvane.localhost:8443/a", origin("https", "corvane.localhost", 8443)},
+        // Default and empty ports are no port.
+        OriginCase{"https://corvane.localhost:443/", origin("https", "corvane.localhost")},
+        OriginCase{"https://corvane.localhost:00443/", origin("https", "corvane.localhost")},
+        OriginCase{"https://corvane.localhost:/", origin("https", "corvane.localhost")},
+        OriginCase{"http://corvane.localhost:443/", origin("http", "corvane.localhost", 443)},
+        OriginCase{"https://corvane.localhost:65536/", std::nullopt},
+        OriginCase{"https://corvane.localhost:84x3/", std::nullopt},
+        OriginCase{"https://corvane.localhost:1:2/", std::nullopt},
+        // The host is what follows the last "@".
+        OriginCase{"https://corvane.localhost@evil.example/", origin("https", "evil.example")},
+        OriginCase{"https://u:p@corvane.localhost/", origin("https", "corvane.localhost")},
+        OriginCase{"https://a@b@corvane.localhost/", origin("https", "corvane.localhost")},
+        OriginCase{"https://corvane.localhost:@evil.example/", origin("https", "evil.example")},
+        OriginCase{"https://user@/", std::nullopt},
+        // "?", "#" and, after a special scheme, "\" end the host; what follows is not read.
+        OriginCase{"https://corvane.localhost?x=@evil.example",
+                   origin("https", "corvane.localhost")},
+        OriginCase{"https://corvane.localhost#@evil.example", origin("https", "corvane.localhost")},
+        OriginCase{"https://corvane.localhost\\@evil.example/",
+                   origin("https", "corvane.localhost")},
+        OriginCase{"https://evil.example\\@corvane.localhost/", origin("https", "evil.example")},
+        OriginCase{"https://corvane.localhost/app/?q=a|b#/x?y=[1]{x}#a#b%zz <x>",
+                   origin("https", "corvane.localhost")},
+        // Slashes of either kind, any number of them, after a special scheme.
+        OriginCase{"https:corvane.localhost", origin("https", "corvane.localhost")},
+        OriginCase{"https:\\\\/corvane.localhost/", origin("https", "corvane.localhost")},
+        OriginCase{"https:///", std::nullopt},
+        // Spaces and controls at the ends, tabs and line breaks anywhere, are dropped.
+        OriginCase{" \x01https://corvane.localhost/ ", origin("https", "corvane.localhost")},
+        OriginCase{"ht\ttps://corvane.local\nhost:4\r43/", origin("https", "corvane.localhost")},
+        // Special hosts are decoded; what is left must be a plain ASCII name.
+        OriginCase{"https://corvane%2Elocalhost/", origin("https", "corvane.localhost")},
+        OriginCase{"https://c%6Frvane.localhost/", origin("https", "corvane.localhost")},
+        OriginCase{"https://corvane%00.localhost/", std::nullopt},
+        OriginCase{"https://corvane%zz.localhost/", std::nullopt},
+        OriginCase{"https://corvane.local host/", std::nullopt},
+        OriginCase{"https://corvane|localhost/", std::nullopt},
+        OriginCase{"https://corvan\xC3\xA9.localhost/", std::nullopt},
+        OriginCase{"https://corvan%C3%A9.localhost/", std::nullopt},
+        OriginCase{"https://corvane.localhost./", origin("https", "corvane.localhost.")},
+        OriginCase{"http://[::1]:5173/", origin("http", "[::1]", 5173)},
+        OriginCase{"http://[::1/", std::nullopt}, OriginCase{"https://[evil]/", std::nullopt},
+        OriginCase{"https://[::1]x/", std::nullopt},
+        // Other schemes: the host is opaque, kept as written; without "//" there is none.
+        OriginCase{"corvane://localhost/index.html", origin("corvane", "localhost")},
+        OriginCase{"CORVANE://LocalHost:80/", origin("corvane", "LocalHost", 80)},
+        OriginCase{"corvane://localhost:/", origin("corvane", "localhost")},
+        OriginCase{"corvane://local%68ost/", origin("corvane", "local%68ost")},
+        OriginCase{"corvane://user@localhost/", origin("corvane", "localhost")},
+        OriginCase{"corvane://localhost\\x/", std::nullopt},
+        OriginCase{"corvane:localhost", std::nullopt},
+        OriginCase{"file:///C:/x.html", std::nullopt},
+        OriginCase{"blob:https://corvane.localhost/0f3c", std::nullopt},
+        OriginCase{"about:blank", std::nullopt},
+        OriginCase{"data:text/html,%3Ch1%3E", std::nullopt}, OriginCase{"", std::nullopt},
+        OriginCase{"null", std::nullopt}, OriginCase{"corvane.localhost", std::nullopt},
+        OriginCase{"//corvane.localhost/", std::nullopt}, OriginCase{"1https://x/", std::nullopt}));
 
 TEST(SameOrigin, SchemeHostAndPort) {
   const std::tuple<const char*, const char*, bool> cases[] = {
       {"https://corvane.localhost/", "https://corvane.localhost/other#x", true},
       {"https://corvane.localhost/", "HTTPS://Corvane.Localhost/", true},
+      {"https://corvane.localhost/", "https://corvane.localhost:443/?q=a|b", true},
       {"https://corvane.localhost/", "https://corvane.example/", false},
       {"https://corvane.localhost/", "http://corvane.localhost/", false},
       {"https://corvane.localhost/", "https://corvane.localhost:8443/", false},
-      {"https://corvane.localhost:/", "https://corvane.localhost/", false},
       {"not a url", "not a url", false},
+      {"about:blank", "about:blank", false},
   };
   for (const auto& [a, b, same] : cases) EXPECT_EQ(sameOrigin(a, b), same) << a << " " << b;
 }
@@ -124,6 +137,25 @@ INSTANTIATE_TEST_SUITE_P(OwnOrigins, ClassifyCallerTest,
                                          CallerCase{"HTTPS://corvane.LOCALHOST/?a=1#top", false,
                                                     true}));
 
+// Addresses engines accept for a document of the shell's own origin, written another way: what
+// follows the host, default and empty ports, user information, escapes in an https host.
+INSTANTIATE_TEST_SUITE_P(
+    OwnOriginsWrittenOtherwise, ClassifyCallerTest,
+    testing::Values(CallerCase{"https://corvane.localhost/app/?q=a|b", false, true},
+                    CallerCase{"https://corvane.localhost/app/#/x?y=[1]", false, true},
+                    CallerCase{"https://corvane.localhost/?q={x}", false, true},
+                    CallerCase{"https://corvane.localhost/#a#b", false, true},
+                    CallerCase{"corvane://localhost/?q={x}|[1]#a#b", true, false},
+                    CallerCase{"corvane://localhost/a b/%zz<x>", true, false},
+                    CallerCase{"https://corvane.localhost:443/", false, true},
+                    CallerCase{"https://corvane.localhost:/", false, true},
+                    CallerCase{"corvane://localhost:/", true, false},
+                    CallerCase{"https://evil.example@corvane.localhost/", false, true},
+                    CallerCase{"corvane://user@localhost/", true, false},
+                    CallerCase{"https://corvane%2Elocalhost/", false, true},
+                    CallerCase{"https://corvane.localhost\\@evil.example/", false, true},
+                    CallerCase{"https:corvane.localhost", false, true}));
+
 INSTANTIATE_TEST_SUITE_P(
     NearMisses, ClassifyCallerTest,
     testing::Values(
@@ -148,16 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
         CallerCase{"https://localhost/", false, false},
         CallerCase{"http://localhost:5173/", false, false},
         CallerCase{"https://corvane.localhost.localhost/", false, false},
-        // A port or user information makes another origin, or hides the real host.
+        // Another port makes another origin; user information can hide the real host.
         CallerCase{"https://corvane.localhost:8443/", false, false},
-        CallerCase{"https://corvane.localhost:443/", false, false},
-        CallerCase{"https://corvane.localhost:/", false, false},
         CallerCase{"corvane://localhost:80/", false, false},
-        CallerCase{"corvane://localhost:/", false, false},
         CallerCase{"https://corvane.localhost@evil.example/", false, false},
-        CallerCase{"https://evil.example@corvane.localhost/", false, false},
         CallerCase{"https://corvane.localhost:@evil.example/", false, false},
-        CallerCase{"corvane://user@localhost/", false, false},
         // Other schemes, and the custom scheme with any other host.
         CallerCase{"wss://corvane.localhost/", false, false},
         CallerCase{"ftp://corvane.localhost/", false, false},
@@ -166,7 +193,6 @@ INSTANTIATE_TEST_SUITE_P(
         CallerCase{"corvane:localhost", false, false},
         CallerCase{"corvane:///index.html", false, false},
         CallerCase{"evil://localhost/", false, false},
-        CallerCase{"https://corvane.localhost\\@evil.example/", false, false},
         CallerCase{"blob:https://corvane.localhost/0f3c", false, false},
         CallerCase{"blob:corvane://localhost/0f3c", false, false},
         CallerCase{"data:text/html,hello", false, false}, CallerCase{"about:blank", false, false},
@@ -174,11 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
         CallerCase{"file:///C:/corvane/index.html", false, false},
         CallerCase{"javascript:alert(1)", false, false}, CallerCase{"null", false, false},
         CallerCase{"", false, false},
-        // Encodings that a different reader could decode into the local host.
-        CallerCase{"https://corvane%2Elocalhost/", false, false},
+        // Encodings that would be the local host for another reader, and hosts this reader
+        // cannot map: an international name is never taken for the local one.
         CallerCase{"corvane://local%68ost/", false, false},
         CallerCase{"https://xn--corvane-9za.localhost/", false, false},
-        CallerCase{"https://corvan\xC3\xA9.localhost/", false, false}));
+        CallerCase{"https://corvan\xC3\xA9.localhost/", false, false},
+        CallerCase{"https://\xEF\xBD\x83orvane.localhost/", false, false},
+        CallerCase{"https://corvane.localhost:65536/", false, false},
+        CallerCase{"https://corvane.localhost%2F@evil.example/", false, false}));
 
 }  // namespace
 }  // namespace corvane
