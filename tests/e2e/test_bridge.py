@@ -127,6 +127,19 @@ class BridgeTest(DriverTestCase):
             ["err", "Command hello not found"],
         ])
 
+    def test_odd_addresses_keep_their_class(self):
+        # Characters engines leave as they are in a query or fragment change nobody's class.
+        for address, expected in [
+                ("corvane://localhost/?q={x}|[1]#a#b", ["ok", "Corvane"]),
+                (self.hosted_app_origin + "/app/?q={x}|[1]#/x?y=[1]#b",
+                 ["err", "Command plugin:window|title not allowed by ACL"])]:
+            self.driver.navigate(address)
+            self.wait_until(lambda: self.execute("return !!window.__CORVANE__ && "
+                                                 "document.readyState === 'complete'"),
+                            message=f"the page interface at {address}")
+            self.assertEqual(self.execute("return location.href"), address)
+            self.assertEqual(self.call_all([["plugin:window|title", {}]]), [expected], address)
+
 
 if __name__ == "__main__":
     unittest.main()

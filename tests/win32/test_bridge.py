@@ -39,6 +39,27 @@ class BridgeTest(WineTestCase):
         })
         self.assertEqual(len(posted), 2, posted)
 
+    def test_every_address_an_engine_accepts_is_answered(self):
+        # The engine accepts these addresses for a document and reports them as they stand; the
+        # launcher keeps its grants at each, the hosted application is refused at each.
+        odd = ["app/?q=a|b", "app/#/x?y=[1]", "?q={x}", "#a#b"]
+        steps = []
+        number = 0
+        for origin in (LOCAL, REMOTE):
+            for rest in odd:
+                number += 1
+                steps += [{"document": origin + rest},
+                          bridge_message(number, VERSION, source=origin + rest),
+                          {"waitForPosts": number, "timeout": 20000}]
+        self.install_runtime()
+        self.run_program({"steps": [*steps, {"close": True}]})
+        self.assertEqual(self.journal.events("waitTimedOut"), [], "an answer never came")
+        refused = {"ok": False, "error": "Command plugin:app|version not allowed by ACL"}
+        answered = {"ok": True, "value": WineSettings.product_version}
+        self.assertEqual(self.journal.answers(),
+                         {n: answered if n <= len(odd) else refused
+                          for n in range(1, 2 * len(odd) + 1)})
+
     def test_a_message_from_a_replaced_page_changes_nothing(self):
         # The launcher sends, the hosted application takes the view, and only then do the
         # launcher's last messages arrive: they must not make menus or listeners for the page
