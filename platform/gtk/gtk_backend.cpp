@@ -115,6 +115,10 @@ void GtkBackend::doLoadUrl(BackendWindow& window, const std::string& url) {
   webkit_web_view_load_uri(gtkWindow(window).webView, url.c_str());
 }
 
+void GtkBackend::doShowHtml(BackendWindow& window, const std::string& html) {
+  webkit_web_view_load_html(gtkWindow(window).webView, html.c_str(), nullptr);
+}
+
 void GtkBackend::postToUi(std::function<void()> task) {
   g_idle_add_full(G_PRIORITY_DEFAULT, runPosted, new std::function<void()>(std::move(task)),
                   nullptr);

@@ -41,6 +41,7 @@ class GtkBackend final : public Backend {
   std::optional<MonitorInfo> doPrimaryMonitor() const override;
   void doRunScript(BackendWindow& window, const std::string& script) override;
   void doLoadUrl(BackendWindow& window, const std::string& url) override;
+  void doShowHtml(BackendWindow& window, const std::string& html) override;
   // gtk_window_actions.cpp
   std::optional<PhysicalPosition> doCursorPosition() const override;
   Result<void> doWindowAction(BackendWindow& window, WindowAction action) override;

@@ -82,6 +82,11 @@ void Win32Backend::doLoadUrl(BackendWindow& window, const std::string& url) {
   if (state.webView) state.webView->Navigate(widen(url).c_str());
 }
 
+void Win32Backend::doShowHtml(BackendWindow& window, const std::string& html) {
+  const Win32WindowState& state = win32Window(window);
+  if (state.webView) state.webView->NavigateToString(widen(html).c_str());
+}
+
 void Win32Backend::postToUi(std::function<void()> task) {
   {
     std::lock_guard<std::mutex> lock(tasksLock_);

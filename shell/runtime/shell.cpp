@@ -7,6 +7,7 @@
 #include "shell/bridge/bridge_script.hpp"
 #include "shell/modules/builtin_modules.hpp"
 #include "shell/origin/asset_responder.hpp"
+#include "shell/runtime/stopped_page.hpp"
 #include "shell/runtime/web_profile.hpp"
 #include "support/utf8_path.hpp"
 
@@ -82,7 +83,10 @@ void Shell::recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why
   if (recovery == recoveries_.end()) return;
   const RecoveryStep step = recovery->second.processEnded(why, WebProcessRecovery::Clock::now());
   std::fprintf(stderr, "%s\n", step.message.c_str());
-  if (step.reload) backend_->loadUrl(webviewLabel, step.url);
+  if (step.reload)
+    backend_->loadUrl(webviewLabel, step.url);
+  else
+    backend_->showHtml(webviewLabel, stoppedPageHtml(step.url));
 }
 
 Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {

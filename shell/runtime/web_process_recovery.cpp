@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "support/url.hpp"
+
 namespace corvane {
 namespace {
 
@@ -22,7 +24,10 @@ const char* describe(WebProcessEnd why) {
 WebProcessRecovery::WebProcessRecovery(std::string webviewLabel, std::string startUrl)
     : label_(std::move(webviewLabel)), url_(std::move(startUrl)) {}
 
-void WebProcessRecovery::documentCommitted(std::string url) { url_ = std::move(url); }
+void WebProcessRecovery::documentCommitted(std::string url) {
+  if (asciiLowercase(url.substr(0, 6)) == "about:") return;
+  url_ = std::move(url);
+}
 
 RecoveryStep WebProcessRecovery::processEnded(WebProcessEnd why, Clock::time_point now) {
   while (!recent_.empty() && now - recent_.front() >= kWindow) recent_.pop_front();
@@ -33,10 +38,9 @@ RecoveryStep WebProcessRecovery::processEnded(WebProcessEnd why, Clock::time_poi
   const std::string what =
       "corvane: the web content process of window \"" + label_ + "\" " + describe(why);
   if (recent_.size() < kGiveUpAt) return {true, url_, what + "; reloading " + url_};
-  return {false, "",
+  return {false, url_,
           what + ", " + std::to_string(kGiveUpAt) + " times within a minute; giving up: " + url_ +
-              " is not reloaded again (the window stays open; close it and start the program "
-              "again)"};
+              " is not reloaded again; the window says so and offers to load it again"};
 }
 
 }  // namespace corvane

@@ -94,6 +94,11 @@ void Backend::loadUrl(std::string_view webviewLabel, const std::string& url) {
   if (const auto window = find(webviewLabel)) doLoadUrl(*window, url);
 }
 
+void Backend::showHtml(std::string_view webviewLabel, const std::string& html) {
+  assertUiThread("Backend::showHtml");
+  if (const auto window = find(webviewLabel)) doShowHtml(*window, html);
+}
+
 std::optional<PhysicalPosition> Backend::cursorPosition() const {
   assertUiThread("Backend::cursorPosition");
   return doCursorPosition();

@@ -128,6 +128,9 @@ class Backend {
   void runScript(std::string_view webviewLabel, const std::string& script);
   // Loads url in the web view with this label (a fresh content process if its last one ended).
   void loadUrl(std::string_view webviewLabel, const std::string& url);
+  // Shows a page made from `html` in place of the web view's document, as the engine shows a
+  // page from text (its address is about:blank).
+  void showHtml(std::string_view webviewLabel, const std::string& html);
 
   // The pointer on the screen, in physical pixels; nothing where the system will not tell.
   std::optional<PhysicalPosition> cursorPosition() const;
@@ -183,6 +186,7 @@ class Backend {
   virtual std::optional<MonitorInfo> doPrimaryMonitor() const = 0;
   virtual void doRunScript(BackendWindow& window, const std::string& script) = 0;
   virtual void doLoadUrl(BackendWindow& window, const std::string& url) = 0;
+  virtual void doShowHtml(BackendWindow& window, const std::string& html) = 0;
   virtual std::optional<PhysicalPosition> doCursorPosition() const = 0;
   virtual Result<void> doWindowAction(BackendWindow& window, WindowAction action) = 0;
   virtual Result<void> doEditingCommand(BackendWindow& window, EditingCommand command) = 0;

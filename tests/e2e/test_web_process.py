@@ -1,5 +1,6 @@
 """When the engine's web content process dies, the window loads its page again rather than staying
-blank; after the third death within a minute it gives up, says so, and stays open until closed.
+blank; after the third death within a minute it gives up, says so on stderr and in the window with
+a page of its own whose button loads the page again, and stays open until closed.
 
 The driver ends its session when the page's process dies, and a session the driver started the
 program for cannot be opened again. So these tests start the program themselves, with the engine's
@@ -142,12 +143,31 @@ class WebProcessRecoveryTest(AttachedProgramCase):
             self.fail(f"the machine was too slow: {GIVE_UP_AT} deaths took more than "
                       f"{WITHIN:.0f} s, so the program rightly kept reloading")
         self.assertRegex(last, rf"^, {GIVE_UP_AT} times within a minute; giving up: "
-                               rf"{re.escape(LAUNCHER)} is not reloaded again "
-                               r"\(the window stays open; close it and start the program again\)$")
+                               rf"{re.escape(LAUNCHER)} is not reloaded again; the window says so "
+                               r"and offers to load it again$")
         self.assertIsNone(self.program_process.poll(), "the program ended after giving up")
         self.assertIn(self.window, x11.find_windows(self.display, "^Corvane$"),
                       "the window is gone after giving up")
+        # In place of the dead page's last picture, the shell's own page says what happened.
+        self.wait_until(lambda: self.execute(
+            "return document.readyState === 'complete' && document.querySelector('h1') && "
+            "document.querySelector('h1').textContent") == "This page stopped working",
+            timeout=30, message="the page that says the page stopped working")
+        self.assertEqual(self.execute("return location.href"), "about:blank")
+        self.assertEqual(self.execute("return document.querySelector('.address').textContent"),
+                         LAUNCHER)
         self.screenshot("after-giving-up")
+        # It calls nothing native, and could not: its policy lets it connect nowhere, so a call
+        # made in it does not even reach the bridge.
+        self.assertEqual(
+            self.session.execute_async(CALL_ALL, json.dumps([["plugin:app|name", {}]])),
+            [["err", "the shell did not answer plugin:app|name"]])
+        # Its button brings the page back, with its grants.
+        self.execute("document.getElementById('again').click()")
+        self.wait_for_page(LAUNCHER, "the launcher brought back by the button")
+        self.assertEqual(
+            self.session.execute_async(CALL_ALL, json.dumps([["plugin:app|name", {}]])),
+            [["ok", "Corvane"]])
         self.assertEqual(self.close_window(), 0,
                          "stderr:\n" + self.program_process.read_stderr()[-3000:])
         self.assertEqual(len(self.ended_lines()), GIVE_UP_AT)

@@ -98,6 +98,7 @@ class FixedBackend final : public Backend {
   }
 
   void doLoadUrl(BackendWindow&, const std::string&) override {}
+  void doShowHtml(BackendWindow&, const std::string&) override {}
   std::optional<PhysicalPosition> doCursorPosition() const override { return PhysicalPosition{}; }
   Result<void> doWindowAction(BackendWindow&, WindowAction) override { return {}; }
   Result<void> doEditingCommand(BackendWindow&, EditingCommand) override { return {}; }

@@ -52,6 +52,7 @@ class StubBackend : public Backend {
     calls.scripts.emplace_back(window.label, script);
   }
   void doLoadUrl(BackendWindow&, const std::string&) override {}
+  void doShowHtml(BackendWindow&, const std::string&) override {}
 
   std::optional<PhysicalPosition> doCursorPosition() const override { return std::nullopt; }
   Result<void> doWindowAction(BackendWindow& window, WindowAction action) override {

@@ -51,7 +51,8 @@ TEST(WebProcessRecovery, ReloadsUntilTheThirdEndingWithinAMinute) {
       const RecoveryStep step =
           recovery.processEnded(WebProcessEnd::Crashed, origin + timeline.endings[i]);
       EXPECT_EQ(step.reload, timeline.reloads[i]) << timeline.name << ", ending " << i + 1;
-      EXPECT_EQ(step.url, step.reload ? kStart : "") << timeline.name << ", ending " << i + 1;
+      // The page to load again, or to offer again on the page shown when giving up.
+      EXPECT_EQ(step.url, kStart) << timeline.name << ", ending " << i + 1;
     }
   }
 }
@@ -63,6 +64,11 @@ TEST(WebProcessRecovery, ReloadsTheLastCommittedPage) {
   recovery.documentCommitted("corvane://localhost/");
   recovery.documentCommitted("https://app.example/app/?cvn_lang=de");
   EXPECT_EQ(recovery.processEnded(WebProcessEnd::Crashed, now + 90s).url,
+            "https://app.example/app/?cvn_lang=de");
+  // The page shown on giving up, and blank pages, are no pages to come back to.
+  recovery.documentCommitted("about:blank");
+  recovery.documentCommitted("ABOUT:srcdoc");
+  EXPECT_EQ(recovery.processEnded(WebProcessEnd::Crashed, now + 200s).url,
             "https://app.example/app/?cvn_lang=de");
 }
 
@@ -92,7 +98,8 @@ TEST(WebProcessRecovery, EachEndingGetsALineSayingWhatDiedWhyAndWhatHappensNext)
     EXPECT_EQ(third.message,
               what +
                   ", 3 times within a minute; giving up: corvane://localhost/about.html is not "
-                  "reloaded again (the window stays open; close it and start the program again)");
+                  "reloaded again; the window says so and offers to load it again");
+    EXPECT_EQ(third.url, "corvane://localhost/about.html");
   }
 }
 

@@ -1,6 +1,7 @@
 """How a run ends: the user closes the window (status 0), the runtime fails to make the
 environment or the controller (status 101 after a line on stderr), a web process dies."""
 
+import json
 import unittest
 
 from harness import x11
@@ -60,6 +61,21 @@ class WebProcessFailureTest(WineTestCase):
                 expected = [ORIGIN, ORIGIN] if reloads else [ORIGIN]
                 self.assertEqual([event["uri"] for event in self.journal.events("navigate")],
                                  expected)
+
+    def test_after_the_third_death_within_a_minute_the_window_says_so(self):
+        # The page is loaded again twice; the third time the shell's own page takes its place,
+        # shown from text, and offers the page's address again.
+        plan = closing({"processFailed": 1}, {"waitForNavigations": 2, "timeout": 10000},
+                       {"processFailed": 1}, {"waitForNavigations": 3, "timeout": 10000},
+                       {"processFailed": 1}, {"wait": 1000})
+        self.install_runtime()
+        stderr = self.run_program(plan)
+        self.assertEqual([event["uri"] for event in self.journal.events("navigate")],
+                         [ORIGIN, ORIGIN, ORIGIN])
+        shown = self.single("navigateToString")["html"]
+        self.assertIn("<h1>This page stopped working</h1>", shown)
+        self.assertIn(f"location.replace({json.dumps(ORIGIN)})", shown)
+        self.assertIn(f"giving up: {ORIGIN} is not reloaded again; the window says so", stderr)
 
 
 if __name__ == "__main__":
