@@ -20,7 +20,8 @@ cmake --build build/test -j"$jobs"
 
 echo "== unit tests under the sanitizers" >&2
 cmake --preset asan >/dev/null
-cmake --build build/asan -j"$jobs" --target corvane_core_tests corvane_print_bridge_script
+cmake --build build/asan -j"$jobs" --target corvane_core_tests corvane_print_bridge_script \
+  corvane_classify_callers
 (cd build/asan && ctest --output-on-failure -j"$jobs" -LE e2e)
 
 echo "== Windows cross build: unit tests and the program (stand-in runtime) under Wine" >&2

@@ -30,6 +30,8 @@ using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
 // A window, its web view and what their callbacks need. Engine callbacks hold a weak reference:
 // one that arrives after the window is gone finds nothing.
+struct FrameLink;  // a child frame the bridge follows (wv2_bridge.cpp)
+
 struct Win32WindowState final : BackendWindow {
   using BackendWindow::BackendWindow;
 
@@ -41,6 +43,8 @@ struct Win32WindowState final : BackendWindow {
   ComPtr<ICoreWebView2> webView;
   LocalOrigin origin;
   std::unique_ptr<NativeMenu> nativeMenuBar;  // the window's (SetMenu); none without a menu bar
+  // The child frames whose calls the bridge answers (wv2_bridge.cpp), until each is destroyed.
+  std::vector<std::shared_ptr<FrameLink>> frames;
 };
 
 inline Win32WindowState& win32Window(BackendWindow& window) {

@@ -1,6 +1,10 @@
 // Bridge requests arrive as web messages. The caller is the document the engine says sent the
 // message; nothing the page wrote into the message decides it.
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
@@ -8,6 +12,15 @@
 #include "support/url.hpp"
 
 namespace corvane {
+
+// A child frame's messages come to the frame, not the view; its answers go back through it. The
+// frame counts the documents it loads, so an answer reaches only the document that asked.
+struct FrameLink {
+  ComPtr<ICoreWebView2Frame2> frame;
+  std::uint64_t document = 0;
+  bool destroyed = false;
+};
+
 namespace {
 
 std::string messageSource(ICoreWebView2WebMessageReceivedEventArgs& args) {
@@ -33,8 +46,15 @@ bool showsOriginOf(Win32WindowState& state, const std::string& url) {
          sameOrigin(takeCoTaskString(current), url);
 }
 
+// Where a request's answer goes: the top document or a child frame, each of which can say whether
+// the document that sent the request is still the one there to read the answer.
+struct AnswerRoute {
+  std::function<bool()> senderStillShown;
+  std::function<void(const std::wstring& text)> post;
+};
+
 void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
-                     ICoreWebView2WebMessageReceivedEventArgs& args) {
+                     ICoreWebView2WebMessageReceivedEventArgs& args, AnswerRoute route) {
   const std::string source = messageSource(args);
   const auto text = messageText(args);
   const auto parsed = text ? parseBridgeWebMessage(*text) : std::nullopt;
@@ -46,23 +66,96 @@ void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
   }
   // A message can arrive after its document was replaced: the page that sent it is gone, and
   // what it asks for (listeners, menus, events, pictures) must not land in the page now shown.
-  if (!showsOriginOf(*state, source)) {
+  if (!route.senderStillShown()) {
     std::fprintf(stderr, "bridge: dropped a message from %s: the view shows another page now\n",
                  source.c_str());
     return;
   }
   BridgeRequest request{parsed->key, parsed->message, source, state->label, state->label};
-  std::weak_ptr<Win32WindowState> weak = state;
   const std::string id = parsed->id;
-  state->callbacks.onBridgeRequest(request, [weak, id, source](std::optional<BridgeAnswer> answer) {
-    auto state = weak.lock();
-    if (!answer || !state || !state->webView) return;
-    // The answer goes to whatever document the view shows now; a document of another origin
-    // that replaced the sender must not read what was meant for it.
-    if (!showsOriginOf(*state, source)) return;
-    state->webView->PostWebMessageAsString(
-        widen(encodeBridgeWebMessageAnswer(id, *answer)).c_str());
-  });
+  state->callbacks.onBridgeRequest(
+      request, [id, route = std::move(route)](std::optional<BridgeAnswer> answer) {
+        if (!answer) return;
+        // A document that replaced the sender must not read what was meant for it.
+        if (!route.senderStillShown()) {
+          std::fprintf(stderr,
+                       "bridge: dropped the answer to request %s: the page that asked is gone\n",
+                       id.c_str());
+          return;
+        }
+        route.post(widen(encodeBridgeWebMessageAnswer(id, *answer)));
+      });
+}
+
+AnswerRoute topDocumentRoute(const std::shared_ptr<Win32WindowState>& state,
+                             const std::string& source) {
+  std::weak_ptr<Win32WindowState> weak = state;
+  return {[weak, source] {
+            auto state = weak.lock();
+            return state && showsOriginOf(*state, source);
+          },
+          [weak](const std::wstring& text) {
+            if (auto state = weak.lock(); state && state->webView)
+              state->webView->PostWebMessageAsString(text.c_str());
+          }};
+}
+
+AnswerRoute frameRoute(const std::shared_ptr<FrameLink>& link) {
+  std::weak_ptr<FrameLink> weak = link;
+  const std::uint64_t document = link->document;
+  return {[weak, document] {
+            auto link = weak.lock();
+            return link && !link->destroyed && link->document == document;
+          },
+          [weak](const std::wstring& text) {
+            if (auto link = weak.lock(); link && !link->destroyed)
+              link->frame->PostWebMessageAsString(text.c_str());
+          }};
+}
+
+void followFrame(const std::shared_ptr<Win32WindowState>& state, ICoreWebView2Frame& created) {
+  auto link = std::make_shared<FrameLink>();
+  link->frame = ComPtr<ICoreWebView2Frame>::share(&created).query<ICoreWebView2Frame2>(
+      IID_ICoreWebView2Frame2);
+  if (!link->frame) {
+    static bool told = false;
+    if (!std::exchange(told, true))
+      std::fprintf(stderr,
+                   "bridge: this runtime's frames take no messages; calls from child "
+                   "frames are not answered\n");
+    return;
+  }
+  std::weak_ptr<Win32WindowState> weakState = state;
+  std::weak_ptr<FrameLink> weakLink = link;
+  auto messages = makeHandler<ICoreWebView2FrameWebMessageReceivedEventHandler>(
+      IID_ICoreWebView2FrameWebMessageReceivedEventHandler,
+      [weakState, weakLink](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+        auto state = weakState.lock();
+        auto link = weakLink.lock();
+        if (state && link && args) onBridgeMessage(state, *args, frameRoute(link));
+      });
+  auto loading = makeHandler<ICoreWebView2FrameContentLoadingEventHandler>(
+      IID_ICoreWebView2FrameContentLoadingEventHandler,
+      [weakLink](ICoreWebView2Frame*, ICoreWebView2ContentLoadingEventArgs*) {
+        if (auto link = weakLink.lock()) ++link->document;
+      });
+  auto destroyed = makeHandler<ICoreWebView2FrameDestroyedEventHandler>(
+      IID_ICoreWebView2FrameDestroyedEventHandler,
+      [weakState, weakLink](ICoreWebView2Frame*, IUnknown*) {
+        auto link = weakLink.lock();
+        if (!link) return;
+        link->destroyed = true;
+        // Forgotten: the frame's object is let go once nothing is left to answer through it.
+        if (auto state = weakState.lock()) std::erase(state->frames, link);
+      });
+  EventRegistrationToken token{};
+  if (FAILED(link->frame->add_WebMessageReceived(messages.get(), &token)) ||
+      FAILED(link->frame->add_ContentLoading(loading.get(), &token)) ||
+      FAILED(link->frame->add_Destroyed(destroyed.get(), &token))) {
+    std::fprintf(stderr, "bridge: could not follow a child frame; its calls are not answered\n");
+    return;
+  }
+  state->frames.push_back(std::move(link));
 }
 
 }  // namespace
@@ -73,12 +166,33 @@ Result<void> listenForBridgeMessages(const std::shared_ptr<Win32WindowState>& st
       IID_ICoreWebView2WebMessageReceivedEventHandler,
       [weak](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
         auto state = weak.lock();
-        if (state && args) onBridgeMessage(state, *args);
+        if (state && args)
+          onBridgeMessage(state, *args, topDocumentRoute(state, messageSource(*args)));
       });
   EventRegistrationToken token{};
   const HRESULT hr = state->webView->add_WebMessageReceived(handler.get(), &token);
   if (FAILED(hr))
     return makeError("the bridge could not listen for messages (" + describeHresult(hr) + ")");
+
+  const auto withFrames = state->webView.query<ICoreWebView2_4>(IID_ICoreWebView2_4);
+  if (!withFrames) {
+    static bool told = false;
+    if (!std::exchange(told, true))
+      std::fprintf(stderr,
+                   "bridge: this runtime does not report child frames; calls from child "
+                   "frames are not answered\n");
+    return {};
+  }
+  auto frames = makeHandler<ICoreWebView2FrameCreatedEventHandler>(
+      IID_ICoreWebView2FrameCreatedEventHandler,
+      [weak](ICoreWebView2*, ICoreWebView2FrameCreatedEventArgs* args) {
+        auto state = weak.lock();
+        ComPtr<ICoreWebView2Frame> frame;
+        if (state && args && SUCCEEDED(args->get_Frame(frame.put())) && frame)
+          followFrame(state, *frame.get());
+      });
+  if (FAILED(withFrames->add_FrameCreated(frames.get(), &token)))
+    std::fprintf(stderr, "bridge: could not follow child frames; their calls are not answered\n");
   return {};
 }
 

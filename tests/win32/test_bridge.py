@@ -2,7 +2,9 @@
 the document the runtime names as the sender; a message without the run's key gets no answer."""
 
 import json
+import struct
 import unittest
+import zlib
 
 from wine_harness.case import WineSettings, WineTestCase, bridge_message
 
@@ -11,6 +13,17 @@ REMOTE = "https://corvane.example/"
 VERSION = "plugin:app|version"
 VERSION_CALL = json.dumps({"cmd": VERSION, "args": {}}, separators=(",", ":"))
 WRONG_KEY = "0123456789abcdef0123456789abcdef"
+
+
+def blank_png(width, height):
+    """A PNG of transparent pixels: small to send, slow enough to decode."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    raw = bytes((width * 4 + 1) * height)
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 class BridgeTest(WineTestCase):
@@ -59,6 +72,51 @@ class BridgeTest(WineTestCase):
         self.assertEqual(self.journal.answers(),
                          {n: answered if n <= len(odd) else refused
                           for n in range(1, 2 * len(odd) + 1)})
+
+    def test_child_frames_are_answered_through_themselves(self):
+        # A frame's messages come to the frame; the caller is the frame's own document, and the
+        # answer goes back through the frame, only to the document that asked.
+        decode = json.dumps({"cmd": "plugin:image|from_bytes",
+                             "args": {"bytes": list(blank_png(4096, 4096))}},
+                            separators=(",", ":"))
+        plan = {"steps": [
+            {"frame": "local"},
+            {"frame": "remote"},
+            {"frameMessage": f"{{key}} 1 {VERSION_CALL}", "frame": "local", "source": LOCAL},
+            {"frameMessage": f"{{key}} 2 {VERSION_CALL}", "frame": "remote",
+             "source": REMOTE + "embed/?q=a|b"},
+            {"waitForPosts": 2, "timeout": 20000},
+            # A picture still decoding when the frame moves to another document: its answer
+            # has no one to go to. And a frame that is gone is not listened to.
+            {"frameMessage": f"{{key}} 3 {decode}", "frame": "local", "source": LOCAL},
+            {"frameDocument": "local"},
+            {"frameDestroyed": "remote"},
+            {"frameMessage": f"{{key}} 4 {VERSION_CALL}", "frame": "remote", "source": REMOTE},
+            {"wait": 3000},
+            {"close": True},
+        ]}
+        self.install_runtime()
+        stderr = self.run_program(plan)
+        self.assertEqual(self.journal.events("waitTimedOut"), [], "an answer never came")
+        self.assertIn("bridge: dropped the answer to request 3: the page that asked is gone",
+                      stderr)
+        self.assertEqual([event["handlers"] for event in self.journal.events("frameCreated")],
+                         [1, 1])
+        self.assertEqual(self.journal.answers("local"),
+                         {1: {"ok": True, "value": WineSettings.product_version}})
+        self.assertEqual(self.journal.answers("remote"), {
+            2: {"ok": False, "error": "Command plugin:app|version not allowed by ACL"}})
+        self.assertEqual(self.journal.events("postString"), [], "a frame's answer went elsewhere")
+
+    def test_a_runtime_without_frame_events_says_so_once(self):
+        self.install_runtime()
+        stderr = self.run_program({"noFrames": True, "steps": [
+            bridge_message(1, VERSION, source=LOCAL),
+            {"waitForPosts": 1, "timeout": 20000},
+            {"close": True}]})
+        self.assertEqual(self.journal.answers(),
+                         {1: {"ok": True, "value": WineSettings.product_version}})
+        self.assertEqual(stderr.count("does not report child frames"), 1, stderr[-3000:])
 
     def test_a_message_from_a_replaced_page_changes_nothing(self):
         # The launcher sends, the hosted application takes the view, and only then do the

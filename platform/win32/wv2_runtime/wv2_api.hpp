@@ -511,6 +511,152 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) = 0;
 };
 
+// ---- Child frames: the web view's later versions up to FrameCreated, and the frame -------------
+// Reached only through QueryInterface: an older runtime's vtable ends before these slots.
+
+enum COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND : INT32 {
+  COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND_DENY = 0,
+  COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND_ALLOW = 1,
+  COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND_DENY_CORS = 2,
+};
+
+struct ICoreWebView2CookieManager;
+struct ICoreWebView2DOMContentLoadedEventHandler;
+struct ICoreWebView2DownloadStartingEventHandler;
+struct ICoreWebView2Frame;
+struct ICoreWebView2FrameContentLoadingEventHandler;
+struct ICoreWebView2FrameCreatedEventArgs;
+struct ICoreWebView2FrameDOMContentLoadedEventHandler;
+struct ICoreWebView2FrameDestroyedEventHandler;
+struct ICoreWebView2FrameNameChangedEventHandler;
+struct ICoreWebView2FrameNavigationCompletedEventHandler;
+struct ICoreWebView2FrameNavigationStartingEventHandler;
+struct ICoreWebView2FrameWebMessageReceivedEventHandler;
+struct ICoreWebView2TrySuspendCompletedHandler;
+struct ICoreWebView2WebResourceResponseReceivedEventHandler;
+
+inline constexpr IID IID_ICoreWebView2_4 = {
+    0x20d02d59, 0x6df2, 0x42dc, {0xbd, 0x06, 0xf9, 0x8a, 0x69, 0x4b, 0x13, 0x02}};
+inline constexpr IID IID_ICoreWebView2_3 = {
+    0xa0d6df20, 0x3b92, 0x416d, {0xaa, 0x0c, 0x43, 0x7a, 0x9c, 0x72, 0x78, 0x57}};
+inline constexpr IID IID_ICoreWebView2_2 = {
+    0x9e8f0cf8, 0xe670, 0x4b5e, {0xb2, 0xbc, 0x73, 0xe0, 0x61, 0xe3, 0x18, 0x4c}};
+inline constexpr IID IID_ICoreWebView2FrameCreatedEventHandler = {
+    0x38059770, 0x9baa, 0x11eb, {0xa8, 0xb3, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03}};
+inline constexpr IID IID_ICoreWebView2FrameCreatedEventArgs = {
+    0x4d6e7b5e, 0x9baa, 0x11eb, {0xa8, 0xb3, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03}};
+inline constexpr IID IID_ICoreWebView2Frame = {
+    0xf1131a5e, 0x9ba9, 0x11eb, {0xa8, 0xb3, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03}};
+inline constexpr IID IID_ICoreWebView2Frame2 = {
+    0x7a6a5834, 0xd185, 0x4dbf, {0xb6, 0x3f, 0x4a, 0x9b, 0xc4, 0x31, 0x07, 0xd4}};
+inline constexpr IID IID_ICoreWebView2FrameWebMessageReceivedEventHandler = {
+    0xe371e005, 0x6d1d, 0x4517, {0x93, 0x4b, 0xa8, 0xf1, 0x62, 0x9c, 0x62, 0xa5}};
+inline constexpr IID IID_ICoreWebView2FrameDestroyedEventHandler = {
+    0x59dd7b4c, 0x9baa, 0x11eb, {0xa8, 0xb3, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03}};
+inline constexpr IID IID_ICoreWebView2FrameContentLoadingEventHandler = {
+    0x0d6156f2, 0xd332, 0x49a7, {0x9e, 0x03, 0x7d, 0x8f, 0x2f, 0xee, 0xee, 0x54}};
+
+struct ICoreWebView2_2 : ICoreWebView2 {
+  virtual HRESULT STDMETHODCALLTYPE add_WebResourceResponseReceived(
+      ICoreWebView2WebResourceResponseReceivedEventHandler* eventHandler,
+      EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  remove_WebResourceResponseReceived(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  NavigateWithWebResourceRequest(ICoreWebView2WebResourceRequest* request) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_DOMContentLoaded(
+      ICoreWebView2DOMContentLoadedEventHandler* eventHandler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_DOMContentLoaded(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_CookieManager(ICoreWebView2CookieManager** cookieManager) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Environment(ICoreWebView2Environment** environment) = 0;
+};
+
+struct ICoreWebView2_3 : ICoreWebView2_2 {
+  virtual HRESULT STDMETHODCALLTYPE
+  TrySuspend(ICoreWebView2TrySuspendCompletedHandler* handler) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Resume() = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsSuspended(BOOL* isSuspended) = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetVirtualHostNameToFolderMapping(
+      LPCWSTR hostName, LPCWSTR folderPath, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND accessKind) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ClearVirtualHostNameToFolderMapping(LPCWSTR hostName) = 0;
+};
+
+struct ICoreWebView2FrameCreatedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2FrameCreatedEventArgs* args) = 0;
+};
+
+struct ICoreWebView2_4 : ICoreWebView2_3 {
+  virtual HRESULT STDMETHODCALLTYPE add_FrameCreated(
+      ICoreWebView2FrameCreatedEventHandler* eventHandler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_FrameCreated(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_DownloadStarting(
+      ICoreWebView2DownloadStartingEventHandler* eventHandler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) = 0;
+};
+
+struct ICoreWebView2FrameCreatedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** value) = 0;
+};
+
+struct ICoreWebView2Frame : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* name) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_NameChanged(
+      ICoreWebView2FrameNameChangedEventHandler* eventHandler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_NameChanged(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE AddHostObjectToScriptWithOrigins(LPCWSTR name, VARIANT* object,
+                                                                     UINT32 originsCount,
+                                                                     LPCWSTR* origins) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR name) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_Destroyed(
+      ICoreWebView2FrameDestroyedEventHandler* eventHandler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_Destroyed(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE IsDestroyed(BOOL* destroyed) = 0;
+};
+
+struct ICoreWebView2Frame2 : ICoreWebView2Frame {
+  virtual HRESULT STDMETHODCALLTYPE
+  add_NavigationStarting(ICoreWebView2FrameNavigationStartingEventHandler* eventHandler,
+                         EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  add_ContentLoading(ICoreWebView2FrameContentLoadingEventHandler* eventHandler,
+                     EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  add_NavigationCompleted(ICoreWebView2FrameNavigationCompletedEventHandler* eventHandler,
+                          EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  add_DOMContentLoaded(ICoreWebView2FrameDOMContentLoadedEventHandler* eventHandler,
+                       EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_DOMContentLoaded(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  ExecuteScript(LPCWSTR javaScript, ICoreWebView2ExecuteScriptCompletedHandler* handler) = 0;
+  virtual HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR webMessageAsJson) = 0;
+  virtual HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR webMessageAsString) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_WebMessageReceived(
+      ICoreWebView2FrameWebMessageReceivedEventHandler* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) = 0;
+};
+
+struct ICoreWebView2FrameWebMessageReceivedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Frame* sender,
+                                           ICoreWebView2WebMessageReceivedEventArgs* args) = 0;
+};
+
+// `args` carries nothing.
+struct ICoreWebView2FrameDestroyedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Frame* sender, IUnknown* args) = 0;
+};
+
+// The frame's document changed: a new one is about to load.
+struct ICoreWebView2FrameContentLoadingEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Frame* sender,
+                                           ICoreWebView2ContentLoadingEventArgs* args) = 0;
+};
+
 // ---- Entry points -------------------------------------------------------------------------------
 
 // The loader's two exports, as found with GetProcAddress in a WebView2Loader.dll.

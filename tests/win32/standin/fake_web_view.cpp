@@ -5,13 +5,18 @@
 #include "journal.hpp"
 #include "later.hpp"
 #include "out_text.hpp"
+#include "plan.hpp"
 #include "player.hpp"
 #include "wildcard.hpp"
 
 namespace corvane::standin {
 
+// Without frames, the view answers only for the first version, as an older runtime's does.
 FakeWebView::FakeWebView(HWND parentWindow)
-    : FakeObject({IID_ICoreWebView2}),
+    : FakeObject(plan().noFrames
+                     ? std::initializer_list<IID>{IID_ICoreWebView2}
+                     : std::initializer_list<IID>{IID_ICoreWebView2, IID_ICoreWebView2_2,
+                                                  IID_ICoreWebView2_3, IID_ICoreWebView2_4}),
       parentWindow_(parentWindow),
       settings_(ComPtr<FakeSettings>::adopt(new FakeSettings())) {}
 
@@ -322,5 +327,55 @@ HRESULT FakeWebView::add_WindowCloseRequested(
 HRESULT FakeWebView::remove_WindowCloseRequested(EventRegistrationToken token) {
   return subscriptions_.remove("WindowCloseRequested", token);
 }
+
+FakeFrame& FakeWebView::createFrame(const std::wstring& name) {
+  auto frame = ComPtr<FakeFrame>::adopt(new FakeFrame(name, postedMessages_));
+  FakeFrame& made = *frame.get();
+  frames_[name] = std::move(frame);
+  return made;
+}
+
+FakeFrame* FakeWebView::frame(const std::wstring& name) const {
+  auto found = frames_.find(name);
+  return found == frames_.end() ? nullptr : found->second.get();
+}
+
+HRESULT FakeWebView::add_WebResourceResponseReceived(
+    ICoreWebView2WebResourceResponseReceivedEventHandler*, EventRegistrationToken*) {
+  return E_NOTIMPL;
+}
+HRESULT FakeWebView::remove_WebResourceResponseReceived(EventRegistrationToken) {
+  return E_NOTIMPL;
+}
+HRESULT FakeWebView::NavigateWithWebResourceRequest(ICoreWebView2WebResourceRequest*) {
+  return E_NOTIMPL;
+}
+HRESULT FakeWebView::add_DOMContentLoaded(ICoreWebView2DOMContentLoadedEventHandler*,
+                                          EventRegistrationToken*) {
+  return E_NOTIMPL;
+}
+HRESULT FakeWebView::remove_DOMContentLoaded(EventRegistrationToken) { return E_NOTIMPL; }
+HRESULT FakeWebView::get_CookieManager(ICoreWebView2CookieManager**) { return E_NOTIMPL; }
+HRESULT FakeWebView::get_Environment(ICoreWebView2Environment**) { return E_NOTIMPL; }
+HRESULT FakeWebView::TrySuspend(ICoreWebView2TrySuspendCompletedHandler*) { return E_NOTIMPL; }
+HRESULT FakeWebView::Resume() { return E_NOTIMPL; }
+HRESULT FakeWebView::get_IsSuspended(BOOL*) { return E_NOTIMPL; }
+HRESULT FakeWebView::SetVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR,
+                                                       COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) {
+  return E_NOTIMPL;
+}
+HRESULT FakeWebView::ClearVirtualHostNameToFolderMapping(LPCWSTR) { return E_NOTIMPL; }
+HRESULT FakeWebView::add_FrameCreated(ICoreWebView2FrameCreatedEventHandler* handler,
+                                      EventRegistrationToken* token) {
+  return subscriptions_.add("FrameCreated", handler, token);
+}
+HRESULT FakeWebView::remove_FrameCreated(EventRegistrationToken token) {
+  return subscriptions_.remove("FrameCreated", token);
+}
+HRESULT FakeWebView::add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler*,
+                                          EventRegistrationToken*) {
+  return E_NOTIMPL;
+}
+HRESULT FakeWebView::remove_DownloadStarting(EventRegistrationToken) { return E_NOTIMPL; }
 
 }  // namespace corvane::standin

@@ -3,10 +3,12 @@
 // messages, scripts run, handlers added) and holds what the plan's steps need to reach the
 // program: its handlers, its filters, its bridge key, its window.
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fake_frame.hpp"
 #include "fake_object.hpp"
 #include "fake_settings.hpp"
 #include "os/com_ptr_win32.hpp"
@@ -15,7 +17,7 @@
 
 namespace corvane::standin {
 
-class FakeWebView final : public FakeObject<ICoreWebView2> {
+class FakeWebView final : public FakeObject<ICoreWebView2_4> {
  public:
   explicit FakeWebView(HWND parentWindow);
 
@@ -32,6 +34,9 @@ class FakeWebView final : public FakeObject<ICoreWebView2> {
   std::size_t navigations() const { return navigations_; }
   // Whether the program has run a script (ExecuteScript) whose text contains `part`.
   bool ranScriptContaining(const std::wstring& part) const;
+  // Child frames by name, made by the plan; posts to them count among postedMessages().
+  FakeFrame& createFrame(const std::wstring& name);
+  FakeFrame* frame(const std::wstring& name) const;
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
@@ -127,6 +132,33 @@ class FakeWebView final : public FakeObject<ICoreWebView2> {
                            EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override;
 
+  // The later versions: only FrameCreated does anything.
+  HRESULT STDMETHODCALLTYPE
+  add_WebResourceResponseReceived(ICoreWebView2WebResourceResponseReceivedEventHandler* handler,
+                                  EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  remove_WebResourceResponseReceived(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE
+  NavigateWithWebResourceRequest(ICoreWebView2WebResourceRequest* request) override;
+  HRESULT STDMETHODCALLTYPE add_DOMContentLoaded(ICoreWebView2DOMContentLoadedEventHandler* handler,
+                                                 EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_DOMContentLoaded(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE get_CookieManager(ICoreWebView2CookieManager** cookieManager) override;
+  HRESULT STDMETHODCALLTYPE get_Environment(ICoreWebView2Environment** environment) override;
+  HRESULT STDMETHODCALLTYPE TrySuspend(ICoreWebView2TrySuspendCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE Resume() override;
+  HRESULT STDMETHODCALLTYPE get_IsSuspended(BOOL* isSuspended) override;
+  HRESULT STDMETHODCALLTYPE
+  SetVirtualHostNameToFolderMapping(LPCWSTR hostName, LPCWSTR folderPath,
+                                    COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND accessKind) override;
+  HRESULT STDMETHODCALLTYPE ClearVirtualHostNameToFolderMapping(LPCWSTR hostName) override;
+  HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameCreatedEventHandler* handler,
+                                             EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_FrameCreated(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler,
+                                                 EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) override;
+
  private:
   struct Filter {
     std::wstring uri;
@@ -142,6 +174,7 @@ class FakeWebView final : public FakeObject<ICoreWebView2> {
   std::wstring source_ = L"about:blank";
   std::size_t navigations_ = 0;
   std::size_t postedMessages_ = 0;
+  std::map<std::wstring, ComPtr<FakeFrame>> frames_;
 };
 
 }  // namespace corvane::standin

@@ -41,6 +41,7 @@ Plan parsePlan(const wchar_t* path) {
     record("planError", {{"reason", "an error is neither a number nor a 0x... string"}});
     return {};
   }
+  result.noFrames = document.value("noFrames", false);
   if (auto steps = document.find("steps"); steps != document.end()) {
     if (!steps->is_array()) {
       record("planError", {{"reason", "steps is not an array"}});

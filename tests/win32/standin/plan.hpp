@@ -4,6 +4,7 @@
 //
 //   {"environmentError": "0x80004005",   // creation of the environment fails with this HRESULT
 //    "controllerError": "0x80070005",    // creation of the controller fails with this HRESULT
+//    "noFrames": true,                   // a runtime too old to report child frames
 //    "steps": [...]}                     // played after the program's first Navigate
 //
 // Steps, one key each (see player.cpp):
@@ -18,6 +19,11 @@
 //   {"waitForFile": path, ...}         until the file exists (the test made it: its cue)
 //   {"close": true}                    WM_CLOSE to the controller's parent window
 //   {"windowIcons": true}              that window's icons, as a "windowIcons" event
+//   {"frame": name}                    a child frame is created (FrameCreated)
+//   {"frameMessage": text, "frame": name, "source": url}
+//                                      a web message from that frame's document
+//   {"frameDocument": name}            the frame loads another document (its ContentLoading)
+//   {"frameDestroyed": name}           the frame goes away (its Destroyed)
 // HRESULTs are numbers or "0x..." strings. No variable means an empty plan.
 
 // <windows.h> must come first: the other system headers build on its types.
@@ -30,6 +36,7 @@ namespace corvane::standin {
 struct Plan {
   HRESULT environmentError = S_OK;
   HRESULT controllerError = S_OK;
+  bool noFrames = false;  // the web view answers no version past the first: no frame events
   nlohmann::json steps = nlohmann::json::array();
 };
 

@@ -72,6 +72,59 @@ void sendMessage(FakeWebView& view, const Json& step) {
   for (const auto& handler : handlers) handler->Invoke(&view, args.get());
 }
 
+FakeFrame* namedFrame(const FakeWebView& view, const Json& step, const char* key) {
+  const std::string name = step.at(key).get<std::string>();
+  FakeFrame* frame = view.frame(widen(name));
+  if (!frame) record("planError", {{"reason", "no frame named " + name}});
+  return frame;
+}
+
+void createFrame(FakeWebView& view, const Json& step) {
+  FakeFrame& frame = view.createFrame(widen(step.at("frame").get<std::string>()));
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2FrameCreatedEventHandler>("FrameCreated");
+  record("frameCreated", {{"frame", step.at("frame")}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakeFrameCreatedEventArgs>::adopt(new FakeFrameCreatedEventArgs(&frame));
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+}
+
+void sendFrameMessage(FakeWebView& view, const Json& step) {
+  FakeFrame* frame = namedFrame(view, step, "frame");
+  if (!frame) return;
+  const std::string text = withKey(step.at("frameMessage").get<std::string>(), bridgeKey(view));
+  const std::string source = step.at("source").get<std::string>();
+  const auto handlers = frame->subscriptions().of<ICoreWebView2FrameWebMessageReceivedEventHandler>(
+      "WebMessageReceived");
+  record("frameMessageSent", {{"frame", step.at("frame")},
+                              {"source", source},
+                              {"text", text},
+                              {"handlers", handlers.size()}});
+  auto args = ComPtr<FakeWebMessageReceivedEventArgs>::adopt(
+      new FakeWebMessageReceivedEventArgs(widen(source), widen(text)));
+  for (const auto& handler : handlers) handler->Invoke(frame, args.get());
+}
+
+void frameDocument(FakeWebView& view, const Json& step) {
+  FakeFrame* frame = namedFrame(view, step, "frameDocument");
+  if (!frame) return;
+  const auto handlers =
+      frame->subscriptions().of<ICoreWebView2FrameContentLoadingEventHandler>("ContentLoading");
+  record("frameDocumentShown",
+         {{"frame", step.at("frameDocument")}, {"handlers", handlers.size()}});
+  for (const auto& handler : handlers) handler->Invoke(frame, nullptr);
+}
+
+void destroyFrame(FakeWebView& view, const Json& step) {
+  FakeFrame* frame = namedFrame(view, step, "frameDestroyed");
+  if (!frame) return;
+  frame->markDestroyed();
+  const auto handlers =
+      frame->subscriptions().of<ICoreWebView2FrameDestroyedEventHandler>("Destroyed");
+  record("frameDestroyedSent",
+         {{"frame", step.at("frameDestroyed")}, {"handlers", handlers.size()}});
+  for (const auto& handler : handlers) handler->Invoke(frame, nullptr);
+}
+
 void failProcess(FakeWebView& view, const Json& step) {
   const auto kind =
       static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(step.at("processFailed").get<int>());
@@ -172,6 +225,14 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
       failProcess(*view.get(), step);
     else if (step.contains("close"))
       closeWindow(*view.get());
+    else if (step.contains("frameMessage"))
+      sendFrameMessage(*view.get(), step);
+    else if (step.contains("frameDocument"))
+      frameDocument(*view.get(), step);
+    else if (step.contains("frameDestroyed"))
+      destroyFrame(*view.get(), step);
+    else if (step.contains("frame"))
+      createFrame(*view.get(), step);
     else if (step.contains("windowIcons"))
       recordWindowIcons(*view.get());
     else

@@ -24,10 +24,13 @@ class Journal:
                     found.append(event)
         return found
 
-    def answers(self):
-        """Request id -> answer object, from the program's posted `<id> <answer>` strings."""
+    def answers(self, frame=None):
+        """Request id -> answer object, from the program's posted `<id> <answer>` strings: to the
+        top document, or with `frame` to that child frame."""
         found = {}
-        for event in self.events("postString"):
+        posts = (self.events("postString") if frame is None else
+                 [event for event in self.events("framePostString") if event["frame"] == frame])
+        for event in posts:
             request_id, separator, answer = event["text"].partition(" ")
             if not separator or not request_id.isdigit():
                 raise AssertionError(f"not an answer in the bridge's form: {event['text']!r}")
