@@ -112,26 +112,29 @@ class HostilePageTest(DriverTestCase):
 
     def test_frames_are_known_by_their_own_origin(self):
         # A stranger's page framed by the launcher gets no more than it gets on its own, and a
-        # sandboxed frame (an opaque origin) gets nothing either.
+        # sandboxed frame (an opaque origin) gets nothing either; the launcher framed in itself
+        # is the launcher. (The Windows program answers frames through the frame; its test
+        # under Wine holds the same three cases.)
         hosted = f"{self.hosted_app_origin}/app/?cvn_lang=en"
         self.execute_async("""
             const done = arguments[arguments.length - 1];
-            for (const sandboxed of [false, true]) {
+            for (const [sandboxed, address] of [[false, arguments[0]], [true, arguments[0]],
+                                                [false, "corvane://localhost/?framed#a#b"]]) {
               const frame = document.createElement("iframe");
               if (sandboxed) frame.setAttribute("sandbox", "allow-scripts");
-              frame.src = arguments[0];
+              frame.src = address;
               document.body.appendChild(frame);
             }
             done(true);
         """, hosted)
         refused = [["err", "Command plugin:window|title not allowed by ACL"]]
-        for index in (0, 1):
-            with self.subTest(sandboxed=bool(index)):
+        for index, expected in ((0, refused), (1, refused), (2, [["ok", "Corvane"]])):
+            with self.subTest(frame=index):
                 self.driver.command("POST", "/frame", {"id": index})
                 self.wait_until(lambda: self.execute("return document.readyState === 'complete'"
                                                      " && !!window.__CORVANE__"),
                                 message="the framed page with the page interface")
-                self.assertEqual(self.call_all([["plugin:window|title", {}]]), refused)
+                self.assertEqual(self.call_all([["plugin:window|title", {}]]), expected)
                 self.driver.command("POST", "/frame/parent", {})
         # The launcher itself keeps its rights.
         self.assertEqual(self.call_all([["plugin:window|title", {}]]), [["ok", "Corvane"]])
