@@ -78,13 +78,25 @@ void Win32Backend::doRunScript(BackendWindow& window, const std::string& script)
 }
 
 void Win32Backend::doLoadUrl(BackendWindow& window, const std::string& url) {
-  const Win32WindowState& state = win32Window(window);
-  if (state.webView) state.webView->Navigate(widen(url).c_str());
+  loadOnWebView(window,
+                [url = widen(url)](ICoreWebView2& view) { return view.Navigate(url.c_str()); });
 }
 
 void Win32Backend::doShowHtml(BackendWindow& window, const std::string& html) {
-  const Win32WindowState& state = win32Window(window);
-  if (state.webView) state.webView->NavigateToString(widen(html).c_str());
+  loadOnWebView(window, [html = widen(html)](ICoreWebView2& view) {
+    return view.NavigateToString(html.c_str());
+  });
+}
+
+void Win32Backend::loadOnWebView(BackendWindow& window,
+                                 std::function<HRESULT(ICoreWebView2&)> load) {
+  Win32WindowState& state = win32Window(window);
+  if (state.webView) {
+    load(*state.webView.get());
+    return;
+  }
+  // No view: the engine's browser process took it along; the load waits for a new one.
+  if (auto shared = findWindow<Win32WindowState>(window.label)) remakeWebView(shared, load);
 }
 
 void Win32Backend::postToUi(std::function<void()> task) {

@@ -31,6 +31,7 @@ using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 // A window, its web view and what their callbacks need. Engine callbacks hold a weak reference:
 // one that arrives after the window is gone finds nothing.
 struct FrameLink;  // a child frame the bridge follows (wv2_bridge.cpp)
+struct WebViewRecipe;
 
 struct Win32WindowState final : BackendWindow {
   using BackendWindow::BackendWindow;
@@ -45,6 +46,11 @@ struct Win32WindowState final : BackendWindow {
   std::unique_ptr<NativeMenu> nativeMenuBar;  // the window's (SetMenu); none without a menu bar
   // The child frames whose calls the bridge answers (wv2_bridge.cpp), until each is destroyed.
   std::vector<std::shared_ptr<FrameLink>> frames;
+  // What the web view was made from (wv2_web_view.cpp), to make it again in the same window when
+  // the engine's browser process ends; and whether that is under way.
+  std::shared_ptr<const WebViewRecipe> recipe;
+  bool remaking = false;
+  std::function<HRESULT(ICoreWebView2&)> waitingLoad;  // asked for while remaking
 };
 
 inline Win32WindowState& win32Window(BackendWindow& window) {
@@ -78,6 +84,7 @@ class Win32Backend final : public Backend {
   void doRunScript(BackendWindow& window, const std::string& script) override;
   void doLoadUrl(BackendWindow& window, const std::string& url) override;
   void doShowHtml(BackendWindow& window, const std::string& html) override;
+  void loadOnWebView(BackendWindow& window, std::function<HRESULT(ICoreWebView2&)> load);
   // win32_window_actions.cpp
   std::optional<PhysicalPosition> doCursorPosition() const override;
   Result<void> doWindowAction(BackendWindow& window, WindowAction action) override;
@@ -115,6 +122,14 @@ Result<IconHandle> makeIcon(const RgbaImage& image);
 // win32_task_dialog.cpp: the missing-runtime dialog; returns when the user dismisses it.
 void showMissingRuntimeDialog();
 // wv2_web_view.cpp: the environment, controller and web view of a window; `done` once.
+// After the engine's browser process ended the view is dead: a new environment and controller are
+// made in the same window from the same setup (profile, arguments, settings, handlers, scripts),
+// and `load` (a navigation, or a page from text) runs on the new view once its scripts are in.
+// A load asked for while that is under way replaces the one waiting.
+// Closes the controller and lets go of the view, its frames and environment.
+void dropDeadWebView(Win32WindowState& state);
+void remakeWebView(const std::shared_ptr<Win32WindowState>& state,
+                   std::function<HRESULT(ICoreWebView2&)> load);
 void createWebView(std::shared_ptr<Win32WindowState> state, const WebViewSetup& setup,
                    WindowCreated done);
 // wv2_environment_options.cpp

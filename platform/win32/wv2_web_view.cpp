@@ -1,20 +1,33 @@
 // A window's web view: environment, then controller, then settings, handlers and start-up
 // scripts, then the first navigation. Each step completes through a runtime callback on the UI
 // thread; a window closed in between ends the chain.
+#include <cstdio>
+#include <functional>
+#include <optional>
+
 #include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "platform/win32/wv2_runtime/com_handler.hpp"
 #include "platform/win32/wv2_runtime/wv2_loader.hpp"
 
 namespace corvane {
+
+// What a web view is made from, kept from the setup (which does not outlive createWebView) for as
+// long as the window may need its view made again.
+struct WebViewRecipe {
+  const MainWindowSpec* spec;  // the context's, which outlives every window
+  std::vector<PageScript> scripts;
+  std::optional<std::string> dataDirectory;
+  std::string browserArguments;
+};
+
 namespace {
 
-// What the steps after the environment need from the setup, which does not outlive this call.
+// One making of a window's web view, from the environment to the first load.
 struct PendingWebView {
   std::weak_ptr<Win32WindowState> state;
-  const MainWindowSpec* spec;
-  std::vector<PageScript> scripts;
-  std::string startUrl;
+  std::shared_ptr<const WebViewRecipe> recipe;
+  std::function<HRESULT(ICoreWebView2&)> firstLoad;
   WindowCreated done;
   std::size_t scriptsAdded = 0;
 
@@ -81,6 +94,15 @@ Result<void> watchDocuments(const std::shared_ptr<Win32WindowState>& state) {
             kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ||
             kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE ||
             kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+        // The browser process takes the whole view with it: the view is made again, in the same
+        // window, before the shell's load (or page) reaches it.
+        if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+          std::fprintf(stderr,
+                       "corvane: the engine's browser process for window \"%s\" ended; its web "
+                       "view is closed and made again\n",
+                       state->label.c_str());
+          dropDeadWebView(*state);
+        }
         if (pageLost && state->callbacks.onWebProcessEnded)
           state->callbacks.onWebProcessEnded(webProcessEnd(kind));
       });
@@ -97,8 +119,9 @@ Result<void> watchDocuments(const std::shared_ptr<Win32WindowState>& state) {
 void addScriptsThenNavigate(const Pending& pending) {
   auto state = pending->window();
   if (!state) return;
-  if (pending->scriptsAdded == pending->scripts.size()) {
-    const HRESULT hr = state->webView->Navigate(widen(pending->startUrl).c_str());
+  const std::vector<PageScript>& scripts = pending->recipe->scripts;
+  if (pending->scriptsAdded == scripts.size()) {
+    const HRESULT hr = pending->firstLoad(*state->webView.get());
     if (FAILED(hr))
       return pending->finish(
           makeError("the first page could not be opened (" + describeHresult(hr) + ")"));
@@ -114,7 +137,7 @@ void addScriptsThenNavigate(const Pending& pending) {
         addScriptsThenNavigate(pending);
       });
   const HRESULT hr = state->webView->AddScriptToExecuteOnDocumentCreated(
-      widen(sourceForEveryFrame(pending->scripts[pending->scriptsAdded])).c_str(), added.get());
+      widen(sourceForEveryFrame(scripts[pending->scriptsAdded])).c_str(), added.get());
   if (FAILED(hr))
     pending->finish(
         makeError("a start-up script could not be added (" + describeHresult(hr) + ")"));
@@ -129,7 +152,7 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   state->controller = ComPtr<ICoreWebView2Controller>::share(controller);
   if (FAILED(controller->get_CoreWebView2(state->webView.put())) || !state->webView)
     return pending->finish(makeError("the controller has no web view"));
-  if (auto set = applySettings(*state->webView.get(), *controller, *pending->spec); !set)
+  if (auto set = applySettings(*state->webView.get(), *controller, *pending->recipe->spec); !set)
     return pending->finish(set.error());
   if (auto served = serveLocalOrigin(state); !served) return pending->finish(served.error());
   if (auto bridged = listenForBridgeMessages(state); !bridged)
@@ -137,7 +160,7 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   if (auto watched = watchDocuments(state); !watched) return pending->finish(watched.error());
   fitWebViewToWindow(*state);
   controller->put_IsVisible(TRUE);
-  if (pending->spec->focusOnCreate)
+  if (pending->recipe->spec->focusOnCreate)
     controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   addScriptsThenNavigate(pending);
 }
@@ -160,24 +183,73 @@ void environmentCreated(const Pending& pending, HRESULT error, ICoreWebView2Envi
         makeError("the WebView2 controller could not be created (" + describeHresult(hr) + ")"));
 }
 
-}  // namespace
-
-void createWebView(std::shared_ptr<Win32WindowState> state, const WebViewSetup& setup,
-                   WindowCreated done) {
-  auto pending = std::make_shared<PendingWebView>(
-      PendingWebView{state, &setup.spec, setup.scripts, setup.startUrl, std::move(done)});
-  auto options = makeEnvironmentOptions(setup.browserArguments);
-  const std::wstring dataFolder = setup.dataDirectory ? widen(*setup.dataDirectory) : L"";
+void makeWebView(const Pending& pending) {
+  auto state = pending->window();
+  if (!state) return;
+  const WebViewRecipe& recipe = *pending->recipe;
+  auto options = makeEnvironmentOptions(recipe.browserArguments);
+  const std::wstring dataFolder = recipe.dataDirectory ? widen(*recipe.dataDirectory) : L"";
   auto handler = makeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
       IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
       [pending](HRESULT error, ICoreWebView2Environment* environment) {
         environmentCreated(pending, error, environment);
       });
   const HRESULT hr = wv2::createEnvironmentWithOptions(
-      nullptr, setup.dataDirectory ? dataFolder.c_str() : nullptr, options.get(), handler.get());
+      nullptr, recipe.dataDirectory ? dataFolder.c_str() : nullptr, options.get(), handler.get());
   if (FAILED(hr))
     pending->finish(
         makeError("the WebView2 environment could not be created (" + describeHresult(hr) + ")"));
+}
+
+}  // namespace
+
+void dropDeadWebView(Win32WindowState& state) {
+  if (state.controller) state.controller->Close();
+  state.frames.clear();
+  state.webView.reset();
+  state.controller.reset();
+  state.environment.reset();
+}
+
+void remakeWebView(const std::shared_ptr<Win32WindowState>& state,
+                   std::function<HRESULT(ICoreWebView2&)> load) {
+  if (!state->recipe) return;
+  // The latest load wins: the making already under way takes it when it gets there.
+  auto pending = std::make_shared<PendingWebView>(
+      PendingWebView{state, state->recipe, std::move(load), nullptr});
+  if (state->remaking) {
+    state->waitingLoad = pending->firstLoad;
+    return;
+  }
+  state->remaking = true;
+  std::weak_ptr<Win32WindowState> weak = state;
+  pending->firstLoad = [weak, load = pending->firstLoad](ICoreWebView2& view) {
+    auto state = weak.lock();
+    auto chosen = state && state->waitingLoad ? std::exchange(state->waitingLoad, nullptr) : load;
+    return chosen(view);
+  };
+  const std::string label = state->label;
+  pending->done = [weak, label](Result<void> made) {
+    if (auto state = weak.lock()) state->remaking = false;
+    if (made)
+      std::fprintf(stderr, "corvane: made the web view of window \"%s\" again\n", label.c_str());
+    else
+      std::fprintf(stderr, "corvane: the web view of window \"%s\" could not be made again: %s\n",
+                   label.c_str(), made.error().message.c_str());
+  };
+  makeWebView(pending);
+}
+
+void createWebView(std::shared_ptr<Win32WindowState> state, const WebViewSetup& setup,
+                   WindowCreated done) {
+  state->recipe = std::make_shared<const WebViewRecipe>(
+      WebViewRecipe{&setup.spec, setup.scripts, setup.dataDirectory, setup.browserArguments});
+  const std::wstring startUrl = widen(setup.startUrl);
+  auto pending = std::make_shared<PendingWebView>(
+      PendingWebView{state, state->recipe,
+                     [startUrl](ICoreWebView2& view) { return view.Navigate(startUrl.c_str()); },
+                     std::move(done)});
+  makeWebView(pending);
 }
 
 }  // namespace corvane

@@ -62,6 +62,31 @@ class WebProcessFailureTest(WineTestCase):
                 self.assertEqual([event["uri"] for event in self.journal.events("navigate")],
                                  expected)
 
+    def test_a_browser_process_that_ended_is_started_again_in_the_same_window(self):
+        # The browser process takes the view with it: the dead controller is closed, a second
+        # environment and controller are made in the same window with the same profile and
+        # scripts, and the last address is loaded there. The plan moved the page on first.
+        page = ORIGIN + "about.html?q=a|b"
+        plan = closing({"document": page}, {"processFailed": 0}, {"wait": 4000})
+        self.install_runtime()
+        stderr = self.run_program(plan)
+        environments = self.journal.events("createEnvironment")
+        self.assertEqual(len(environments), 2, stderr[-3000:])
+        self.assertEqual(environments[0]["userDataFolder"], environments[1]["userDataFolder"])
+        self.assertEqual(environments[0]["options"], environments[1]["options"])
+        controllers = self.journal.events("createController")
+        self.assertEqual(len(controllers), 2)
+        self.assertEqual(controllers[0]["parent"], controllers[1]["parent"])
+        self.assertEqual([event["again"] for event in self.journal.events("controllerClose")][:1],
+                         [False])
+        scripts = [event["script"] for event in self.journal.events("addScript")]
+        self.assertEqual(len(scripts) % 2, 0)
+        self.assertEqual(scripts[:len(scripts) // 2], scripts[len(scripts) // 2:])
+        self.assertEqual([event["uri"] for event in self.journal.events("navigate")],
+                         [ORIGIN, page])
+        self.assertIn(f"reloading {page}", stderr)
+        self.assertIn('made the web view of window "main" again', stderr)
+
     def test_after_the_third_death_within_a_minute_the_window_says_so(self):
         # The page is loaded again twice; the third time the shell's own page takes its place,
         # shown from text, and offers the page's address again.

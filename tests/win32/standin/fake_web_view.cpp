@@ -1,6 +1,7 @@
 #include "fake_web_view.hpp"
 
 #include <string>
+#include <utility>
 
 #include "journal.hpp"
 #include "later.hpp"
@@ -45,8 +46,10 @@ HRESULT FakeWebView::Navigate(LPCWSTR uri) {
   record("navigate", {{"uri", textOf(uri)}});
   if (uri == nullptr) return E_INVALIDARG;
   source_ = uri;
-  // The plan plays against the first page, as a page's own requests and messages would.
-  if (++navigations_ == 1) {
+  // The plan plays against the first page, as a page's own requests and messages would; once per
+  // program, not again for a view made after the browser process ended.
+  static bool planStarted = false;
+  if (++navigations_ == 1 && !std::exchange(planStarted, true)) {
     auto self = ComPtr<FakeWebView>::share(this);
     later(0, [self] { playPlan(self); });
   }

@@ -10,7 +10,8 @@
 // Steps, one key each (see player.cpp):
 //   {"request": url, "context": n}     a request through the WebResourceRequested handlers
 //   {"message": text, "source": url}   a web message; "{key}" in it stands for the bridge key
-//   {"document": url}                  the page moved to url; Source reports it from now on
+//   {"document": url}                  the page moved to url: Source reports it from now on, and
+//                                      ContentLoading is raised
 //   {"processFailed": kind}            a ProcessFailed event
 //   {"wait": ms}                       a pause
 //   {"waitForPosts": n, "timeout": ms} until the program has posted n messages in all

@@ -138,8 +138,12 @@ void failProcess(FakeWebView& view, const Json& step) {
 // The page itself went to another address; later messages from it come from there.
 void showDocument(FakeWebView& view, const Json& step) {
   const std::string uri = step.at("document").get<std::string>();
-  record("documentShown", {{"uri", uri}});
   view.showDocument(widen(uri));
+  // As the runtime does when the new document starts to load.
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2ContentLoadingEventHandler>("ContentLoading");
+  record("documentShown", {{"uri", uri}, {"handlers", handlers.size()}});
+  for (const auto& handler : handlers) handler->Invoke(&view, nullptr);
 }
 
 // The way a user closes the window: the close request reaches the window's own procedure.
