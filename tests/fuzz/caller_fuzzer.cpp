@@ -139,6 +139,13 @@ void classifyBuiltAddress(std::string_view data) {
     if (stray[1] & 8) text = " \x01" + text + "\x1f ";
   }
 
+  // With nothing written between the slashes and the end, the slashes go on into what follows
+  // ("https:////host", "corvane:/" + "/host"), which then holds the host: the tables do not say
+  // what it is.
+  if (userinfo.empty() && host.text.empty() && port.text.empty()) {
+    classifyAny(text);
+    return;
+  }
   const bool authority = scheme.special || slashes == "//";
   const std::optional<std::string_view> read = scheme.special ? host.special : host.opaque;
   const bool hostless = host.text.empty() && (!userinfo.empty() || !port.text.empty());
