@@ -14,11 +14,12 @@
 namespace corvane {
 
 // A child frame's messages come to the frame, not the view; its answers go back through it. The
-// frame counts the documents it loads, so an answer reaches only the document that asked.
+// frame counts the documents it loads, so an answer reaches only the document that asked. Only
+// the window's list owns a link, and a destroyed frame leaves it: what else refers to the link
+// holds it weakly, and finds nothing once the frame is gone.
 struct FrameLink {
   ComPtr<ICoreWebView2Frame2> frame;
   std::uint64_t document = 0;
-  bool destroyed = false;
 };
 
 namespace {
@@ -105,11 +106,10 @@ AnswerRoute frameRoute(const std::shared_ptr<FrameLink>& link) {
   const std::uint64_t document = link->document;
   return {[weak, document] {
             auto link = weak.lock();
-            return link && !link->destroyed && link->document == document;
+            return link && link->document == document;
           },
           [weak](const std::wstring& text) {
-            if (auto link = weak.lock(); link && !link->destroyed)
-              link->frame->PostWebMessageAsString(text.c_str());
+            if (auto link = weak.lock()) link->frame->PostWebMessageAsString(text.c_str());
           }};
 }
 
@@ -142,11 +142,9 @@ void followFrame(const std::shared_ptr<Win32WindowState>& state, ICoreWebView2Fr
   auto destroyed = makeHandler<ICoreWebView2FrameDestroyedEventHandler>(
       IID_ICoreWebView2FrameDestroyedEventHandler,
       [weakState, weakLink](ICoreWebView2Frame*, IUnknown*) {
+        // Forgotten: the frame's object is let go, and nothing answers through it any more.
         auto link = weakLink.lock();
-        if (!link) return;
-        link->destroyed = true;
-        // Forgotten: the frame's object is let go once nothing is left to answer through it.
-        if (auto state = weakState.lock()) std::erase(state->frames, link);
+        if (auto state = weakState.lock(); state && link) std::erase(state->frames, link);
       });
   EventRegistrationToken token{};
   if (FAILED(link->frame->add_WebMessageReceived(messages.get(), &token)) ||

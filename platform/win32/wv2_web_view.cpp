@@ -214,22 +214,16 @@ void dropDeadWebView(Win32WindowState& state) {
 void remakeWebView(const std::shared_ptr<Win32WindowState>& state,
                    std::function<HRESULT(ICoreWebView2&)> load) {
   if (!state->recipe) return;
-  // The latest load wins: the making already under way takes it when it gets there.
-  auto pending = std::make_shared<PendingWebView>(
-      PendingWebView{state, state->recipe, std::move(load), nullptr});
-  if (state->remaking) {
-    state->waitingLoad = pending->firstLoad;
-    return;
-  }
-  state->remaking = true;
+  // The latest load wins: a making already under way takes it when it gets there.
+  state->waitingLoad = std::move(load);
+  if (std::exchange(state->remaking, true)) return;
   std::weak_ptr<Win32WindowState> weak = state;
-  pending->firstLoad = [weak, load = pending->firstLoad](ICoreWebView2& view) {
+  auto firstLoad = [weak](ICoreWebView2& view) -> HRESULT {
     auto state = weak.lock();
-    auto chosen = state && state->waitingLoad ? std::exchange(state->waitingLoad, nullptr) : load;
-    return chosen(view);
+    return state && state->waitingLoad ? std::exchange(state->waitingLoad, nullptr)(view) : S_OK;
   };
   const std::string label = state->label;
-  pending->done = [weak, label](Result<void> made) {
+  auto done = [weak, label](Result<void> made) {
     if (auto state = weak.lock()) state->remaking = false;
     if (made)
       std::fprintf(stderr, "corvane: made the web view of window \"%s\" again\n", label.c_str());
@@ -237,7 +231,8 @@ void remakeWebView(const std::shared_ptr<Win32WindowState>& state,
       std::fprintf(stderr, "corvane: the web view of window \"%s\" could not be made again: %s\n",
                    label.c_str(), made.error().message.c_str());
   };
-  makeWebView(pending);
+  makeWebView(std::make_shared<PendingWebView>(
+      PendingWebView{state, state->recipe, std::move(firstLoad), std::move(done)}));
 }
 
 void createWebView(std::shared_ptr<Win32WindowState> state, const WebViewSetup& setup,

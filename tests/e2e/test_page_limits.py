@@ -3,11 +3,10 @@ the real program from the launcher: the pixels of the largest picture, a menu th
 twice, and pictures still being decoded when the page reloads."""
 
 import json
-import struct
 import time
-import zlib
 
 from harness import DriverTestCase
+from harness.icon_file import encode_png
 
 ANSWER_LIMIT = 64 << 20  # bytes of an answer's text
 DROPPED = "corvane: dropped an answer for a page that has been replaced"
@@ -34,19 +33,6 @@ window.__outcomes = [];
 """
 
 
-def png(width, height):
-    """A PNG of transparent black pixels: small to send, as large as a page may make once
-    decoded."""
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    raw = bytes((width * 4 + 1) * height)
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 class PageLimitsTest(DriverTestCase):
     test_timeout = 120.0
 
@@ -56,7 +42,7 @@ class PageLimitsTest(DriverTestCase):
     def test_pixels_of_the_largest_picture_keep_the_window_responsive(self):
         # 8192 x 4096 pixels as numbers would be half a gigabyte of answer: made on a worker and
         # refused by size there, while the window goes on answering.
-        largest = list(png(8192, 4096))
+        largest = list(encode_png(8192, 4096))
         self.execute(START_CHAIN, json.dumps([
             ["plugin:image|from_bytes", {"bytes": largest}],
             ["plugin:image|rgba", {"rid": "last"}],
@@ -76,7 +62,7 @@ class PageLimitsTest(DriverTestCase):
                                          f"bridge's limit of {ANSWER_LIMIT} bytes"])
         self.assertEqual(size, ["ok", {"width": 8192, "height": 4096}])
         # A picture whose pixels fit is answered in full.
-        fits = self.call_all([["plugin:image|from_bytes", {"bytes": list(png(64, 32))}]])
+        fits = self.call_all([["plugin:image|from_bytes", {"bytes": list(encode_png(64, 32))}]])
         self.assertEqual(fits[0][0], "ok", fits)
         self.execute(START_CHAIN, json.dumps([["plugin:image|rgba", {"rid": fits[0][1]}]]))
         self.wait_until(lambda: self.outcomes(), message="the small picture's pixels")
@@ -113,7 +99,7 @@ const menu = window.__CORVANE__.menu;
         # Four pictures of 64 MiB (all within the window's budget) are decoding, two at a time,
         # when the page reloads: the ones that finish after the new page came are freed, and
         # their answers have no page to go to.
-        picture = list(png(4096, 4096))
+        picture = list(encode_png(4096, 4096))
         self.execute("""
 const invoke = window.__CORVANE__.core.invoke;
 window.__oldPage = true;

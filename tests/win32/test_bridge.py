@@ -2,10 +2,9 @@
 the document the runtime names as the sender; a message without the run's key gets no answer."""
 
 import json
-import struct
 import unittest
-import zlib
 
+from harness.icon_file import encode_png
 from wine_harness.case import WineSettings, WineTestCase, bridge_message
 
 LOCAL = "https://corvane.localhost/"
@@ -13,17 +12,6 @@ REMOTE = "https://corvane.example/"
 VERSION = "plugin:app|version"
 VERSION_CALL = json.dumps({"cmd": VERSION, "args": {}}, separators=(",", ":"))
 WRONG_KEY = "0123456789abcdef0123456789abcdef"
-
-
-def blank_png(width, height):
-    """A PNG of transparent pixels: small to send, slow enough to decode."""
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    raw = bytes((width * 4 + 1) * height)
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 class BridgeTest(WineTestCase):
@@ -77,7 +65,7 @@ class BridgeTest(WineTestCase):
         # A frame's messages come to the frame; the caller is the frame's own document, and the
         # answer goes back through the frame, only to the document that asked.
         decode = json.dumps({"cmd": "plugin:image|from_bytes",
-                             "args": {"bytes": list(blank_png(4096, 4096))}},
+                             "args": {"bytes": list(encode_png(4096, 4096))}},
                             separators=(",", ":"))
         plan = {"steps": [
             {"frame": "local"},

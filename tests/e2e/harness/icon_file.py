@@ -51,6 +51,23 @@ def png_chunks(data):
     return chunks
 
 
+def encode_png(width, height, rgba=None):
+    """A PNG file of 8-bit RGBA pixels (colour type 6, no filter), rows from the top; without
+    `rgba`, transparent black: small to send however large it decodes."""
+    if rgba is None:
+        rgba = bytes(width * height * 4)
+    stride = width * 4
+    raw = b"".join(b"\x00" + bytes(rgba[row * stride:(row + 1) * stride]) for row in range(height))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    return (PNG_SIGNATURE
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def png_header(data):
     """(width, height, bit depth, colour type, interlace method) of a PNG file."""
     kind, body = png_chunks(data)[0]
