@@ -115,6 +115,7 @@ MenuEntry snapshot(const MenuNode& node) {
   if (node.kind == MenuKind::Icon) entry.icon = node.icon;
   entry.separator =
       node.kind == MenuKind::Predefined && node.predefined == PredefinedItem::Separator;
+  if (node.kind == MenuKind::Predefined) entry.predefined = node.predefined;
   if (node.kind == MenuKind::Submenu) entry.items = snapshotItems(node);
   return entry;
 }

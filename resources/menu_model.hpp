@@ -92,6 +92,7 @@ struct MenuEntry {
   std::optional<Accelerator> accelerator;
   std::shared_ptr<const ImageData> icon;  // Icon only; may be empty
   bool separator = false;                 // a predefined separator
+  PredefinedItem predefined = PredefinedItem::Separator;  // Predefined only
   std::vector<MenuEntry> items;           // Submenu only
 };
 

@@ -24,19 +24,23 @@ bool acceleratorMatches(const Accelerator& accelerator, const KeyPress& press) {
          accelerator.modifiers == (press.modifiers & ~unsigned{kModShift});
 }
 
-std::optional<ResourceId> matchShortcut(const std::vector<MenuEntry>& entries,
-                                        const KeyPress& press) {
+std::optional<ResourceId> matchShortcut(const std::vector<MenuEntry>& bar, const KeyPress& press) {
+  const MenuEntry* entry = findShortcut(bar, press);
+  return entry ? std::optional<ResourceId>(entry->rid) : std::nullopt;
+}
+
+const MenuEntry* findShortcut(const std::vector<MenuEntry>& entries, const KeyPress& press) {
   for (const MenuEntry& entry : entries) {
     // A disabled menu cannot be opened, so nothing under it can be chosen by key either.
     if (!entry.enabled || entry.separator) continue;
     // A menu or submenu opens rather than reports, so its own accelerator is no shortcut.
     if (holdsItems(entry)) {
-      if (auto rid = matchShortcut(entry.items, press)) return rid;
+      if (const MenuEntry* found = findShortcut(entry.items, press)) return found;
       continue;
     }
-    if (entry.accelerator && acceleratorMatches(*entry.accelerator, press)) return entry.rid;
+    if (entry.accelerator && acceleratorMatches(*entry.accelerator, press)) return &entry;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 IconFit fitIcon(std::uint32_t width, std::uint32_t height, std::uint32_t box) {

@@ -26,6 +26,8 @@ struct KeyPress {
 // separators, and the accelerators of menus and submenus themselves never match. Nothing when
 // no item claims the key.
 std::optional<ResourceId> matchShortcut(const std::vector<MenuEntry>& bar, const KeyPress& press);
+// The same entry itself (a pointer into `bar`); nullptr when no item claims the key.
+const MenuEntry* findShortcut(const std::vector<MenuEntry>& bar, const KeyPress& press);
 
 // Whether an accelerator matches a press: same key and the same modifiers; or, when the press
 // has a `produced` key, the accelerator names that key with the same modifiers or with the

@@ -39,7 +39,8 @@ std::string Win32Backend::bridgeTransport() const { return webMessageTransport()
 Result<void> Win32Backend::doCreateEventLoop() {
   makeProcessPerMonitorDpiAware();
   // The engine's objects live in a single-threaded apartment on this thread.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // OLE too (over COM), for the drop target the shell puts on the engine's windows.
+  const HRESULT com = OleInitialize(nullptr);
   if (FAILED(com)) return makeError("COM could not be initialised (" + describeHresult(com) + ")");
   if (auto registered = registerWindowClasses(*this); !registered) return registered;
   taskWindow_ = createTaskWindow(*this);
@@ -125,6 +126,7 @@ void Win32Backend::destroyed(Win32WindowState& state) {
   // The system destroys a window's menu bar with the window; its bitmaps stay ours to free.
   if (state.nativeMenuBar) state.nativeMenuBar->leaveToWindow();
   state.nativeMenuBar.reset();
+  releaseFileDrops(state);
   if (state.controller) state.controller->Close();
   state.webView.reset();
   state.controller.reset();
@@ -145,6 +147,7 @@ int Win32Backend::doRun() {
   BOOL got;
   while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
     if (got == -1) return kExitFailure;
+    if (takeShortcut(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -154,7 +157,9 @@ int Win32Backend::doRun() {
 std::optional<WindowSnapshot> Win32Backend::doWindowSnapshot(const BackendWindow& window) const {
   const Win32WindowState& state = win32Window(window);
   if (!state.window) return std::nullopt;
-  return describeWindow(state.window);
+  WindowSnapshot snapshot = describeWindow(state.window);
+  snapshot.dark = state.dark;
+  return snapshot;
 }
 
 std::vector<MonitorInfo> Win32Backend::doMonitors() const { return describeMonitors(); }

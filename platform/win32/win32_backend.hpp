@@ -5,6 +5,8 @@
 // <windows.h> must come first: the other system headers build on its types.
 #include <windows.h>
 
+#include <ole2.h>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -51,6 +53,13 @@ struct Win32WindowState final : BackendWindow {
   std::shared_ptr<const WebViewRecipe> recipe;
   bool remaking = false;
   std::function<HRESULT(ICoreWebView2&)> waitingLoad;  // asked for while remaking
+  // Whether the system asked for dark apps when it last said (the title bar and `theme` agree).
+  bool dark = false;
+  // Whether files dropped on the page are the shell's; then the shell's drop target and the
+  // engine's windows it stands on in place of the engine's own (win32_file_drop.cpp).
+  bool takesFileDrops = false;
+  ComPtr<IDropTarget> dropTarget;
+  std::vector<HWND> dropWindows;
 };
 
 inline Win32WindowState& win32Window(BackendWindow& window) {
@@ -71,6 +80,9 @@ class Win32Backend final : public Backend {
   // From the window procedure.
   void destroyed(Win32WindowState& state);
   void runPostedTasks();
+  // A key pressed in the window or offered by its engine (win32_keys.cpp): whether a menu-bar
+  // item took it; keys no item claims go on to the page.
+  bool keyPressed(Win32WindowState& state, const KeyPress& press);
 
  private:
   Result<void> doCreateEventLoop() override;
@@ -95,6 +107,9 @@ class Win32Backend final : public Backend {
                            MenuActivated activated) override;
   Result<void> doSetWindowMenu(BackendWindow& window) override;
 
+  // win32_keys.cpp: a key for a menu-bar shortcut that reached the loop itself.
+  bool takeShortcut(const MSG& message);
+
   bool runtimeAvailable_ = false;
   HWND taskWindow_ = nullptr;  // message-only: receives the posted-task wake-ups
   std::mutex tasksLock_;
@@ -115,8 +130,20 @@ void fitWebViewToWindow(Win32WindowState& state);
 WindowSnapshot describeWindow(HWND window);
 std::vector<MonitorInfo> describeMonitors();
 std::optional<MonitorInfo> describePrimaryMonitor();
+// The window state of one of the program's main windows; nullptr for any other window.
+Win32WindowState* mainWindowState(HWND window);
 // win32_menu.cpp: a command from the window's menu bar (WM_COMMAND).
 void menuBarCommand(Win32WindowState& state, UINT command);
+// win32_keys.cpp: the engine's keys offered to the menu bar first; the keys of an editing command
+// typed into the engine, once the loop is back from whatever asked for it.
+Result<void> listenForShortcuts(const std::shared_ptr<Win32WindowState>& state);
+void typeEditingKeys(const std::shared_ptr<Win32WindowState>& state, EditingCommand command);
+// win32_theme.cpp: the apps' light or dark setting read again, and the title bar made to match.
+void followSystemTheme(Win32WindowState& state);
+// win32_file_drop.cpp: the shell's drop target put on the engine's windows that do not have it
+// yet; and taken off them all (before the engine's windows go).
+void takeFileDrops(const std::shared_ptr<Win32WindowState>& state);
+void releaseFileDrops(Win32WindowState& state);
 // win32_window_icon.cpp: ends the program when the pixels do not fill the image's size.
 Result<IconHandle> makeIcon(const RgbaImage& image);
 // win32_task_dialog.cpp: the missing-runtime dialog; returns when the user dismisses it.

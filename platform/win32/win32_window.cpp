@@ -4,6 +4,7 @@
 
 #include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
+#include "windows_rules/system_theme.hpp"
 
 namespace corvane {
 namespace {
@@ -42,6 +43,11 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         menuBarCommand(*state, LOWORD(wParam));
         return 0;
       }
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_SETTINGCHANGE:
+      // The apps' light or dark setting may have changed.
+      if (lParam && kThemeChangeNotice == reinterpret_cast<const wchar_t*>(lParam))
+        followSystemTheme(*state);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_DPICHANGED: {
       // The system suggests a frame that keeps the page area's logical size at the new DPI.
@@ -148,6 +154,12 @@ Result<void> registerWindowClasses(Win32Backend&) {
   return {};
 }
 
+Win32WindowState* mainWindowState(HWND window) {
+  if (!window || GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(mainWindowProc))
+    return nullptr;
+  return fromWindow<Win32WindowState>(window);
+}
+
 HWND createTaskWindow(Win32Backend& backend) {
   return CreateWindowExW(0, kTaskClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                          GetModuleHandleW(nullptr), &backend);
@@ -174,6 +186,9 @@ Result<HWND> createMainWindow(const MainWindowSpec& spec, const std::optional<Rg
   if (!window)
     return makeError("the window could not be created (error " + std::to_string(GetLastError()) +
                      ")");
+  // The title bar matches the system's setting before the window is first shown.
+  state.window = window;
+  followSystemTheme(state);
   if (state.smallIcon)
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon.get()));
   const SIZE frame = frameSize(spec.innerSize, style, exStyle, dpiOfWindow(window));

@@ -1,43 +1,8 @@
 // What the page's own title bar and edit menu ask of the window and the engine: maximise,
 // minimise, close, the editing commands, the inspector, and where the pointer is.
-#include <string>
-
-#include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
 
 namespace corvane {
-namespace {
-
-const char* execCommandName(EditingCommand command) {
-  switch (command) {
-    case EditingCommand::Copy:
-      return "copy";
-    case EditingCommand::Cut:
-      return "cut";
-    case EditingCommand::Paste:
-      return "paste";
-    case EditingCommand::SelectAll:
-      return "selectAll";
-    case EditingCommand::Undo:
-      return "undo";
-    case EditingCommand::Redo:
-      return "redo";
-  }
-  return "copy";
-}
-
-// Our declarations reach the engine's editing only through the page: document.execCommand, run
-// in the document that has the focus, following focused frames down as far as their documents
-// are reachable from the top one.
-std::string editingScript(EditingCommand command) {
-  return std::string(
-             "(() => { let d = document; "
-             "while (d.activeElement && d.activeElement.contentDocument) "
-             "d = d.activeElement.contentDocument; d.execCommand(\"") +
-         execCommandName(command) + "\"); })();";
-}
-
-}  // namespace
 
 std::optional<PhysicalPosition> Win32Backend::doCursorPosition() const {
   // The process is per-monitor DPI aware, so these are physical pixels.
@@ -65,11 +30,12 @@ Result<void> Win32Backend::doWindowAction(BackendWindow& window, WindowAction ac
   return {};
 }
 
+// As the user's own keys would: the engine refuses a scripted paste always, and a scripted copy
+// or cut without a user gesture.
 Result<void> Win32Backend::doEditingCommand(BackendWindow& window, EditingCommand command) {
-  const Win32WindowState* state = &win32Window(window);
-  if (!state->webView) return windowNotFound(window.label);
-  const HRESULT hr = state->webView->ExecuteScript(widen(editingScript(command)).c_str(), nullptr);
-  if (FAILED(hr)) return makeError("the editing command failed (" + describeHresult(hr) + ")");
+  auto state = findWindow<Win32WindowState>(window.label);
+  if (!state || !state->controller) return windowNotFound(window.label);
+  typeEditingKeys(state, command);
   return {};
 }
 

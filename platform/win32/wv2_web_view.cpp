@@ -77,7 +77,10 @@ Result<void> watchDocuments(const std::shared_ptr<Win32WindowState>& state) {
       IID_ICoreWebView2ContentLoadingEventHandler,
       [weak](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
         auto state = weak.lock();
-        if (!state || !sender || !state->callbacks.onDocumentStarted) return;
+        if (!state || !sender) return;
+        // The engine may have made windows of its own since the last look.
+        takeFileDrops(state);
+        if (!state->callbacks.onDocumentStarted) return;
         LPWSTR source = nullptr;
         if (SUCCEEDED(sender->get_Source(&source)))
           state->callbacks.onDocumentStarted(takeCoTaskString(source));
@@ -158,7 +161,12 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   if (auto bridged = listenForBridgeMessages(state); !bridged)
     return pending->finish(bridged.error());
   if (auto watched = watchDocuments(state); !watched) return pending->finish(watched.error());
+  if (auto keys = listenForShortcuts(state); !keys) return pending->finish(keys.error());
   fitWebViewToWindow(*state);
+  if (pending->recipe->spec->shellHandlesFileDrops) {
+    state->takesFileDrops = true;
+    takeFileDrops(state);
+  }
   controller->put_IsVisible(TRUE);
   if (pending->recipe->spec->focusOnCreate)
     controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
@@ -204,6 +212,7 @@ void makeWebView(const Pending& pending) {
 }  // namespace
 
 void dropDeadWebView(Win32WindowState& state) {
+  releaseFileDrops(state);
   if (state.controller) state.controller->Close();
   state.frames.clear();
   state.webView.reset();

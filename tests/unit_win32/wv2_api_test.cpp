@@ -91,11 +91,19 @@ TEST(Wv2Api, MethodsSitInTheRuntimesSlots) {
       CORVANE_SLOT(ICoreWebView2NewWindowRequestedEventArgs::get_Handled, 7),
       CORVANE_SLOT(ICoreWebView2NewWindowRequestedEventArgs::get_WindowFeatures, 10),
       CORVANE_SLOT(ICoreWebView2Deferral::Complete, 3),
+      CORVANE_SLOT(ICoreWebView2AcceleratorKeyPressedEventHandler::Invoke, 3),
+      CORVANE_SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs::get_KeyEventKind, 3),
+      CORVANE_SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs::get_VirtualKey, 4),
+      CORVANE_SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs::put_Handled, 8),
   };
   for (const SlotCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.method;
 }
 
 #undef CORVANE_SLOT
+
+TEST(Wv2Api, PhysicalKeyStatusHasTheRuntimesLayout) {
+  EXPECT_EQ(sizeof(COREWEBVIEW2_PHYSICAL_KEY_STATUS), 24u);
+}
 
 TEST(Wv2Api, IidsMatchTheirTextForm) {
   const std::pair<IID, const wchar_t*> cases[] = {
@@ -125,6 +133,10 @@ TEST(Wv2Api, IidsMatchTheirTextForm) {
       {IID_ICoreWebView2ProcessFailedEventHandler, L"{79E0AEA4-990B-42D9-AA1D-0FCC2E5BC7F1}"},
       {IID_ICoreWebView2ProcessFailedEventArgs, L"{8155A9A4-1474-4A86-8CAE-151B0FA6B8CA}"},
       {IID_ICoreWebView2ContentLoadingEventHandler, L"{364471E7-F2BE-4910-BDBA-D72077D51C4B}"},
+      {IID_ICoreWebView2AcceleratorKeyPressedEventHandler,
+       L"{B29C7E28-FA79-41A8-8E44-65811C76DCB2}"},
+      {IID_ICoreWebView2AcceleratorKeyPressedEventArgs,
+       L"{9F760F8A-FB79-42BE-9990-7B56900FA9C7}"},
       {IID_ICoreWebView2NewWindowRequestedEventHandler, L"{D4C185FE-C81C-4989-97AF-2D3FA7AB5651}"},
       {IID_ICoreWebView2NewWindowRequestedEventArgs, L"{34ACB11C-FC37-4418-9132-F9C21D1EAFB9}"},
       {IID_ICoreWebView2Deferral, L"{C10E7F7B-B585-46F0-A623-8BEFBF3E4EE0}"},

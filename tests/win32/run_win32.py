@@ -4,6 +4,7 @@
   run_win32.py --prefix DIR --make-prefix           # once per run (a ctest fixture)
   run_win32.py --program corvane.exe --standin EmbeddedBrowserWebView.dll --standin-version V \\
                --launcher-dir DIR --product-version V --prefix DIR [--artifacts DIR] \\
+               [--drag-files drag_files.exe] [--fake-dwmapi dwmapi.dll] \\
                [test_x.Class ...]
   run_win32.py --prefix DIR --remove-prefix         # after the run
 
@@ -36,6 +37,8 @@ def main():
     parser.add_argument("--program", help="corvane.exe under test")
     parser.add_argument("--standin", help="the stand-in runtime's EmbeddedBrowserWebView.dll")
     parser.add_argument("--standin-version", help="the stand-in's ProductVersion")
+    parser.add_argument("--drag-files", help="the test program that drags files (drag_files.exe)")
+    parser.add_argument("--fake-dwmapi", help="the recording window manager API (dwmapi.dll)")
     parser.add_argument("--launcher-dir", help="the launcher files as the build embedded them")
     parser.add_argument("--product-version", help="the version the program reports")
     parser.add_argument("--artifacts", default=os.path.join(os.getcwd(), "artifacts"),
@@ -66,6 +69,8 @@ def main():
     WineSettings.standin = os.path.abspath(options.standin)
     WineSettings.standin_version = options.standin_version
     WineSettings.product_version = options.product_version
+    WineSettings.drag_files = options.drag_files and os.path.abspath(options.drag_files)
+    WineSettings.fake_dwmapi = options.fake_dwmapi and os.path.abspath(options.fake_dwmapi)
     os.makedirs(Settings.artifacts, exist_ok=True)
 
     # Whatever ends this run, no X server, Wine process or program may outlive it.

@@ -38,7 +38,63 @@ FakeController::FakeController(HWND parentWindow)
     : FakeObject({IID_ICoreWebView2Controller, IID_ICoreWebView2Controller2,
                   IID_ICoreWebView2Controller3, IID_ICoreWebView2Controller4}),
       parentWindow_(parentWindow),
+      engineWindow_(std::make_unique<EngineWindow>(
+          parentWindow,
+          [this](COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey, LPARAM lParam) {
+            return offerKey(kind, virtualKey, lParam);
+          })),
       webView_(ComPtr<FakeWebView>::adopt(new FakeWebView(parentWindow))) {}
+
+FakeController::~FakeController() = default;
+
+bool FakeController::offerKey(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey, LPARAM lParam) {
+  auto args = ComPtr<FakeAcceleratorKeyPressedEventArgs>::adopt(
+      new FakeAcceleratorKeyPressedEventArgs(kind, virtualKey, lParam));
+  for (const auto& handler :
+       subscriptions_.of<ICoreWebView2AcceleratorKeyPressedEventHandler>("AcceleratorKeyPressed"))
+    handler->Invoke(this, args.get());
+  BOOL handled = FALSE;
+  args->get_Handled(&handled);
+  return handled != FALSE;
+}
+
+FakeAcceleratorKeyPressedEventArgs::FakeAcceleratorKeyPressedEventArgs(
+    COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey, LPARAM lParam)
+    : FakeObject({IID_ICoreWebView2AcceleratorKeyPressedEventArgs}),
+      kind_(kind),
+      virtualKey_(virtualKey),
+      lParam_(lParam) {}
+
+HRESULT FakeAcceleratorKeyPressedEventArgs::get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) {
+  return valueOut(kind_, kind);
+}
+
+HRESULT FakeAcceleratorKeyPressedEventArgs::get_VirtualKey(UINT* virtualKey) {
+  return valueOut(virtualKey_, virtualKey);
+}
+
+HRESULT FakeAcceleratorKeyPressedEventArgs::get_KeyEventLParam(INT* lParam) {
+  return valueOut(static_cast<INT>(lParam_), lParam);
+}
+
+// From the message's lParam, as the engine reads it.
+HRESULT FakeAcceleratorKeyPressedEventArgs::get_PhysicalKeyStatus(
+    COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) {
+  if (status == nullptr) return E_POINTER;
+  const auto bits = static_cast<UINT32>(lParam_);
+  *status = {bits & 0xFFFF,           (bits >> 16) & 0xFF,       BOOL((bits >> 24) & 1),
+             BOOL((bits >> 29) & 1), BOOL((bits >> 30) & 1), BOOL((bits >> 31) & 1)};
+  return S_OK;
+}
+
+HRESULT FakeAcceleratorKeyPressedEventArgs::get_Handled(BOOL* handled) {
+  return valueOut(handled_, handled);
+}
+
+HRESULT FakeAcceleratorKeyPressedEventArgs::put_Handled(BOOL handled) {
+  handled_ = handled;
+  return S_OK;
+}
 
 HRESULT FakeController::get_IsVisible(BOOL* isVisible) { return valueOut(visible_, isVisible); }
 
@@ -56,6 +112,7 @@ HRESULT FakeController::put_Bounds(RECT bounds) {
                            {"value", rectOf(bounds)},
                            {"parent", describeWindow(parentWindow_)}});
   bounds_ = bounds;
+  engineWindow_->place(bounds);
   return S_OK;
 }
 
@@ -85,11 +142,13 @@ HRESULT FakeController::SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) {
                            {"parent", describeWindow(parentWindow_)}});
   bounds_ = bounds;
   zoomFactor_ = zoomFactor;
+  engineWindow_->place(bounds);
   return S_OK;
 }
 
 HRESULT FakeController::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
   record("moveFocus", {{"reason", static_cast<int>(reason)}});
+  engineWindow_->focus();
   return S_OK;
 }
 
@@ -148,6 +207,7 @@ HRESULT FakeController::NotifyParentWindowPositionChanged() {
 HRESULT FakeController::Close() {
   record("controllerClose", {{"again", closed_}});
   closed_ = true;
+  engineWindow_->destroy();
   return S_OK;
 }
 

@@ -3,6 +3,9 @@
 // (with its title and client area, so a test can tell which window it is) and every property the
 // program puts.
 
+#include <memory>
+
+#include "engine_window.hpp"
 #include "fake_object.hpp"
 #include "fake_web_view.hpp"
 #include "journal.hpp"
@@ -15,6 +18,7 @@ namespace corvane::standin {
 class FakeController final : public FakeObject<ICoreWebView2Controller4> {
  public:
   explicit FakeController(HWND parentWindow);
+  ~FakeController() override;
 
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override;
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL isVisible) override;
@@ -64,7 +68,10 @@ class FakeController final : public FakeObject<ICoreWebView2Controller4> {
   HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL value) override;
 
  private:
+  bool offerKey(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey, LPARAM lParam);
+
   HWND parentWindow_;
+  std::unique_ptr<EngineWindow> engineWindow_;
   ComPtr<FakeWebView> webView_;
   Subscriptions subscriptions_;
   BOOL visible_ = TRUE;
@@ -76,6 +83,28 @@ class FakeController final : public FakeObject<ICoreWebView2Controller4> {
   COREWEBVIEW2_BOUNDS_MODE boundsMode_ = COREWEBVIEW2_BOUNDS_MODE_USE_RAW_PIXELS;
   BOOL allowsExternalDrop_ = TRUE;
   bool closed_ = false;
+};
+
+// The arguments of AcceleratorKeyPressed, as the engine's window fills them.
+class FakeAcceleratorKeyPressedEventArgs final
+    : public FakeObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  FakeAcceleratorKeyPressedEventArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey,
+                                     LPARAM lParam);
+
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override;
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* virtualKey) override;
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lParam) override;
+  HRESULT STDMETHODCALLTYPE
+  get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) override;
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override;
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override;
+
+ private:
+  COREWEBVIEW2_KEY_EVENT_KIND kind_;
+  UINT virtualKey_;
+  LPARAM lParam_;
+  BOOL handled_ = FALSE;
 };
 
 // The window as the journal shows it: its handle, title, class and client area.

@@ -25,6 +25,8 @@
 //                                      a web message from that frame's document
 //   {"frameDocument": name}            the frame loads another document (its ContentLoading)
 //   {"frameDestroyed": name}           the frame goes away (its Destroyed)
+//   {"appsUseLightTheme": n}           the system's apps colour setting becomes n (null: no
+//                                      value), announced with WM_SETTINGCHANGE "ImmersiveColorSet"
 // HRESULTs are numbers or "0x..." strings. No variable means an empty plan.
 
 // <windows.h> must come first: the other system headers build on its types.

@@ -157,6 +157,26 @@ void recordWindowIcons(const FakeWebView& view) {
   record("windowIcons", describeWindowIcons(view.parentWindow()));
 }
 
+// The user switches the apps' colours in the system's settings: the value is written (a null
+// removes it) and the system tells every window, as Windows does.
+void changeSystemTheme(const Json& step) {
+  constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  const Json& value = step.at("appsUseLightTheme");
+  LSTATUS status = ERROR_SUCCESS;
+  if (value.is_null()) {
+    status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"AppsUseLightTheme");
+    if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
+  } else {
+    const DWORD number = value.get<DWORD>();
+    status = RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"AppsUseLightTheme", REG_DWORD, &number,
+                             sizeof number);
+  }
+  record("systemThemeChanged", {{"appsUseLightTheme", value}, {"written", status == ERROR_SUCCESS}});
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                      reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 5000,
+                      nullptr);
+}
+
 void playStep(ComPtr<FakeWebView> view, std::size_t index);
 
 void playNext(const ComPtr<FakeWebView>& view, std::size_t index, UINT delayMs) {
@@ -239,6 +259,8 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
       createFrame(*view.get(), step);
     else if (step.contains("windowIcons"))
       recordWindowIcons(*view.get());
+    else if (step.contains("appsUseLightTheme"))
+      changeSystemTheme(step);
     else
       record("planError", {{"reason", "unknown step"}, {"step", step}});
   } catch (const Json::exception& error) {

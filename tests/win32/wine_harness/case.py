@@ -21,6 +21,8 @@ class WineSettings:
     standin = None          # the stand-in's EmbeddedBrowserWebView.dll
     standin_version = None  # the ProductVersion the stand-in was built with
     product_version = None  # the version the program reports (the project's)
+    drag_files = None       # a program that drags files as other programs do (helpers/)
+    fake_dwmapi = None      # a window manager API that records what it is asked (helpers/)
 
 
 # The loader's overrides: only a test that means to set one may hand it to the program.
