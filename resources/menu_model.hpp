@@ -90,10 +90,10 @@ struct MenuEntry {
   bool enabled = true;
   bool checked = false;  // Check only
   std::optional<Accelerator> accelerator;
-  std::shared_ptr<const ImageData> icon;  // Icon only; may be empty
-  bool separator = false;                 // a predefined separator
+  std::shared_ptr<const ImageData> icon;                  // Icon only; may be empty
+  bool separator = false;                                 // a predefined separator
   PredefinedItem predefined = PredefinedItem::Separator;  // Predefined only
-  std::vector<MenuEntry> items;           // Submenu only
+  std::vector<MenuEntry> items;                           // Submenu only
 };
 
 std::vector<MenuEntry> snapshotItems(const MenuNode& menu);

@@ -155,7 +155,8 @@ Result<void> registerWindowClasses(Win32Backend&) {
 }
 
 Win32WindowState* mainWindowState(HWND window) {
-  if (!window || GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(mainWindowProc))
+  if (!window ||
+      GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(mainWindowProc))
     return nullptr;
   return fromWindow<Win32WindowState>(window);
 }

@@ -136,7 +136,8 @@ class Backend {
   std::optional<PhysicalPosition> cursorPosition() const;
   // Acts on the window as its title bar would. An error names what failed.
   Result<void> windowAction(std::string_view windowLabel, WindowAction action);
-  // Runs the engine's editing command in the web view's focused frame.
+  // Runs the engine's editing command in the web view's focused frame, as the user's own keys
+  // would (the engine refuses some editing to scripts).
   Result<void> editingCommand(std::string_view webviewLabel, EditingCommand command);
   // Opens the engine's inspector for the web view, or closes it when open.
   Result<void> toggleDevtools(std::string_view webviewLabel);

@@ -147,6 +147,26 @@ class FileDropTest(MenuCase):
 
 
 
+    def test_windows_the_engine_makes_again_take_the_shells_target(self):
+        # The browser process ends: the view is made again, and with it the engine's window.
+        plan = plan_of({"processFailed": 0}, self.cue("dragged"), {"close": True})
+        self.install_runtime()
+        process = self.start_program(plan)
+        main = self.wait_for_window(process=process)
+        self.wait_until(lambda: len(self.journal.events("engineWindow")) == 2, timeout=40,
+                        message="the engine's second window")
+        self.wait_until(lambda: len(self.journal.events("navigate")) == 2, timeout=40,
+                        message="the page loaded in the new view")
+        left, top = self.position(main)
+        width, height = window_size(self, main)
+        page = (left + width // 2, top + height // 2)
+        outcome = self.drag("drop", (left + width + 40, top + 40), [page])
+        self.assertIn("dropped 1", outcome, "the shell's target answered the drop")
+        self.cue_given("dragged")
+        self.finish(process)
+        self.assertEqual(self.journal.events("engineDrop"), [])
+
+
 class KeysTest(MenuCase):
     """Keys typed into the engine's window with xdotool go through the engine's offer to the
     host; editing items chosen from a page-built menu type their keys into the engine."""
@@ -198,6 +218,30 @@ class KeysTest(MenuCase):
         # The Copy item's own keys go on to the engine, which copies; nothing is typed again.
         (copy,) = self.engine_keys(ord("C"))
         self.assertEqual((copy["handled"], copy["byProgram"]), (False, False), copy)
+
+    def test_keys_that_reach_the_window_itself_take_the_same_path(self):
+        # The engine does not take the focus: the keys go to the program's own window.
+        plan = plan_of(
+            listen_for_menus(1),
+            request(2, "plugin:menu|new", {"kind": "Menu", "options": {"items": [
+                {"kind": "Submenu", "text": "File", "items": [
+                    {"kind": "MenuItem", "id": "save", "text": "Save as",
+                     "accelerator": "CmdOrCtrl+Shift+S"}]}]}}),
+            request(3, "plugin:menu|set_as_window_menu", {"rid": 1}),
+            self.cue("typed"),
+            {"close": True})
+        plan["engineTakesNoFocus"] = True
+        self.install_runtime()
+        process = self.start_program(plan)
+        self.wait_for_window(process=process)
+        self.wait_for_answer(3)
+        self.keys("ctrl+k", "ctrl+shift+s")
+        self.wait_until(lambda: menu_events(self.journal), timeout=20,
+                        message="the item's event")
+        self.cue_given("typed")
+        self.finish(process)
+        self.assertEqual(menu_events(self.journal), [{"id": "save", "rid": 3}])
+        self.assertEqual(self.journal.events("engineKey"), [], "the engine had no key")
 
     def test_editing_items_type_their_keys_into_the_engine(self):
         steps = [listen_for_menus(1),

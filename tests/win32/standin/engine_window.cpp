@@ -106,8 +106,7 @@ void EngineWindow::destroy() {
   DestroyWindow(window);
 }
 
-LRESULT CALLBACK EngineWindow::windowProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT CALLBACK EngineWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<EngineWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_KEYDOWN:
@@ -130,8 +129,7 @@ void EngineWindow::key(UINT message, WPARAM wParam, LPARAM lParam) {
   const bool system = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
   const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
   const bool accelerator = held(VK_CONTROL) || held(VK_MENU) || system ||
-                           (virtualKey >= VK_F1 && virtualKey <= VK_F24) ||
-                           virtualKey == VK_ESCAPE;
+                           (virtualKey >= VK_F1 && virtualKey <= VK_F24) || virtualKey == VK_ESCAPE;
   const COREWEBVIEW2_KEY_EVENT_KIND kind =
       system ? (down ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
                      : COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP)

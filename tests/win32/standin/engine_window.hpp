@@ -19,8 +19,8 @@ namespace corvane::standin {
 class EngineWindow {
  public:
   // Offers a key to the host; answers whether the host handled it.
-  using OfferKey = std::function<bool(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey,
-                                      LPARAM lParam)>;
+  using OfferKey =
+      std::function<bool(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey, LPARAM lParam)>;
 
   EngineWindow(HWND parent, OfferKey offerKey);
   ~EngineWindow();

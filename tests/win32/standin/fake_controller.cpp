@@ -4,6 +4,7 @@
 #include <string>
 
 #include "journal.hpp"
+#include "plan.hpp"
 
 namespace corvane::standin {
 namespace {
@@ -39,10 +40,8 @@ FakeController::FakeController(HWND parentWindow)
                   IID_ICoreWebView2Controller3, IID_ICoreWebView2Controller4}),
       parentWindow_(parentWindow),
       engineWindow_(std::make_unique<EngineWindow>(
-          parentWindow,
-          [this](COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey, LPARAM lParam) {
-            return offerKey(kind, virtualKey, lParam);
-          })),
+          parentWindow, [this](COREWEBVIEW2_KEY_EVENT_KIND kind, UINT virtualKey,
+                               LPARAM lParam) { return offerKey(kind, virtualKey, lParam); })),
       webView_(ComPtr<FakeWebView>::adopt(new FakeWebView(parentWindow))) {}
 
 FakeController::~FakeController() = default;
@@ -82,7 +81,7 @@ HRESULT FakeAcceleratorKeyPressedEventArgs::get_PhysicalKeyStatus(
     COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) {
   if (status == nullptr) return E_POINTER;
   const auto bits = static_cast<UINT32>(lParam_);
-  *status = {bits & 0xFFFF,           (bits >> 16) & 0xFF,       BOOL((bits >> 24) & 1),
+  *status = {bits & 0xFFFF,          (bits >> 16) & 0xFF,    BOOL((bits >> 24) & 1),
              BOOL((bits >> 29) & 1), BOOL((bits >> 30) & 1), BOOL((bits >> 31) & 1)};
   return S_OK;
 }
@@ -148,7 +147,7 @@ HRESULT FakeController::SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) {
 
 HRESULT FakeController::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
   record("moveFocus", {{"reason", static_cast<int>(reason)}});
-  engineWindow_->focus();
+  if (!plan().engineTakesNoFocus) engineWindow_->focus();
   return S_OK;
 }
 

@@ -42,6 +42,7 @@ Plan parsePlan(const wchar_t* path) {
     return {};
   }
   result.noFrames = document.value("noFrames", false);
+  result.engineTakesNoFocus = document.value("engineTakesNoFocus", false);
   if (auto steps = document.find("steps"); steps != document.end()) {
     if (!steps->is_array()) {
       record("planError", {{"reason", "steps is not an array"}});

@@ -5,6 +5,7 @@
 //   {"environmentError": "0x80004005",   // creation of the environment fails with this HRESULT
 //    "controllerError": "0x80070005",    // creation of the controller fails with this HRESULT
 //    "noFrames": true,                   // a runtime too old to report child frames
+//    "engineTakesNoFocus": true,         // MoveFocus leaves the focus where it is
 //    "steps": [...]}                     // played after the program's first Navigate
 //
 // Steps, one key each (see player.cpp):
@@ -40,6 +41,7 @@ struct Plan {
   HRESULT environmentError = S_OK;
   HRESULT controllerError = S_OK;
   bool noFrames = false;  // the web view answers no version past the first: no frame events
+  bool engineTakesNoFocus = false;  // keys typed then reach the program's window itself
   nlohmann::json steps = nlohmann::json::array();
 };
 

@@ -160,7 +160,8 @@ void recordWindowIcons(const FakeWebView& view) {
 // The user switches the apps' colours in the system's settings: the value is written (a null
 // removes it) and the system tells every window, as Windows does.
 void changeSystemTheme(const Json& step) {
-  constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  constexpr const wchar_t* kKey =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
   const Json& value = step.at("appsUseLightTheme");
   LSTATUS status = ERROR_SUCCESS;
   if (value.is_null()) {
@@ -171,7 +172,8 @@ void changeSystemTheme(const Json& step) {
     status = RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"AppsUseLightTheme", REG_DWORD, &number,
                              sizeof number);
   }
-  record("systemThemeChanged", {{"appsUseLightTheme", value}, {"written", status == ERROR_SUCCESS}});
+  record("systemThemeChanged",
+         {{"appsUseLightTheme", value}, {"written", status == ERROR_SUCCESS}});
   SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
                       reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 5000,
                       nullptr);
