@@ -4,6 +4,7 @@
 // controller first (AcceleratorKeyPressed). Keys that do reach the loop (focus on the frame
 // itself) take the same path.
 #include <array>
+#include <cstdio>
 
 #include "platform/win32/win32_backend.hpp"
 #include "platform/win32/wv2_runtime/com_handler.hpp"
@@ -150,6 +151,14 @@ void typeEditingKeys(const std::shared_ptr<Win32WindowState>& state, EditingComm
   state->backend->postToUi([weak, keys = *keys, virtualKey = static_cast<WORD>(*virtualKey)] {
     auto state = weak.lock();
     if (!state || !state->controller) return;
+    // Typed keys go to whatever window is in front: never to another program's.
+    if (GetForegroundWindow() != state->window) {
+      std::fprintf(stderr,
+                   "corvane: an editing command for window \"%s\" was not carried out: the "
+                   "window is no longer in front\n",
+                   state->label.c_str());
+      return;
+    }
     state->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
     typeKeys(keys, virtualKey);
   });

@@ -13,7 +13,7 @@ import shutil
 import time
 
 from harness.processes import HarnessError, ManagedProcess
-from test_menus import DELIVER, MenuCase, listen_for_menus, menu_events, plan_of, request
+from test_menus import MenuCase, listen_for_menus, menu_events, plan_of, request
 from wine_harness.case import WineSettings
 from wine_harness.prefix import BASE_ENV, WINE
 
@@ -21,24 +21,6 @@ DRAG_EVENTS = ("corvane://drag-enter", "corvane://drag-over", "corvane://drag-dr
                "corvane://drag-leave")
 VK_CONTROL = 0x11
 PERSONALIZE = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
-
-
-def delivered(journal, names):
-    """(name, payload) of each event of these names delivered to the page, in order."""
-    found = []
-    for event in journal.events("executeScript"):
-        script = event["script"]
-        if script.startswith(DELIVER) and script.endswith(");"):
-            name, payload = json.loads("[" + script[len(DELIVER):-2] + "]")
-            if name in names:
-                found.append((name, payload))
-    return found
-
-
-def window_size(case, window_id):
-    shown = case.xdotool("getwindowgeometry", "--shell", window_id)
-    fields = dict(line.split("=", 1) for line in shown.split() if "=" in line)
-    return int(fields["WIDTH"]), int(fields["HEIGHT"])
 
 
 def listen_for(first_request, names):
@@ -118,8 +100,7 @@ class FileDropTest(MenuCase):
         client = self.wait_for_answer(5)["value"]
         engine = self.single("engineWindow")
         self.assertTrue(engine["dropTargetRegistered"], "the engine's window has its own target")
-        left, top = self.position(main)
-        width, height = window_size(self, main)
+        left, top, width, height = self.geometry(main)
         page = (left + width // 2, top + height // 2)
         beside = (left + width + 40, top + 40)
 
@@ -130,7 +111,7 @@ class FileDropTest(MenuCase):
         self.cue_given("dragged")
         self.finish(process)
 
-        heard = delivered(self.journal, DRAG_EVENTS)
+        heard = self.journal.delivered(DRAG_EVENTS)
         names = [name for name, _ in heard if name != "corvane://drag-over"]
         self.assertEqual(names, ["corvane://drag-enter", "corvane://drag-drop",
                                  "corvane://drag-enter", "corvane://drag-leave"], heard)
@@ -157,8 +138,7 @@ class FileDropTest(MenuCase):
                         message="the engine's second window")
         self.wait_until(lambda: len(self.journal.events("navigate")) == 2, timeout=40,
                         message="the page loaded in the new view")
-        left, top = self.position(main)
-        width, height = window_size(self, main)
+        left, top, width, height = self.geometry(main)
         page = (left + width // 2, top + height // 2)
         outcome = self.drag("drop", (left + width + 40, top + 40), [page])
         self.assertIn("dropped 1", outcome, "the shell's target answered the drop")
@@ -170,11 +150,6 @@ class FileDropTest(MenuCase):
 class KeysTest(MenuCase):
     """Keys typed into the engine's window with xdotool go through the engine's offer to the
     host; editing items chosen from a page-built menu type their keys into the engine."""
-
-    def engine_keys(self, virtual_key, **fields):
-        return [event for event in self.journal.events("engineKey")
-                if event["virtualKey"] == virtual_key and event["down"]
-                and all(event[name] == value for name, value in fields.items())]
 
     def test_menu_bar_shortcuts_take_the_engines_keys(self):
         plan = plan_of(
@@ -194,29 +169,28 @@ class KeysTest(MenuCase):
         process = self.start_program(plan)
         main = self.wait_for_window(process=process)
         self.wait_for_answer(3)
-        left, top = self.position(main)
-        width, height = window_size(self, main)
+        left, top, width, height = self.geometry(main)
         self.xdotool("mousemove", left + width // 2, top + height // 2, "click", 1)
         self.wait_until(lambda: self.journal.events("moveFocus"), timeout=20,
                         message="the focus in the engine's window")
         self.keys("ctrl+shift+s")
-        self.wait_until(lambda: self.engine_keys(ord("S")), timeout=20, message="Ctrl+Shift+S")
+        self.wait_until(lambda: self.journal.engine_keys(ord("S")), timeout=20, message="Ctrl+Shift+S")
         self.keys("ctrl+k")
-        self.wait_until(lambda: self.engine_keys(ord("K")), timeout=20, message="Ctrl+K")
+        self.wait_until(lambda: self.journal.engine_keys(ord("K")), timeout=20, message="Ctrl+K")
         self.keys("ctrl+c")
-        self.wait_until(lambda: self.engine_keys(ord("C")), timeout=20, message="Ctrl+C")
+        self.wait_until(lambda: self.journal.engine_keys(ord("C")), timeout=20, message="Ctrl+C")
         time.sleep(1)  # room for keys the shell would type
         self.cue_given("typed")
         self.finish(process)
 
-        (save,) = self.engine_keys(ord("S"))
+        (save,) = self.journal.engine_keys(ord("S"))
         self.assertEqual((save["control"], save["shift"], save["offered"], save["handled"]),
                          (True, True, True, True), save)
         self.assertEqual(menu_events(self.journal), [{"id": "save", "rid": 3}])
-        (unclaimed,) = self.engine_keys(ord("K"))
+        (unclaimed,) = self.journal.engine_keys(ord("K"))
         self.assertEqual((unclaimed["offered"], unclaimed["handled"]), (True, False), unclaimed)
         # The Copy item's own keys go on to the engine, which copies; nothing is typed again.
-        (copy,) = self.engine_keys(ord("C"))
+        (copy,) = self.journal.engine_keys(ord("C"))
         self.assertEqual((copy["handled"], copy["byProgram"]), (False, False), copy)
 
     def test_keys_that_reach_the_window_itself_take_the_same_path(self):
@@ -263,13 +237,13 @@ class KeysTest(MenuCase):
             self.keys(*["Down"] * downs, "Return")
             self.wait_until(lambda: popup not in self.shown_windows(), timeout=20,
                             message="the menu to close")
-            self.wait_until(lambda: self.engine_keys(expected[item], byProgram=True), timeout=20,
+            self.wait_until(lambda: self.journal.engine_keys(expected[item], byProgram=True), timeout=20,
                             message=f"the keys of {item} in the engine's window")
             self.cue_given(item)
         self.finish(process)
 
         for item, virtual_key in expected.items():
-            (typed,) = self.engine_keys(virtual_key, byProgram=True)
+            (typed,) = self.journal.engine_keys(virtual_key, byProgram=True)
             self.assertEqual((typed["control"], typed["shift"], typed["alt"], typed["handled"]),
                              (True, False, False, False), typed)
         # The keys came with the focus back in the engine's window, after each menu had closed.

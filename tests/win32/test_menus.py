@@ -17,7 +17,6 @@ from harness.processes import require_tool
 from wine_harness.case import WineTestCase, bridge_message
 
 MENU_EVENT = "corvane://menu"
-DELIVER = "window.__CORVANE_INTERNALS__&&window.__CORVANE_INTERNALS__.deliverEvent("
 POST_TIMEOUT = 20000  # ms: an answer that takes longer is reported as a timed-out wait
 
 
@@ -42,14 +41,7 @@ def listen_for_menus(number):
 
 def menu_events(journal):
     """The payloads of "corvane://menu" events delivered to the page, in order."""
-    payloads = []
-    for event in journal.events("executeScript"):
-        script = event["script"]
-        if script.startswith(DELIVER) and script.endswith(");"):
-            name, payload = json.loads("[" + script[len(DELIVER):-2] + "]")
-            if name == MENU_EVENT:
-                payloads.append(payload)
-    return payloads
+    return [payload for _, payload in journal.delivered({MENU_EVENT})]
 
 
 def png(width, height, rgba):
@@ -81,11 +73,14 @@ class MenuCase(WineTestCase):
     def keys(self, *names):
         self.xdotool("key", "--delay", 100, *names)
 
-    def position(self, window_id):
-        """(x, y) of the window on the screen, as the X server has it."""
+    def geometry(self, window_id):
+        """(x, y, width, height) of the window on the screen, as the X server has it."""
         shown = self.xdotool("getwindowgeometry", "--shell", window_id)
         fields = dict(line.split("=", 1) for line in shown.split() if "=" in line)
-        return int(fields["X"]), int(fields["Y"])
+        return tuple(int(fields[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def position(self, window_id):
+        return self.geometry(window_id)[:2]
 
     def shown_windows(self):
         return set(x11.find_windows(self.display, ".*"))

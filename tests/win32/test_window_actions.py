@@ -1,12 +1,12 @@
 """What a page's own title bar and edit menu ask of the window and the engine: maximize and
-restore, the pointer's position, the inspector, and predefined menu items that edit, minimize and
-close, which act without telling the page."""
+restore, the pointer's position, the inspector, and predefined menu items that edit (by typing
+their keys into the engine's window), minimize and close, which act without telling the page."""
 
 import unittest
 
 from test_menus import MENU_EVENT, MenuCase, menu_events, plan_of, request
 
-SELECT_ALL = 'execCommand("selectAll")'
+VK_A = 0x41
 
 
 class WindowActionsTest(MenuCase):
@@ -53,7 +53,6 @@ class WindowActionsTest(MenuCase):
                 {"kind": "Predefined", "item": "CloseWindow"},
             ]}}),
             request(3, "plugin:menu|popup", {"rid": 1}),
-            {"waitForScript": SELECT_ALL, "timeout": 60000},
             chosen,
             request(4, "plugin:menu|popup", {"rid": 1}))
         self.install_runtime()
@@ -62,9 +61,8 @@ class WindowActionsTest(MenuCase):
         others = {main, *self.shown_windows()}
         self.wait_for_popup(others)
         self.keys("Down", "Down", "Return")
-        self.wait_until(lambda: any(SELECT_ALL in event["script"]
-                                    for event in self.journal.events("executeScript")),
-                        timeout=30, message="the select-all command to run")
+        self.wait_until(lambda: self.journal.engine_keys(VK_A, byProgram=True), timeout=30,
+                        message="Ctrl+A typed into the engine's window")
         self.cue_given("chosen")
         # The separator is skipped: the third step down is the close item, which ends the program
         # as the close button does, with no close step in the plan.
@@ -72,10 +70,10 @@ class WindowActionsTest(MenuCase):
         self.keys("Down", "Down", "Down", "Return")
         self.finish(process)
         self.assertEqual(menu_events(self.journal), [])
+        (typed,) = self.journal.engine_keys(VK_A, byProgram=True)
+        self.assertTrue(typed["control"], typed)
         scripts = [event["script"] for event in self.journal.events("executeScript")]
-        self.assertEqual([script for script in scripts if "execCommand" in script],
-                         [script for script in scripts if SELECT_ALL in script])
-        self.assertEqual(len([script for script in scripts if SELECT_ALL in script]), 1)
+        self.assertEqual([script for script in scripts if "execCommand" in script], [])
 
 
 if __name__ == "__main__":

@@ -3,6 +3,9 @@
 import json
 import os
 
+# How the program hands a shell event to the page: a script that starts so.
+DELIVER = "window.__CORVANE_INTERNALS__&&window.__CORVANE_INTERNALS__.deliverEvent("
+
 
 class Journal:
     def __init__(self, path):
@@ -36,6 +39,25 @@ class Journal:
                 raise AssertionError(f"not an answer in the bridge's form: {event['text']!r}")
             found[int(request_id)] = json.loads(answer)
         return found
+
+    def delivered(self, names):
+        """(name, payload) of each shell event of these names delivered to the page, in order,
+        from the scripts the program ran to deliver them."""
+        found = []
+        for event in self.events("executeScript"):
+            script = event["script"]
+            if script.startswith(DELIVER) and script.endswith(");"):
+                name, payload = json.loads("[" + script[len(DELIVER):-2] + "]")
+                if name in names:
+                    found.append((name, payload))
+        return found
+
+    def engine_keys(self, virtual_key, **fields):
+        """The presses of this key that reached the stand-in's engine window and match `fields`
+        ("byProgram": typed by the program, "handled": kept by it from the page...)."""
+        return [event for event in self.events("engineKey")
+                if event["virtualKey"] == virtual_key and event["down"]
+                and all(event[name] == value for name, value in fields.items())]
 
     def text(self, line_limit=600):
         """The journal for a human: long lines (response bodies, scripts) cut short."""
