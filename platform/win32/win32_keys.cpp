@@ -3,7 +3,6 @@
 // window's loop never sees those keys: the engine offers each accelerator-like key to the
 // controller first (AcceleratorKeyPressed). Keys that do reach the loop (focus on the frame
 // itself) take the same path.
-#include <array>
 #include <cstdio>
 
 #include "platform/win32/win32_backend.hpp"
@@ -49,27 +48,10 @@ KeyPress pressOf(UINT virtualKey) {
   return keyPressOf(key);
 }
 
-constexpr std::array<std::pair<EditingCommand, PredefinedItem>, 6> kEditingItems = {{
-    {EditingCommand::Copy, PredefinedItem::Copy},
-    {EditingCommand::Cut, PredefinedItem::Cut},
-    {EditingCommand::Paste, PredefinedItem::Paste},
-    {EditingCommand::SelectAll, PredefinedItem::SelectAll},
-    {EditingCommand::Undo, PredefinedItem::Undo},
-    {EditingCommand::Redo, PredefinedItem::Redo},
-}};
-
-bool isEditingItem(PredefinedItem item) {
-  for (const auto& [command, predefined] : kEditingItems)
-    if (predefined == item) return true;
-  return false;
-}
-
 // The keys of an editing command are those its predefined item shows (Ctrl+C, Ctrl+Shift+Z...):
 // the engine's own editing keys on Windows.
 std::optional<Accelerator> editingKeys(EditingCommand command) {
-  for (const auto& [editing, predefined] : kEditingItems)
-    if (editing == command) return predefinedAccelerator(predefined);
-  return std::nullopt;
+  return predefinedAccelerator(editingItemOf(command));
 }
 
 INPUT keyInput(WORD virtualKey, bool up) {
@@ -104,7 +86,7 @@ bool Win32Backend::keyPressed(Win32WindowState& state, const KeyPress& press) {
   // would with no menu at all, rather than the shell typing the same keys again.
   if (state.menuBar)
     if (const MenuEntry* entry = findShortcut(*state.menuBar, press);
-        entry && entry->kind == MenuKind::Predefined && isEditingItem(entry->predefined))
+        entry && entry->kind == MenuKind::Predefined && editingCommandOf(entry->predefined))
       if (auto own = predefinedAccelerator(entry->predefined);
           own && acceleratorMatches(*own, press))
         return false;

@@ -50,14 +50,6 @@ void MenuHost::activated(const std::string& windowLabel, const Reachable& nodes,
 }
 
 void MenuHost::runPredefined(const std::string& windowLabel, PredefinedItem item) {
-  static constexpr std::pair<PredefinedItem, EditingCommand> kEditing[] = {
-      {PredefinedItem::Copy, EditingCommand::Copy},
-      {PredefinedItem::Cut, EditingCommand::Cut},
-      {PredefinedItem::Paste, EditingCommand::Paste},
-      {PredefinedItem::SelectAll, EditingCommand::SelectAll},
-      {PredefinedItem::Undo, EditingCommand::Undo},
-      {PredefinedItem::Redo, EditingCommand::Redo},
-  };
   static constexpr std::pair<PredefinedItem, WindowAction> kWindow[] = {
       {PredefinedItem::Minimize, WindowAction::Minimize},
       {PredefinedItem::Maximize, WindowAction::ToggleMaximize},
@@ -65,8 +57,8 @@ void MenuHost::runPredefined(const std::string& windowLabel, PredefinedItem item
   };
   if (item == PredefinedItem::Quit) return backend_.endLoop(0);
   Result<void> done;
-  for (const auto& [predefined, command] : kEditing)
-    if (predefined == item) done = backend_.editingCommand(windowLabel, command);
+  if (const auto command = editingCommandOf(item))
+    done = backend_.editingCommand(windowLabel, *command);
   for (const auto& [predefined, action] : kWindow)
     if (predefined == item) done = backend_.windowAction(windowLabel, action);
   // Nobody waits for a menu's outcome; the failure is worth a line all the same.

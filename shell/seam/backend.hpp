@@ -22,6 +22,7 @@
 #include "resources/menu_model.hpp"
 #include "resources/menu_shortcuts.hpp"
 #include "shell/seam/bridge_message.hpp"
+#include "shell/seam/editing_command.hpp"
 #include "shell/seam/http_response.hpp"
 #include "shell/seam/local_origin.hpp"
 #include "shell/seam/page_script.hpp"
@@ -74,7 +75,6 @@ struct MenuPlacement {
 };
 
 enum class WindowAction { ToggleMaximize, Minimize, Close };
-enum class EditingCommand { Copy, Cut, Paste, SelectAll, Undo, Redo };
 
 // Called once on the UI thread when a window and its web view exist, or with the reason they
 // could not be made. It may come before createWindow returns or from a later engine callback.
