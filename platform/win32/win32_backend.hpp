@@ -139,7 +139,7 @@ void menuBarCommand(Win32WindowState& state, UINT command);
 Result<void> listenForShortcuts(const std::shared_ptr<Win32WindowState>& state);
 void typeEditingKeys(const std::shared_ptr<Win32WindowState>& state, EditingCommand command);
 // win32_theme.cpp: the apps' light or dark setting read again, and the title bar made to match.
-void followSystemTheme(Win32WindowState& state);
+void followSystemTheme(Win32WindowState& state, HWND window);
 // win32_file_drop.cpp: the shell's drop target put on the engine's windows that do not have it
 // yet; and taken off them all (before the engine's windows go).
 void takeFileDrops(const std::shared_ptr<Win32WindowState>& state);

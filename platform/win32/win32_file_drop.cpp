@@ -50,7 +50,7 @@ class FileDropTarget final : public ComObject<IDropTarget> {
   }
 
   HRESULT STDMETHODCALLTYPE DragLeave() override {
-    if (std::exchange(entered_, false)) report(FileDropEvent::Kind::Leave, {}, {0, 0});
+    if (std::exchange(entered_, false)) report(FileDropEvent::Kind::Leave, {}, {});
     return S_OK;
   }
 
@@ -71,12 +71,14 @@ class FileDropTarget final : public ComObject<IDropTarget> {
   void report(FileDropEvent::Kind kind, std::vector<std::string> paths, POINTL screen) {
     auto state = state_.lock();
     if (!state || !state->window || !state->callbacks.onFileDrop) return;
-    // The page fills the window's client area; the process is per-monitor DPI aware, so these are
-    // physical pixels.
-    POINT point{screen.x, screen.y};
-    ScreenToClient(state->window, &point);
-    FileDropEvent event{kind, std::move(paths), {point.x, point.y}};
-    if (kind == FileDropEvent::Kind::Leave) event.position = {};
+    FileDropEvent event{kind, std::move(paths), {}};
+    if (kind != FileDropEvent::Kind::Leave) {
+      // The page fills the window's client area; the process is per-monitor DPI aware, so these
+      // are physical pixels.
+      POINT point{screen.x, screen.y};
+      ScreenToClient(state->window, &point);
+      event.position = {point.x, point.y};
+    }
     state->callbacks.onFileDrop(event);
   }
 

@@ -55,15 +55,14 @@ void askForTitleBar(HWND window, bool dark) {
 
 }  // namespace
 
-void followSystemTheme(Win32WindowState& state) {
+void followSystemTheme(Win32WindowState& state, HWND window) {
   const bool dark = appsUseDarkTheme(appsUseLightTheme());
   const bool changed = dark != state.dark;
   state.dark = dark;
-  if (!state.window) return;
-  askForTitleBar(state.window, dark);
+  askForTitleBar(window, dark);
   // A shown window's frame is drawn again only when told to.
-  if (changed && IsWindowVisible(state.window))
-    SetWindowPos(state.window, nullptr, 0, 0, 0, 0,
+  if (changed && IsWindowVisible(window))
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 

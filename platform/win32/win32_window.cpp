@@ -47,7 +47,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SETTINGCHANGE:
       // The apps' light or dark setting may have changed.
       if (lParam && kThemeChangeNotice == reinterpret_cast<const wchar_t*>(lParam))
-        followSystemTheme(*state);
+        followSystemTheme(*state, window);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_DPICHANGED: {
       // The system suggests a frame that keeps the page area's logical size at the new DPI.
@@ -188,8 +188,7 @@ Result<HWND> createMainWindow(const MainWindowSpec& spec, const std::optional<Rg
     return makeError("the window could not be created (error " + std::to_string(GetLastError()) +
                      ")");
   // The title bar matches the system's setting before the window is first shown.
-  state.window = window;
-  followSystemTheme(state);
+  followSystemTheme(state, window);
   if (state.smallIcon)
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon.get()));
   const SIZE frame = frameSize(spec.innerSize, style, exStyle, dpiOfWindow(window));

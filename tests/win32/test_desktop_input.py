@@ -147,22 +147,27 @@ class FileDropTest(MenuCase):
         self.assertEqual(self.journal.events("engineDrop"), [])
 
 
+def menu_bar_plan(*more_menus):
+    """Plan steps: the page listens for menu events and gives the window a bar whose File menu
+    holds Save as (Ctrl+Shift+S): the bar is 1, File 2, Save 3, then `more_menus`."""
+    return [listen_for_menus(1),
+            request(2, "plugin:menu|new", {"kind": "Menu", "options": {"items": [
+                {"kind": "Submenu", "text": "File", "items": [
+                    {"kind": "MenuItem", "id": "save", "text": "Save as",
+                     "accelerator": "CmdOrCtrl+Shift+S"}]},
+                *more_menus]}}),
+            request(3, "plugin:menu|set_as_window_menu", {"rid": 1})]
+
+
 class KeysTest(MenuCase):
     """Keys typed into the engine's window with xdotool go through the engine's offer to the
     host; editing items chosen from a page-built menu type their keys into the engine."""
 
     def test_menu_bar_shortcuts_take_the_engines_keys(self):
+        # Edit 4 with Copy 5 besides.
         plan = plan_of(
-            listen_for_menus(1),
-            # The bar 1; File 2 with Save 3; Edit 4 with Copy 5.
-            request(2, "plugin:menu|new", {"kind": "Menu", "options": {"items": [
-                {"kind": "Submenu", "text": "File", "items": [
-                    {"kind": "MenuItem", "id": "save", "text": "Save as",
-                     "accelerator": "CmdOrCtrl+Shift+S"}]},
-                {"kind": "Submenu", "text": "Edit", "items": [
-                    {"kind": "Predefined", "item": "Copy"}]},
-            ]}}),
-            request(3, "plugin:menu|set_as_window_menu", {"rid": 1}),
+            *menu_bar_plan({"kind": "Submenu", "text": "Edit", "items": [
+                {"kind": "Predefined", "item": "Copy"}]}),
             self.cue("typed"),
             {"close": True})
         self.install_runtime()
@@ -196,12 +201,7 @@ class KeysTest(MenuCase):
     def test_keys_that_reach_the_window_itself_take_the_same_path(self):
         # The engine does not take the focus: the keys go to the program's own window.
         plan = plan_of(
-            listen_for_menus(1),
-            request(2, "plugin:menu|new", {"kind": "Menu", "options": {"items": [
-                {"kind": "Submenu", "text": "File", "items": [
-                    {"kind": "MenuItem", "id": "save", "text": "Save as",
-                     "accelerator": "CmdOrCtrl+Shift+S"}]}]}}),
-            request(3, "plugin:menu|set_as_window_menu", {"rid": 1}),
+            *menu_bar_plan(),
             self.cue("typed"),
             {"close": True})
         plan["engineTakesNoFocus"] = True

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/wv2_runtime/com_object.hpp"
+
 namespace {
 
 std::vector<std::wstring> paths;
@@ -36,34 +38,12 @@ HGLOBAL dropFiles() {
   return memory;
 }
 
-template <class Interface>
-class Object : public Interface {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, __uuidof(Interface)))
-      return E_NOINTERFACE;
-    *out = static_cast<Interface*>(this);
-    this->AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return left;
-  }
-  virtual ~Object() = default;
-
- private:
-  LONG references_ = 1;
-};
-
 FORMATETC fileFormat() { return {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
-class Files final : public Object<IDataObject> {
+class Files final : public corvane::ComObject<IDataObject> {
  public:
+  Files() : ComObject({IID_IDataObject}) {}
+
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
     medium->tymed = TYMED_HGLOBAL;
@@ -95,8 +75,10 @@ class Files final : public Object<IDataObject> {
   }
 };
 
-class Source final : public Object<IDropSource> {
+class Source final : public corvane::ComObject<IDropSource> {
  public:
+  Source() : ComObject({IID_IDropSource}) {}
+
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
     if (escape) return DRAGDROP_S_CANCEL;
     return keys & MK_LBUTTON ? S_OK : DRAGDROP_S_DROP;

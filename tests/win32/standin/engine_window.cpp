@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "fake_object.hpp"
 #include "journal.hpp"
 
 namespace corvane::standin {
@@ -13,22 +14,10 @@ namespace {
 constexpr const wchar_t* kClass = L"CorvaneStandinEngineWindow";
 
 // The engine's own target: it records what reaches it and takes nothing.
-class EngineDropTarget final : public IDropTarget {
+class EngineDropTarget final : public FakeObject<IDropTarget> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDropTarget)) return E_NOINTERFACE;
-    *out = static_cast<IDropTarget*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return left;
-  }
+  EngineDropTarget() : FakeObject({IID_IDropTarget}) {}
+
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
     return refuse("enter", effect);
   }
@@ -49,14 +38,13 @@ class EngineDropTarget final : public IDropTarget {
     if (effect) *effect = DROPEFFECT_NONE;
     return S_OK;
   }
-  LONG references_ = 1;
 };
 
-void registerClass() {
-  static const bool registered = [] {
+void registerClass(WNDPROC windowProc) {
+  static const bool registered = [windowProc] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = kClass;
@@ -70,7 +58,7 @@ bool held(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 }  // namespace
 
 EngineWindow::EngineWindow(HWND parent, OfferKey offerKey) : offerKey_(std::move(offerKey)) {
-  registerClass();
+  registerClass(windowProc);
   window_ = CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                             parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window_) {
@@ -78,7 +66,6 @@ EngineWindow::EngineWindow(HWND parent, OfferKey offerKey) : offerKey_(std::move
     return;
   }
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
   dropTarget_ = ComPtr<IDropTarget>::adopt(new EngineDropTarget());
   const HRESULT registered = RegisterDragDrop(window_, dropTarget_.get());
   record("engineWindow", {{"handle", reinterpret_cast<std::uintptr_t>(window_)},
