@@ -39,8 +39,7 @@ std::string Win32Backend::bridgeTransport() const { return webMessageTransport()
 Result<void> Win32Backend::doCreateEventLoop() {
   makeProcessPerMonitorDpiAware();
   // The engine's objects live in a single-threaded apartment on this thread.
-  // OLE too (over COM), for the drop target the shell puts on the engine's windows.
-  const HRESULT com = OleInitialize(nullptr);
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (FAILED(com)) return makeError("COM could not be initialised (" + describeHresult(com) + ")");
   if (auto registered = registerWindowClasses(*this); !registered) return registered;
   taskWindow_ = createTaskWindow(*this);
@@ -126,7 +125,6 @@ void Win32Backend::destroyed(Win32WindowState& state) {
   // The system destroys a window's menu bar with the window; its bitmaps stay ours to free.
   if (state.nativeMenuBar) state.nativeMenuBar->leaveToWindow();
   state.nativeMenuBar.reset();
-  releaseFileDrops(state);
   if (state.controller) state.controller->Close();
   state.webView.reset();
   state.controller.reset();

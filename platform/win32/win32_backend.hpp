@@ -5,8 +5,6 @@
 // <windows.h> must come first: the other system headers build on its types.
 #include <windows.h>
 
-#include <ole2.h>
-
 #include <deque>
 #include <functional>
 #include <memory>
@@ -55,11 +53,6 @@ struct Win32WindowState final : BackendWindow {
   std::function<HRESULT(ICoreWebView2&)> waitingLoad;  // asked for while remaking
   // Whether the system asked for dark apps when it last said (the title bar and `theme` agree).
   bool dark = false;
-  // Whether files dropped on the page are the shell's; then the shell's drop target and the
-  // engine's windows it stands on in place of the engine's own (win32_file_drop.cpp).
-  bool takesFileDrops = false;
-  ComPtr<IDropTarget> dropTarget;
-  std::vector<HWND> dropWindows;
 };
 
 inline Win32WindowState& win32Window(BackendWindow& window) {
@@ -75,6 +68,8 @@ class Win32Backend final : public Backend {
 
   LocalOrigin localOrigin() const override;
   std::string bridgeTransport() const override;
+  // The engine's drop target stays: file drags come from the shell's script in the page.
+  bool fileDropsFromPageScript() const override { return true; }
   void postToUi(std::function<void()> task) override;  // any thread
 
   // From the window procedure.
@@ -140,10 +135,6 @@ Result<void> listenForShortcuts(const std::shared_ptr<Win32WindowState>& state);
 void typeEditingKeys(const std::shared_ptr<Win32WindowState>& state, EditingCommand command);
 // win32_theme.cpp: the apps' light or dark setting read again, and the title bar made to match.
 void followSystemTheme(Win32WindowState& state, HWND window);
-// win32_file_drop.cpp: the shell's drop target put on the engine's windows that do not have it
-// yet; and taken off them all (before the engine's windows go).
-void takeFileDrops(const std::shared_ptr<Win32WindowState>& state);
-void releaseFileDrops(Win32WindowState& state);
 // win32_window_icon.cpp: ends the program when the pixels do not fill the image's size.
 Result<IconHandle> makeIcon(const RgbaImage& image);
 // win32_task_dialog.cpp: the missing-runtime dialog; returns when the user dismisses it.

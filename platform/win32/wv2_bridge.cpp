@@ -1,5 +1,6 @@
-// Bridge requests arrive as web messages. The caller is the document the engine says sent the
-// message; nothing the page wrote into the message decides it.
+// Bridge requests arrive as web messages, and so do the reports of the shell's drag script. The
+// caller is the document the engine says sent the message; nothing the page wrote into the
+// message decides it.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -52,12 +53,70 @@ bool showsOriginOf(Win32WindowState& state, const std::string& url) {
 struct AnswerRoute {
   std::function<bool()> senderStillShown;
   std::function<void(const std::wstring& text)> post;
+  bool topLevel = false;
 };
+
+// The paths of the files the page handed over beside the message, read from the engine's file
+// objects; nothing when this runtime hands none over.
+std::optional<std::vector<std::string>> filesBeside(
+    ICoreWebView2WebMessageReceivedEventArgs& args) {
+  const auto withObjects = ComPtr<ICoreWebView2WebMessageReceivedEventArgs>::share(&args)
+                               .query<ICoreWebView2WebMessageReceivedEventArgs2>(
+                                   IID_ICoreWebView2WebMessageReceivedEventArgs2);
+  if (!withObjects) return std::nullopt;
+  std::vector<std::string> paths;
+  ComPtr<ICoreWebView2ObjectCollectionView> objects;
+  UINT32 count = 0;
+  if (FAILED(withObjects->get_AdditionalObjects(objects.put())) || !objects ||
+      FAILED(objects->get_Count(&count)))
+    return paths;
+  for (UINT32 index = 0; index < count; ++index) {
+    ComPtr<IUnknown> item;
+    if (FAILED(objects->GetValueAtIndex(index, item.put())) || !item) continue;
+    const auto file = item.query<ICoreWebView2File>(IID_ICoreWebView2File);
+    LPWSTR path = nullptr;
+    if (!file || FAILED(file->get_Path(&path)) || !path) continue;
+    std::string text = takeCoTaskString(path);
+    if (!text.empty()) paths.push_back(std::move(text));
+  }
+  return paths;
+}
+
+// A report of the shell's drag script. Only the window's own document reports, and only from
+// what the engine hands over are paths taken; whether the sender is the shell's script in one of
+// its pages (key, caller) the shell decides.
+void onFileDropMessage(const std::shared_ptr<Win32WindowState>& state,
+                       ICoreWebView2WebMessageReceivedEventArgs& args, const AnswerRoute& route,
+                       const std::string& source, const std::string& text) {
+  const auto parsed = parseFileDropWebMessage(text);
+  if (!parsed || !route.topLevel || !route.senderStillShown()) {
+    std::fprintf(stderr, "bridge: dropped a file drag report from %s: %s\n", source.c_str(),
+                 !parsed           ? "it has not the report's form"
+                 : !route.topLevel ? "it came from a child frame"
+                                   : "the view shows another page now");
+    return;
+  }
+  PageFileDrop drop{parsed->key, source, {parsed->kind, {}, parsed->position}};
+  if (parsed->kind == FileDropEvent::Kind::Drop) {
+    if (auto paths = filesBeside(args)) {
+      drop.event.paths = std::move(*paths);
+    } else {
+      static bool told = false;
+      if (!std::exchange(told, true))
+        std::fprintf(stderr,
+                     "bridge: this runtime hands no dropped files to the shell; file drops are "
+                     "reported without their paths\n");
+    }
+  }
+  if (state->callbacks.onPageFileDrop) state->callbacks.onPageFileDrop(drop);
+}
 
 void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
                      ICoreWebView2WebMessageReceivedEventArgs& args, AnswerRoute route) {
   const std::string source = messageSource(args);
   const auto text = messageText(args);
+  if (text && isFileDropWebMessage(*text))
+    return onFileDropMessage(state, args, route, source, *text);
   const auto parsed = text ? parseBridgeWebMessage(*text) : std::nullopt;
   if (!parsed) {
     // No id to answer to, and no key: nothing of the shell's own sent it.
@@ -98,7 +157,8 @@ AnswerRoute topDocumentRoute(const std::shared_ptr<Win32WindowState>& state,
           [weak](const std::wstring& text) {
             if (auto state = weak.lock(); state && state->webView)
               state->webView->PostWebMessageAsString(text.c_str());
-          }};
+          },
+          true};
 }
 
 AnswerRoute frameRoute(const std::shared_ptr<FrameLink>& link) {
@@ -110,7 +170,8 @@ AnswerRoute frameRoute(const std::shared_ptr<FrameLink>& link) {
           },
           [weak](const std::wstring& text) {
             if (auto link = weak.lock()) link->frame->PostWebMessageAsString(text.c_str());
-          }};
+          },
+          false};
 }
 
 void followFrame(const std::shared_ptr<Win32WindowState>& state, ICoreWebView2Frame& created) {

@@ -46,8 +46,7 @@ struct PendingWebView {
 };
 using Pending = std::shared_ptr<PendingWebView>;
 
-Result<void> applySettings(ICoreWebView2& webView, ICoreWebView2Controller& controller,
-                           const MainWindowSpec& spec) {
+Result<void> applySettings(ICoreWebView2& webView, const MainWindowSpec& spec) {
   ComPtr<ICoreWebView2Settings> settings;
   if (FAILED(webView.get_Settings(settings.put())) || !settings)
     return makeError("the web view's settings could not be read");
@@ -57,12 +56,9 @@ Result<void> applySettings(ICoreWebView2& webView, ICoreWebView2Controller& cont
   settings->put_IsStatusBarEnabled(FALSE);
   settings->put_IsZoomControlEnabled(spec.zoomHotkeysEnabled ? TRUE : FALSE);
   settings->put_AreDevToolsEnabled(spec.devtools.value_or(false) ? TRUE : FALSE);
-  // Files dragged in from other programs must not open in the page. Runtimes before this
-  // interface have no such switch.
-  if (spec.shellHandlesFileDrops)
-    if (auto dropControl = ComPtr<ICoreWebView2Controller>::share(&controller)
-                               .query<ICoreWebView2Controller4>(IID_ICoreWebView2Controller4))
-      dropControl->put_AllowExternalDrop(FALSE);
+  // Drops from other programs stay allowed, files among them: the engine hands every drag to
+  // the page, where the shell's drag script takes the files (file_drop_script.hpp) and leaves
+  // text, links and the page's own drags to the page.
   return {};
 }
 
@@ -77,10 +73,7 @@ Result<void> watchDocuments(const std::shared_ptr<Win32WindowState>& state) {
       IID_ICoreWebView2ContentLoadingEventHandler,
       [weak](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
         auto state = weak.lock();
-        if (!state || !sender) return;
-        // The engine may have made windows of its own since the last look.
-        takeFileDrops(state);
-        if (!state->callbacks.onDocumentStarted) return;
+        if (!state || !sender || !state->callbacks.onDocumentStarted) return;
         LPWSTR source = nullptr;
         if (SUCCEEDED(sender->get_Source(&source)))
           state->callbacks.onDocumentStarted(takeCoTaskString(source));
@@ -155,7 +148,7 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   state->controller = ComPtr<ICoreWebView2Controller>::share(controller);
   if (FAILED(controller->get_CoreWebView2(state->webView.put())) || !state->webView)
     return pending->finish(makeError("the controller has no web view"));
-  if (auto set = applySettings(*state->webView.get(), *controller, *pending->recipe->spec); !set)
+  if (auto set = applySettings(*state->webView.get(), *pending->recipe->spec); !set)
     return pending->finish(set.error());
   if (auto served = serveLocalOrigin(state); !served) return pending->finish(served.error());
   if (auto bridged = listenForBridgeMessages(state); !bridged)
@@ -163,10 +156,6 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   if (auto watched = watchDocuments(state); !watched) return pending->finish(watched.error());
   if (auto keys = listenForShortcuts(state); !keys) return pending->finish(keys.error());
   fitWebViewToWindow(*state);
-  if (pending->recipe->spec->shellHandlesFileDrops) {
-    state->takesFileDrops = true;
-    takeFileDrops(state);
-  }
   controller->put_IsVisible(TRUE);
   if (pending->recipe->spec->focusOnCreate)
     controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
@@ -212,7 +201,6 @@ void makeWebView(const Pending& pending) {
 }  // namespace
 
 void dropDeadWebView(Win32WindowState& state) {
-  releaseFileDrops(state);
   if (state.controller) state.controller->Close();
   state.frames.clear();
   state.webView.reset();

@@ -42,6 +42,13 @@ bool Bridge::keyMatches(std::string_view given) const {
   return difference == 0;
 }
 
+bool Bridge::admitsPageReport(std::string_view key, std::string_view senderUrl) const {
+  // Both checks run, so that the time taken says nothing about the key.
+  const bool keyed = keyMatches(key);
+  const bool local = classifyCaller(senderUrl, documentOrigin_).local;
+  return keyed && local;
+}
+
 void Bridge::handle(const BridgeRequest& request, BridgeReply reply) const {
   assertUiThread("Bridge::handle");
   // Only the shell's own script holds the key; anything else is dropped before it is read.

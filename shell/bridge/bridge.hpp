@@ -34,6 +34,9 @@ class Bridge {
 
   // On the UI thread. Asynchronous commands answer later, through postToUi.
   void handle(const BridgeRequest& request, BridgeReply reply) const;
+  // Whether a report that a script of the shell's sends from a page (not a request) came from
+  // that script in one of the shell's own documents: the per-run key, and a local caller.
+  bool admitsPageReport(std::string_view key, std::string_view senderUrl) const;
 
  private:
   std::optional<BridgeAnswer> dispatch(const std::string& name, nlohmann::json args,

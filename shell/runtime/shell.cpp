@@ -9,6 +9,7 @@
 #include "shell/origin/asset_responder.hpp"
 #include "shell/runtime/stopped_page.hpp"
 #include "shell/runtime/web_profile.hpp"
+#include "shell/seam/file_drop_script.hpp"
 #include "support/utf8_path.hpp"
 
 namespace corvane {
@@ -49,9 +50,13 @@ Result<std::unique_ptr<Shell>> Shell::build(ShellSettings settings, ShellContext
   return shell;
 }
 
-std::vector<PageScript> Shell::startupScripts() const {
+std::vector<PageScript> Shell::startupScripts(const MainWindowSpec& spec) const {
   std::vector<PageScript> scripts;
   scripts.push_back({bridgeScript(settings_.bridgeKeyHex(), backend_->bridgeTransport()), false});
+  // In every frame, so that a file dropped on a child frame does not open there either.
+  if (spec.shellHandlesFileDrops && backend_->fileDropsFromPageScript())
+    scripts.push_back(
+        {fileDropScript(settings_.bridgeKeyHex(), backend_->localOrigin().text()), false});
   if (context_.config.globalPageInterface && context_.pageApiScripts)
     for (const std::string& script : *context_.pageApiScripts) scripts.push_back({script, false});
   for (const Module& module : settings_.modules)
@@ -78,6 +83,18 @@ void Shell::reportFileDrop(const std::string& webviewLabel, const FileDropEvent&
   }
 }
 
+void Shell::reportPageFileDrop(const std::string& webviewLabel, const PageFileDrop& drop) {
+  // The key is never part of the line, nor are the paths.
+  if (!bridge_->admitsPageReport(drop.key, drop.senderUrl)) {
+    std::fprintf(stderr,
+                 "corvane: dropped a file drag report from %s: not the shell's script in one of "
+                 "its own pages\n",
+                 drop.senderUrl.c_str());
+    return;
+  }
+  reportFileDrop(webviewLabel, drop.event);
+}
+
 void Shell::recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why) {
   auto recovery = recoveries_.find(webviewLabel);
   if (recovery == recoveries_.end()) return;
@@ -99,7 +116,7 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
   setup.icon = context_.defaultWindowIcon;
   setup.origin = origin;
   setup.startUrl = origin.rootUrl();
-  setup.scripts = startupScripts();
+  setup.scripts = startupScripts(spec);
   if (profile->dataFolder) setup.dataDirectory = utf8FromPath(*profile->dataFolder);
   setup.browserArguments = profile->browserArguments;
   setup.automation = profile->automation;
@@ -125,6 +142,9 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
   };
   const std::string label = spec.label;
   callbacks.onFileDrop = [this, label](const FileDropEvent& drop) { reportFileDrop(label, drop); };
+  callbacks.onPageFileDrop = [this, label](const PageFileDrop& drop) {
+    reportPageFileDrop(label, drop);
+  };
   recoveries_.insert_or_assign(label, WebProcessRecovery(label, setup.startUrl));
   callbacks.onDocumentStarted = [this, label](const std::string& url) {
     // A new document starts with nothing of the old one's: listeners, resources, menu bar.

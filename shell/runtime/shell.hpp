@@ -34,9 +34,10 @@ class Shell {
   const ShellContext& context() const { return context_; }
   const ShellSettings& settings() const { return settings_; }
 
-  // The scripts every web view receives: the bridge scripts (the invoke function, then the page
-  // interface scripts of the context), then the module scripts in module order.
-  std::vector<PageScript> startupScripts() const;
+  // The scripts every web view of the window receives: the bridge scripts (the invoke function,
+  // the drag script where the page reports file drags, then the page interface scripts of the
+  // context), then the module scripts in module order.
+  std::vector<PageScript> startupScripts(const MainWindowSpec& spec) const;
 
  private:
   Shell(ShellSettings settings, ShellContext context, std::unique_ptr<Backend> backend);
@@ -44,6 +45,7 @@ class Shell {
   void createConfiguredWindows(std::size_t index);
   Result<WebViewSetup> webViewSetup(const MainWindowSpec& spec);
   void reportFileDrop(const std::string& webviewLabel, const FileDropEvent& drop);
+  void reportPageFileDrop(const std::string& webviewLabel, const PageFileDrop& drop);
   void recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why);
 
   ShellSettings settings_;

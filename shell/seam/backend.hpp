@@ -23,6 +23,7 @@
 #include "resources/menu_shortcuts.hpp"
 #include "shell/seam/bridge_message.hpp"
 #include "shell/seam/editing_command.hpp"
+#include "shell/seam/file_drop.hpp"
 #include "shell/seam/http_response.hpp"
 #include "shell/seam/local_origin.hpp"
 #include "shell/seam/page_script.hpp"
@@ -32,18 +33,14 @@
 
 namespace corvane {
 
-// Files dragged from other programs onto a web view; the page itself never receives them.
-struct FileDropEvent {
-  enum class Kind { Enter, Over, Drop, Leave } kind = Kind::Enter;
-  std::vector<std::string> paths;  // Enter and Drop
-  PhysicalPosition position;       // relative to the web view; not for Leave
-};
-
 // What the shell hears from a web view. All called on the UI thread.
 struct WebViewCallbacks {
   std::function<HttpResponse(std::string_view url)> answerLocalRequest;
   std::function<void(const BridgeRequest&, BridgeReply)> onBridgeRequest;
+  // A file drag the backend saw itself, or one the shell's drag script reported from the page
+  // (backends whose engine keeps its own drop target; the shell checks the sender).
   std::function<void(const FileDropEvent&)> onFileDrop;
+  std::function<void(const PageFileDrop&)> onPageFileDrop;
   // The main document committed to a new address (the address it now shows).
   std::function<void(const std::string& url)> onDocumentStarted;
   // The engine's content process behind the view ended while the view lives on.
@@ -107,6 +104,10 @@ class Backend {
   // expression for the function that sends a bridge request (see bridge_transport.hpp).
   virtual LocalOrigin localOrigin() const = 0;
   virtual std::string bridgeTransport() const = 0;
+  // Any thread. Whether file drags reach the shell from its drag script in the page
+  // (file_drop_script.hpp) because the engine's own drop target stays in place, rather than
+  // from the backend's own handling of the drag.
+  virtual bool fileDropsFromPageScript() const { return false; }
   // Any thread: runs the task on the UI thread soon.
   virtual void postToUi(std::function<void()> task) = 0;
 

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "shell/seam/file_drop.hpp"
+
 namespace corvane {
 namespace {
 
@@ -286,6 +288,41 @@ TEST(BridgeMessage, ReadsWebMessages) {
   }
   EXPECT_EQ(encodeBridgeWebMessageAnswer("12", BridgeAnswer::reject("no")),
             R"(12 {"error":"no","ok":false})");
+}
+
+TEST(BridgeMessage, ReadsTheDragScriptsReports) {
+  using Kind = FileDropEvent::Kind;
+  using Parsed = std::optional<std::tuple<std::string, Kind, std::int64_t, std::int64_t>>;
+  const std::pair<std::string, Parsed> cases[] = {
+      {"k3y drag-enter 10 20", std::tuple{"k3y", Kind::Enter, 10, 20}},
+      {"k drag-over -5 0", std::tuple{"k", Kind::Over, -5, 0}},
+      {"k drag-drop 123456789012345 7", std::tuple{"k", Kind::Drop, 123456789012345, 7}},
+      {"k drag-leave", std::tuple{"k", Kind::Leave, 0, 0}},
+      // Paths written into the text are not the script's: they come only from the engine.
+      {R"(k drag-drop 1 2 C:\Users\a\secret.txt)", std::nullopt},
+      {R"(k drag-drop 1 2 ["C:\\x"])", std::nullopt},
+      {"k drag-leave 1 2", std::nullopt},
+      {"k drag-enter 1", std::nullopt},
+      {"k drag-enter 1  2", std::nullopt},
+      {"k drag-enter 1.5 2", std::nullopt},
+      {"k drag-enter +1 2", std::nullopt},
+      {"k drag-enter 1 2 ", std::nullopt},
+      {"k drag-over 1234567890123456 0", std::nullopt},
+      {" drag-over 1 2", std::nullopt},
+      {"k drag-start 1 2", std::nullopt},
+      {"drag-leave", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    auto parsed = parseFileDropWebMessage(text);
+    Parsed got;
+    if (parsed) got = std::tuple{parsed->key, parsed->kind, parsed->position.x, parsed->position.y};
+    EXPECT_EQ(got, expected) << text;
+  }
+  // Every report, well formed or not, is kept apart from requests, which it can never be.
+  for (const char* text : {R"(k drag-drop 1 2 C:\x)", "k drag-leave 9", " drag-over"})
+    EXPECT_TRUE(isFileDropWebMessage(text)) << text;
+  for (const char* text : {R"(k 1 {"cmd":"drag-over"})", "drag-over 1 2", "k drag-overs 1 2"})
+    EXPECT_FALSE(isFileDropWebMessage(text)) << text;
 }
 
 TEST(BridgeMessage, EncodesAnswers) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -101,6 +102,112 @@ TEST_F(ShellWindows, AWindowThatNamesNoIconGetsTheProductsWindowIcon) {
     EXPECT_EQ(icon->height, product.height);
     EXPECT_EQ(icon->pixels.data(), product.pixels.data());
     EXPECT_EQ(icon->pixels.size(), product.pixels.size());
+  }
+}
+
+// A backend whose engine keeps its own drop target, so file drags come from the shell's script in
+// the page; it keeps what the shell gave its one window.
+class PageDropBackend final : public StubBackend {
+ public:
+  struct Record {
+    std::vector<PageScript> scripts;
+    WebViewCallbacks callbacks;
+  };
+  explicit PageDropBackend(Record& record, bool fromPage) : record_(record), fromPage_(fromPage) {}
+  bool fileDropsFromPageScript() const override { return fromPage_; }
+
+ protected:
+  void doCreateWindow(const WebViewSetup& setup, WindowCreated done) override {
+    record_.scripts = setup.scripts;
+    record_.callbacks = setup.callbacks;
+    done({});
+  }
+
+ private:
+  Record& record_;
+  bool fromPage_;
+};
+
+class PageFileDrops : public ShellWindows {
+ protected:
+  std::unique_ptr<Shell> start(PageDropBackend::Record& record, bool fromPage, bool shellTakesDrops,
+                               StubBackend::Calls** calls) {
+    auto context = buildShellContext(compiledInAssetTable());
+    EXPECT_TRUE(context.ok());
+    context->config.windows.at(0).shellHandlesFileDrops = shellTakesDrops;
+    auto backend = std::make_unique<PageDropBackend>(record, fromPage);
+    *calls = &backend->calls;
+    auto shell = Shell::build(*ShellSettings::defaults(), std::move(*context), std::move(backend));
+    EXPECT_TRUE(shell.ok());
+    (*shell)->run();
+    return std::move(*shell);
+  }
+};
+
+bool hasDragScript(const std::vector<PageScript>& scripts) {
+  return std::any_of(scripts.begin(), scripts.end(), [](const PageScript& script) {
+    return script.source.find("\"drag-enter\"") != std::string::npos;
+  });
+}
+
+TEST_F(PageFileDrops, TheDragScriptGoesOnlyWhereThePageReportsDropsTheShellTakes) {
+  for (const auto& [fromPage, shellTakesDrops] :
+       {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
+    PageDropBackend::Record record;
+    StubBackend::Calls* calls = nullptr;
+    auto shell = start(record, fromPage, shellTakesDrops, &calls);
+    ASSERT_GE(record.scripts.size(), 2u);
+    EXPECT_EQ(hasDragScript(record.scripts), fromPage && shellTakesDrops)
+        << fromPage << shellTakesDrops;
+    if (fromPage && shellTakesDrops) {
+      // Right after the bridge, in every frame, with the key and the shell's own origin.
+      EXPECT_TRUE(hasDragScript({record.scripts.at(1)}));
+      EXPECT_FALSE(record.scripts.at(1).topLevelOnly);
+      EXPECT_NE(record.scripts.at(1).source.find(shell->settings().bridgeKeyHex()),
+                std::string::npos);
+      EXPECT_NE(record.scripts.at(1).source.find("\"https://corvane.localhost\""),
+                std::string::npos);
+    }
+  }
+}
+
+TEST_F(PageFileDrops, OnlyTheShellsScriptInItsOwnPagesIsHeard) {
+  PageDropBackend::Record record;
+  StubBackend::Calls* calls = nullptr;
+  auto shell = start(record, true, true, &calls);
+  const std::string key = shell->settings().bridgeKeyHex();
+  const std::string local = "https://corvane.localhost/index.html";
+  BridgeRequest listen{key,
+                       R"({"cmd":"plugin:event|listen","args":{"event":"corvane://drag-drop",)"
+                       R"("target":null,"handler":7}})",
+                       local, "main", "main"};
+  std::optional<BridgeAnswer> listening;
+  record.callbacks.onBridgeRequest(
+      listen, [&](std::optional<BridgeAnswer> answer) { listening = std::move(answer); });
+  ASSERT_TRUE(listening && listening->resolved) << (listening ? listening->error : "no answer");
+
+  const FileDropEvent drop{FileDropEvent::Kind::Drop, {"C:\\Users\\a\\one.txt"}, {12, 34}};
+  const struct {
+    std::string key;
+    std::string sender;
+    bool heard;
+  } cases[] = {
+      {key, local, true},
+      {std::string(key.size(), '0'), local, false},
+      {"", local, false},
+      {key, "https://corvane.example/app/", false},
+      {key, "http://corvane.localhost/", false},
+      {key, "https://corvane.localhost:8443/", false},
+  };
+  for (const auto& c : cases) {
+    calls->scripts.clear();
+    record.callbacks.onPageFileDrop(PageFileDrop{c.key, c.sender, drop});
+    const bool heard = std::any_of(calls->scripts.begin(), calls->scripts.end(), [](const auto& s) {
+      return s.second.find("corvane://drag-drop") != std::string::npos &&
+             s.second.find("one.txt") != std::string::npos &&
+             s.second.find("34") != std::string::npos;
+    });
+    EXPECT_EQ(heard, c.heard) << c.sender << " key " << (c.key == key ? "right" : "wrong");
   }
 }
 

@@ -95,6 +95,11 @@ TEST(Wv2Api, MethodsSitInTheRuntimesSlots) {
       CORVANE_SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs::get_KeyEventKind, 3),
       CORVANE_SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs::get_VirtualKey, 4),
       CORVANE_SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs::put_Handled, 8),
+      CORVANE_SLOT(ICoreWebView2WebMessageReceivedEventArgs2::TryGetWebMessageAsString, 5),
+      CORVANE_SLOT(ICoreWebView2WebMessageReceivedEventArgs2::get_AdditionalObjects, 6),
+      CORVANE_SLOT(ICoreWebView2ObjectCollectionView::get_Count, 3),
+      CORVANE_SLOT(ICoreWebView2ObjectCollectionView::GetValueAtIndex, 4),
+      CORVANE_SLOT(ICoreWebView2File::get_Path, 3),
   };
   for (const SlotCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.method;
 }
@@ -139,6 +144,9 @@ TEST(Wv2Api, IidsMatchTheirTextForm) {
       {IID_ICoreWebView2NewWindowRequestedEventHandler, L"{D4C185FE-C81C-4989-97AF-2D3FA7AB5651}"},
       {IID_ICoreWebView2NewWindowRequestedEventArgs, L"{34ACB11C-FC37-4418-9132-F9C21D1EAFB9}"},
       {IID_ICoreWebView2Deferral, L"{C10E7F7B-B585-46F0-A623-8BEFBF3E4EE0}"},
+      {IID_ICoreWebView2WebMessageReceivedEventArgs2, L"{06FC7AB7-C90C-4297-9389-33CA01CF6D5E}"},
+      {IID_ICoreWebView2ObjectCollectionView, L"{0F36FD87-4F69-4415-98DA-888F89FB9A33}"},
+      {IID_ICoreWebView2File, L"{F2C19559-6BC1-4583-A757-90021BE9AFEC}"},
   };
   for (const auto& [iid, expected] : cases) {
     wchar_t text[40];

@@ -1,7 +1,8 @@
 """What the Windows program takes from the desktop around the page: files dragged from another
-program (a real OLE drag onto the engine's window, whose own drop target the shell replaces), the
-keys the engine offers the host first (menu-bar shortcuts), the keys the shell types into the
-engine for an editing item, and the apps' light or dark setting (the title bar and `theme`).
+program (the engine's own drop target takes them, and the shell's drag script in the page
+reports them), the keys the engine offers the host first (menu-bar shortcuts), the keys the shell
+types into the engine for an editing item, and the apps' light or dark setting (the title bar and
+`theme`).
 
 The stand-in's engine window is a child of the program's window, as the runtime's is: it takes
 the focus, offers accelerator-like keys to AcceleratorKeyPressed before its page, records every
@@ -31,32 +32,134 @@ def listen_for(first_request, names):
     return steps
 
 
+LOCAL = "https://corvane.localhost/"
+REMOTE = "https://corvane.example/app/"
+
+
+def report(text, **step):
+    """A plan step: a report of the shell's drag script as the page posts it."""
+    return {"message": "{key} " + text, **step}
+
+
 class FileDropTest(MenuCase):
-    """A drag program beside the window carries two files over the page (xdotool holds the
-    button); the page hears enter with both paths, over, and drop; a drag that turns back is
-    heard leaving; the engine's own drop target hears nothing of either."""
+    """File drags reach the shell as the Windows engine hands them over: its own drop target
+    takes the drag (a real OLE drag from another program shows that nothing replaces it), and the
+    shell's drag script in the page reports it in web messages, the dropped files beside the drop
+    as the engine's file objects. What the script does in the page is shown in Chromium
+    (tests/script/drag_script_test.py); here the stand-in posts its messages."""
 
     def setUp(self):
         super().setUp()
+        self.files = [r"C:\users\me\first file.txt", r"C:\users\me\second é.txt"]
+
+    def test_the_shells_script_is_heard_from_its_own_page_only(self):
+        plan = plan_of(
+            # The hosted application's document: not one of the shell's pages.
+            {"document": REMOTE},
+            report("drag-drop 1 2", files=self.files[:1], source=REMOTE),
+            {"document": LOCAL},
+            listen_for(1, DRAG_EVENTS),
+            report("drag-enter 10 20"),
+            report("drag-over 11 21"),
+            # Files only beside the drop; a null entry and a file beside the enter are not paths.
+            report("drag-drop 12 22", files=[self.files[0], None, self.files[1]]),
+            report("drag-enter 30 40", files=self.files[:1]),
+            report("drag-leave"),
+            # A frame, a message without the key, and paths written into the text.
+            {"frame": "child"},
+            {"frameMessage": "{key} drag-drop 3 4", "frame": "child", "source": LOCAL,
+             "files": self.files},
+            {"message": "00000000000000000000000000000000 drag-drop 5 6", "files": self.files},
+            report(r"drag-drop 7 8 C:\users\me\secret.txt"),
+            report("drag-drop 9 9 " + json.dumps(self.files)),
+            {"close": True})
+        self.install_runtime()
+        stderr = self.run_program(plan)
+        self.assertEqual(self.journal.events("waitTimedOut"), [])
+        self.assertEqual(self.journal.delivered(DRAG_EVENTS), [
+            ("corvane://drag-enter", {"paths": [], "position": {"x": 10, "y": 20}}),
+            ("corvane://drag-over", {"position": {"x": 11, "y": 21}}),
+            ("corvane://drag-drop", {"paths": self.files, "position": {"x": 12, "y": 22}}),
+            ("corvane://drag-enter", {"paths": [], "position": {"x": 30, "y": 40}}),
+            ("corvane://drag-leave", None),
+        ])
+        not_its_page = "dropped a file drag report from {}: not the shell's script in one of its own"
+        self.assertEqual(stderr.count(not_its_page.format(REMOTE)), 1, stderr[-3000:])
+        self.assertEqual(stderr.count(not_its_page.format(LOCAL)), 1, stderr[-3000:])
+        self.assertIn(f"bridge: dropped a file drag report from {LOCAL}: it came from a child "
+                      "frame", stderr)
+        self.assertEqual(stderr.count(f"bridge: dropped a file drag report from {LOCAL}: it has "
+                                      "not the report's form"), 2, stderr[-3000:])
+        self.assertNotIn("secret", "".join(json.dumps(event) for event in
+                                          self.journal.events("executeScript")))
+
+    def test_a_runtime_without_file_objects_reports_drops_without_paths(self):
+        plan = plan_of(listen_for(1, DRAG_EVENTS),
+                       report("drag-enter 1 2"),
+                       report("drag-drop 3 4", files=self.files),
+                       report("drag-drop 5 6", files=self.files),
+                       {"close": True})
+        plan["noAdditionalObjects"] = True
+        self.install_runtime()
+        stderr = self.run_program(plan)
+        drops = [payload for name, payload in self.journal.delivered(DRAG_EVENTS)
+                 if name == "corvane://drag-drop"]
+        self.assertEqual(drops, [{"paths": [], "position": {"x": 3, "y": 4}},
+                                 {"paths": [], "position": {"x": 5, "y": 6}}])
+        self.assertEqual(stderr.count("hands no dropped files to the shell"), 1, stderr[-3000:])
+
+    def test_the_engine_keeps_its_own_drop_target(self):
         if not WineSettings.drag_files:
             self.skipTest("no drag program given (run_win32.py --drag-files)")
-        # A space and a letter beyond ASCII: the paths come back as UTF-8.
-        self.files = []
+        # Real files, for the drag program to offer.
+        files = []
         for name in ("first file.txt", "second é.txt"):
             path = os.path.join(self.artifact_dir, name)
             with open(path, "w", encoding="utf-8") as stream:
                 stream.write("not for the page\n")
-            self.files.append(self.prefix.windows_path(path))
-
-    def start_drag_program(self, name, at):
-        process = ManagedProcess(
-            [WINE, self.prefix.windows_path(WineSettings.drag_files), *map(str, at), *self.files],
-            env=self.environment(), stdout_path=self.artifact_path(f"{name}.stdout"),
-            stderr_path=self.artifact_path(f"{name}.stderr"))
-        self.addCleanup(process.stop)
-        self.wait_until(lambda: "ready" in self.output(name), timeout=60,
+            files.append(self.prefix.windows_path(path))
+        plan = plan_of(listen_for(1, DRAG_EVENTS), self.cue("dragged"), {"close": True})
+        self.install_runtime()
+        process = self.start_program(plan)
+        main = self.wait_for_window(process=process)
+        self.wait_for_answer(4)
+        left, top, width, height = self.geometry(main)
+        page = (left + width // 2, top + height // 2)
+        drag = ManagedProcess(
+            [WINE, self.prefix.windows_path(WineSettings.drag_files),
+             str(left + width + 40), str(top + 40), *files],
+            env=self.environment(), stdout_path=self.artifact_path("drag.stdout"),
+            stderr_path=self.artifact_path("drag.stderr"))
+        self.addCleanup(drag.stop)
+        self.wait_until(lambda: "ready" in self.output("drag"), timeout=60,
                         message="the drag program's window")
-        return process
+        grab = (left + width + 70, top + 70)
+        self.xdotool("mousemove", *grab)
+        time.sleep(0.3)
+        self.xdotool("mousedown", 1)
+        time.sleep(0.3)
+        for step in range(1, 9):
+            self.xdotool("mousemove", round(grab[0] + (page[0] - grab[0]) * step / 8),
+                         round(grab[1] + (page[1] - grab[1]) * step / 8))
+            time.sleep(0.1)
+        time.sleep(0.5)
+        self.xdotool("mouseup", 1)
+        self.wait_until(lambda: "dropped" in self.output("drag") or
+                        "cancelled" in self.output("drag"), timeout=30, message="the drag to end")
+        self.wait_for_exit(drag, 30)
+        self.cue_given("dragged")
+        self.finish(process)
+
+        engine = self.single("engineWindow")
+        self.assertTrue(engine["dropTargetRegistered"])
+        reached = [event["what"] for event in self.journal.events("engineDrop")]
+        self.assertEqual((reached[0], reached[-1]), ("enter", "drop"), reached)
+        self.assertIn("dropped 1", self.output("drag"), "the engine took the drop")
+        # Drops from other programs stay allowed: the page's script decides what happens.
+        self.assertEqual([event for event in self.journal.events("controllerPut")
+                          if event["property"] == "AllowExternalDrop"], [])
+        # The shell reports only what its script in the page posts; the stand-in posts nothing.
+        self.assertEqual(self.journal.delivered(DRAG_EVENTS), [])
 
     def output(self, name):
         path = self.artifact_path(f"{name}.stdout")
@@ -64,87 +167,6 @@ class FileDropTest(MenuCase):
             return ""
         with open(path, encoding="utf-8", errors="replace") as stream:
             return stream.read()
-
-    def glide(self, start, end, steps=8):
-        (x0, y0), (x1, y1) = start, end
-        for step in range(1, steps + 1):
-            self.xdotool("mousemove", round(x0 + (x1 - x0) * step / steps),
-                         round(y0 + (y1 - y0) * step / steps))
-            time.sleep(0.1)
-
-    def drag(self, name, source_at, route):
-        """Presses on the drag program's window, moves along `route` and lets go at its end."""
-        process = self.start_drag_program(name, source_at)
-        grab = (source_at[0] + 30, source_at[1] + 30)
-        self.xdotool("mousemove", *grab)
-        time.sleep(0.3)
-        self.xdotool("mousedown", 1)
-        time.sleep(0.3)
-        at = grab
-        for point in route:
-            self.glide(at, point)
-            at = point
-            time.sleep(0.5)
-        self.xdotool("mouseup", 1)
-        self.wait_until(lambda: "dropped" in self.output(name) or "cancelled" in self.output(name),
-                        timeout=30, message="the drag to end")
-        self.wait_for_exit(process, 30)
-        return self.output(name)
-
-    def test_files_dropped_on_the_page_reach_listeners_and_not_the_engine(self):
-        plan = plan_of(listen_for(1, DRAG_EVENTS), request(5, "plugin:window|inner_position"),
-                       self.cue("dragged"), {"close": True})
-        self.install_runtime()
-        process = self.start_program(plan)
-        main = self.wait_for_window(process=process)
-        client = self.wait_for_answer(5)["value"]
-        engine = self.single("engineWindow")
-        self.assertTrue(engine["dropTargetRegistered"], "the engine's window has its own target")
-        left, top, width, height = self.geometry(main)
-        page = (left + width // 2, top + height // 2)
-        beside = (left + width + 40, top + 40)
-
-        outcome = self.drag("drop", beside, [page, (page[0] + 15, page[1] + 10)])
-        self.assertIn("dropped 1", outcome, "the shell answered the drop as a copy")
-        outcome = self.drag("leave", beside, [page, (beside[0] + 30, beside[1] + 30)])
-        self.assertNotIn("dropped 1", outcome)
-        self.cue_given("dragged")
-        self.finish(process)
-
-        heard = self.journal.delivered(DRAG_EVENTS)
-        names = [name for name, _ in heard if name != "corvane://drag-over"]
-        self.assertEqual(names, ["corvane://drag-enter", "corvane://drag-drop",
-                                 "corvane://drag-enter", "corvane://drag-leave"], heard)
-        enter, drop = [payload for name, payload in heard
-                       if name in ("corvane://drag-enter", "corvane://drag-drop")][:2]
-        self.assertEqual(enter["paths"], self.files)
-        self.assertEqual(drop["paths"], self.files)
-        self.assertIn("corvane://drag-over", [name for name, _ in heard])
-        # Physical pixels of the page area: the drop lands where the pointer let go.
-        self.assertEqual((drop["position"]["x"], drop["position"]["y"]),
-                         (page[0] + 15 - client["x"], page[1] + 10 - client["y"]))
-        self.assertEqual(self.journal.events("engineDrop"), [],
-                         "the engine's own target was reached")
-
-
-
-    def test_windows_the_engine_makes_again_take_the_shells_target(self):
-        # The browser process ends: the view is made again, and with it the engine's window.
-        plan = plan_of({"processFailed": 0}, self.cue("dragged"), {"close": True})
-        self.install_runtime()
-        process = self.start_program(plan)
-        main = self.wait_for_window(process=process)
-        self.wait_until(lambda: len(self.journal.events("engineWindow")) == 2, timeout=40,
-                        message="the engine's second window")
-        self.wait_until(lambda: len(self.journal.events("navigate")) == 2, timeout=40,
-                        message="the page loaded in the new view")
-        left, top, width, height = self.geometry(main)
-        page = (left + width // 2, top + height // 2)
-        outcome = self.drag("drop", (left + width + 40, top + 40), [page])
-        self.assertIn("dropped 1", outcome, "the shell's target answered the drop")
-        self.cue_given("dragged")
-        self.finish(process)
-        self.assertEqual(self.journal.events("engineDrop"), [])
 
 
 def menu_bar_plan(*more_menus):

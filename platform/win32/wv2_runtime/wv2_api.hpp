@@ -696,6 +696,33 @@ struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
                                            ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
 };
 
+// ---- Files a page hands over beside a web message
+// ------------------------------------------------
+
+inline constexpr IID IID_ICoreWebView2WebMessageReceivedEventArgs2 = {
+    0x06fc7ab7, 0xc90c, 0x4297, {0x93, 0x89, 0x33, 0xca, 0x01, 0xcf, 0x6d, 0x5e}};
+inline constexpr IID IID_ICoreWebView2ObjectCollectionView = {
+    0x0f36fd87, 0x4f69, 0x4415, {0x98, 0xda, 0x88, 0x8f, 0x89, 0xfb, 0x9a, 0x33}};
+inline constexpr IID IID_ICoreWebView2File = {
+    0xf2c19559, 0x6bc1, 0x4583, {0xa7, 0x57, 0x90, 0x02, 0x1b, 0xe9, 0xaf, 0xec}};
+
+// Items are AddRef'ed for the caller; an entry the page gave as null or undefined is null.
+struct ICoreWebView2ObjectCollectionView : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, IUnknown** value) = 0;
+};
+
+// Made by the engine from a file the user dropped or picked, never from page text.
+struct ICoreWebView2File : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Path(LPWSTR* value) = 0;  // CoTaskMemFree
+};
+
+// Runtimes with postMessageWithAdditionalObjects on the page side.
+struct ICoreWebView2WebMessageReceivedEventArgs2 : ICoreWebView2WebMessageReceivedEventArgs {
+  virtual HRESULT STDMETHODCALLTYPE
+  get_AdditionalObjects(ICoreWebView2ObjectCollectionView** value) = 0;
+};
+
 // ---- Entry points -------------------------------------------------------------------------------
 
 // The loader's two exports, as found with GetProcAddress in a WebView2Loader.dll.

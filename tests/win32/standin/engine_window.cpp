@@ -13,29 +13,30 @@ namespace {
 
 constexpr const wchar_t* kClass = L"CorvaneStandinEngineWindow";
 
-// The engine's own target: it records what reaches it and takes nothing.
+// The engine's own target: it records what reaches it and takes every drag as a copy, as the
+// engine does before it hands the drag to the page (whose scripts decide what happens to it).
 class EngineDropTarget final : public FakeObject<IDropTarget> {
  public:
   EngineDropTarget() : FakeObject({IID_IDropTarget}) {}
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
-    return refuse("enter", effect);
+    return take("enter", effect);
   }
   HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
-    return refuse("over", effect);
+    return take("over", effect);
   }
   HRESULT STDMETHODCALLTYPE DragLeave() override {
     record("engineDrop", {{"what", "leave"}});
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override {
-    return refuse("drop", effect);
+    return take("drop", effect);
   }
 
  private:
-  static HRESULT refuse(const char* what, DWORD* effect) {
+  static HRESULT take(const char* what, DWORD* effect) {
     record("engineDrop", {{"what", what}});
-    if (effect) *effect = DROPEFFECT_NONE;
+    if (effect) *effect = DROPEFFECT_COPY;
     return S_OK;
   }
 };
@@ -67,6 +68,9 @@ EngineWindow::EngineWindow(HWND parent, OfferKey offerKey) : offerKey_(std::move
   }
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   dropTarget_ = ComPtr<IDropTarget>::adopt(new EngineDropTarget());
+  // The engine sets up OLE for its own windows; the program needs none of it.
+  const HRESULT ole = OleInitialize(nullptr);
+  if (FAILED(ole)) record("planError", {{"reason", "OLE could not be initialised"}});
   const HRESULT registered = RegisterDragDrop(window_, dropTarget_.get());
   record("engineWindow", {{"handle", reinterpret_cast<std::uintptr_t>(window_)},
                           {"dropTargetRegistered", SUCCEEDED(registered)}});

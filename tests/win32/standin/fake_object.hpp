@@ -11,6 +11,7 @@
 #include <atomic>
 #include <initializer_list>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace corvane::standin {
@@ -52,6 +53,7 @@ class FakeObject : public Interface {
  protected:
   // `iids`: the interface's own IID and those of the versions it extends.
   explicit FakeObject(std::initializer_list<IID> iids) : iids_(iids) { ++liveObjects(); }
+  explicit FakeObject(std::vector<IID> iids) : iids_(std::move(iids)) { ++liveObjects(); }
   virtual ~FakeObject() { --liveObjects(); }
 
  private:

@@ -43,6 +43,7 @@ Plan parsePlan(const wchar_t* path) {
   }
   result.noFrames = document.value("noFrames", false);
   result.engineTakesNoFocus = document.value("engineTakesNoFocus", false);
+  result.noAdditionalObjects = document.value("noAdditionalObjects", false);
   if (auto steps = document.find("steps"); steps != document.end()) {
     if (!steps->is_array()) {
       record("planError", {{"reason", "steps is not an array"}});

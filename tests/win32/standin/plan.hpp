@@ -6,11 +6,14 @@
 //    "controllerError": "0x80070005",    // creation of the controller fails with this HRESULT
 //    "noFrames": true,                   // a runtime too old to report child frames
 //    "engineTakesNoFocus": true,         // MoveFocus leaves the focus where it is
+//    "noAdditionalObjects": true,        // a runtime whose messages carry no additional objects
 //    "steps": [...]}                     // played after the program's first Navigate
 //
 // Steps, one key each (see player.cpp):
 //   {"request": url, "context": n}     a request through the WebResourceRequested handlers
-//   {"message": text, "source": url}   a web message; "{key}" in it stands for the bridge key
+//   {"message": text, "source": url, "files": [path or null, ...]}
+//                                      a web message; "{key}" in it stands for the bridge key;
+//                                      "files" are the objects the page handed over beside it
 //   {"document": url}                  the page moved to url: Source reports it from now on, and
 //                                      ContentLoading is raised
 //   {"processFailed": kind}            a ProcessFailed event
@@ -22,7 +25,7 @@
 //   {"close": true}                    WM_CLOSE to the controller's parent window
 //   {"windowIcons": true}              that window's icons, as a "windowIcons" event
 //   {"frame": name}                    a child frame is created (FrameCreated)
-//   {"frameMessage": text, "frame": name, "source": url}
+//   {"frameMessage": text, "frame": name, "source": url, "files": [...]}
 //                                      a web message from that frame's document
 //   {"frameDocument": name}            the frame loads another document (its ContentLoading)
 //   {"frameDestroyed": name}           the frame goes away (its Destroyed)
@@ -41,7 +44,8 @@ struct Plan {
   HRESULT environmentError = S_OK;
   HRESULT controllerError = S_OK;
   bool noFrames = false;  // the web view answers no version past the first: no frame events
-  bool engineTakesNoFocus = false;  // keys typed then reach the program's window itself
+  bool engineTakesNoFocus = false;   // keys typed then reach the program's window itself
+  bool noAdditionalObjects = false;  // web messages answer only for their first version
   nlohmann::json steps = nlohmann::json::array();
 };
 

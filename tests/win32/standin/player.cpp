@@ -59,6 +59,15 @@ void sendRequest(FakeWebView& view, const Json& step) {
     record("response", {{"uri", uri}, {"deferred", false}, {"response", args->describeResponse()}});
 }
 
+// The step's "files": the paths of the files the page hands over beside its message, null for a
+// null entry.
+std::vector<std::optional<std::wstring>> filesOf(const Json& step) {
+  std::vector<std::optional<std::wstring>> files;
+  for (const Json& file : step.value("files", Json::array()))
+    files.push_back(file.is_null() ? std::nullopt : std::optional(widen(file.get<std::string>())));
+  return files;
+}
+
 void sendMessage(FakeWebView& view, const Json& step) {
   const std::string key = bridgeKey(view);
   if (key.empty()) record("planError", {{"reason", "no bridge key in the first script"}});
@@ -68,7 +77,7 @@ void sendMessage(FakeWebView& view, const Json& step) {
       view.subscriptions().of<ICoreWebView2WebMessageReceivedEventHandler>("WebMessageReceived");
   record("messageSent", {{"source", source}, {"text", text}, {"handlers", handlers.size()}});
   auto args = ComPtr<FakeWebMessageReceivedEventArgs>::adopt(
-      new FakeWebMessageReceivedEventArgs(widen(source), widen(text)));
+      new FakeWebMessageReceivedEventArgs(widen(source), widen(text), filesOf(step)));
   for (const auto& handler : handlers) handler->Invoke(&view, args.get());
 }
 
@@ -100,7 +109,7 @@ void sendFrameMessage(FakeWebView& view, const Json& step) {
                               {"text", text},
                               {"handlers", handlers.size()}});
   auto args = ComPtr<FakeWebMessageReceivedEventArgs>::adopt(
-      new FakeWebMessageReceivedEventArgs(widen(source), widen(text)));
+      new FakeWebMessageReceivedEventArgs(widen(source), widen(text), filesOf(step)));
   for (const auto& handler : handlers) handler->Invoke(frame, args.get());
 }
 

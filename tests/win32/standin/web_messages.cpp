@@ -4,14 +4,48 @@
 
 #include "journal.hpp"
 #include "out_text.hpp"
+#include "plan.hpp"
 
 namespace corvane::standin {
+namespace {
 
-FakeWebMessageReceivedEventArgs::FakeWebMessageReceivedEventArgs(std::wstring source,
-                                                                 std::wstring message)
-    : FakeObject({IID_ICoreWebView2WebMessageReceivedEventArgs}),
+std::vector<IID> messageArgsVersions() {
+  if (plan().noAdditionalObjects) return {IID_ICoreWebView2WebMessageReceivedEventArgs};
+  return {IID_ICoreWebView2WebMessageReceivedEventArgs,
+          IID_ICoreWebView2WebMessageReceivedEventArgs2};
+}
+
+}  // namespace
+
+FakeFile::FakeFile(std::wstring path)
+    : FakeObject({IID_ICoreWebView2File}), path_(std::move(path)) {}
+
+HRESULT FakeFile::get_Path(LPWSTR* value) { return copyOut(path_, value); }
+
+FakeObjectCollectionView::FakeObjectCollectionView(std::vector<ComPtr<IUnknown>> items)
+    : FakeObject({IID_ICoreWebView2ObjectCollectionView}), items_(std::move(items)) {}
+
+HRESULT FakeObjectCollectionView::get_Count(UINT32* value) {
+  return valueOut(static_cast<UINT32>(items_.size()), value);
+}
+
+HRESULT FakeObjectCollectionView::GetValueAtIndex(UINT32 index, IUnknown** value) {
+  if (value == nullptr) return E_POINTER;
+  *value = nullptr;
+  if (index >= items_.size()) return E_INVALIDARG;
+  if (IUnknown* item = items_[index].get()) {
+    item->AddRef();
+    *value = item;
+  }
+  return S_OK;
+}
+
+FakeWebMessageReceivedEventArgs::FakeWebMessageReceivedEventArgs(
+    std::wstring source, std::wstring message, std::vector<std::optional<std::wstring>> files)
+    : FakeObject(messageArgsVersions()),
       source_(std::move(source)),
-      message_(std::move(message)) {}
+      message_(std::move(message)),
+      files_(std::move(files)) {}
 
 HRESULT FakeWebMessageReceivedEventArgs::get_Source(LPWSTR* value) {
   return copyOut(source_, value);
@@ -24,6 +58,17 @@ HRESULT FakeWebMessageReceivedEventArgs::get_WebMessageAsJson(LPWSTR* value) {
 
 HRESULT FakeWebMessageReceivedEventArgs::TryGetWebMessageAsString(LPWSTR* value) {
   return copyOut(message_, value);
+}
+
+HRESULT FakeWebMessageReceivedEventArgs::get_AdditionalObjects(
+    ICoreWebView2ObjectCollectionView** value) {
+  if (value == nullptr) return E_POINTER;
+  std::vector<ComPtr<IUnknown>> items;
+  for (const auto& file : files_)
+    items.push_back(file ? ComPtr<IUnknown>::adopt(new FakeFile(*file)) : ComPtr<IUnknown>());
+  record("additionalObjectsRead", {{"count", items.size()}});
+  *value = new FakeObjectCollectionView(std::move(items));
+  return S_OK;
 }
 
 FakeProcessFailedEventArgs::FakeProcessFailedEventArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind)

@@ -1,26 +1,58 @@
 #pragma once
-// Arguments of the events the plan raises: a web message from a page, a failed process.
+// Arguments of the events the plan raises: a web message from a page (with the files it handed
+// over beside it), a failed process.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "fake_object.hpp"
+#include "os/com_ptr_win32.hpp"
 #include "platform/win32/wv2_runtime/wv2_api.hpp"
 
 namespace corvane::standin {
 
-class FakeWebMessageReceivedEventArgs final
-    : public FakeObject<ICoreWebView2WebMessageReceivedEventArgs> {
+// A file the page handed over, as the engine makes one from a file the user dropped.
+class FakeFile final : public FakeObject<ICoreWebView2File> {
  public:
-  // `source`: the sending document's address; `message`: the string the page posted.
-  FakeWebMessageReceivedEventArgs(std::wstring source, std::wstring message);
+  explicit FakeFile(std::wstring path);
+
+  HRESULT STDMETHODCALLTYPE get_Path(LPWSTR* value) override;
+
+ private:
+  std::wstring path_;
+};
+
+class FakeObjectCollectionView final : public FakeObject<ICoreWebView2ObjectCollectionView> {
+ public:
+  explicit FakeObjectCollectionView(std::vector<ComPtr<IUnknown>> items);
+
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) override;
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, IUnknown** value) override;
+
+ private:
+  std::vector<ComPtr<IUnknown>> items_;
+};
+
+class FakeWebMessageReceivedEventArgs final
+    : public FakeObject<ICoreWebView2WebMessageReceivedEventArgs2> {
+ public:
+  // `source`: the sending document's address; `message`: the string the page posted; `files`:
+  // the additional objects, a path for a file and nothing for a null entry. A runtime without
+  // additional objects (the plan's "noAdditionalObjects") answers only for the first version.
+  FakeWebMessageReceivedEventArgs(std::wstring source, std::wstring message,
+                                  std::vector<std::optional<std::wstring>> files = {});
 
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE
+  get_AdditionalObjects(ICoreWebView2ObjectCollectionView** value) override;
 
  private:
   std::wstring source_;
   std::wstring message_;
+  std::vector<std::optional<std::wstring>> files_;
 };
 
 class FakeProcessFailedEventArgs final : public FakeObject<ICoreWebView2ProcessFailedEventArgs> {
