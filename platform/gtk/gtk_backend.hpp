@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "os/glib_owners_linux.hpp"
@@ -53,14 +54,22 @@ class GtkBackend final : public Backend {
   Result<void> doSetWindowMenu(BackendWindow& window) override;
 };
 
-// A drag of files from another program over a web view: whether "enter" was reported, how many
-// requests for its paths are unanswered, and where the pointer was last.
+// A drag from another program that offers a URI list, over a web view: whose it is (known once
+// the shell has the list), how many of the shell's requests for the list are unanswered, and where
+// the pointer was last.
 struct FileDropTracking {
-  GdkDragContext* drag = nullptr;
-  bool entered = false;
+  // Held, so that no later drag can come at the same address while this one is compared.
+  GObjectPtr<GdkDragContext> drag;
+  std::optional<ForeignDragOwner> owner;  // nothing until the shell has the list
   bool dropping = false;
+  // Between a motion and a "leave": the engine is shown the drag only while it is over the view.
+  bool over = false;
   int pending = 0;
   PhysicalPosition last;
+  // The last motion as the toolkit gave it, to be shown again to the engine.
+  gint x = 0;
+  gint y = 0;
+  guint time = 0;
 };
 
 // A window and what its callbacks need. Signal handlers and scheme answers reach it through a

@@ -3,8 +3,11 @@
 namespace corvane {
 namespace {
 
-// Drags that start inside the page (text, links, images) stay the engine's business; drags of
-// files from other programs are the shell's, so the page never navigates to a dropped file.
+using Owner = ForeignDragOwner;
+
+// Drags that start inside the page (text, links, images) stay the engine's business. A URI list
+// from another program is the shell's when it holds a file, so the page never opens a dropped
+// file; which it is shows only in the data, so the shell asks for that first.
 bool isForeignUriDrag(GtkWidget* widget, GdkDragContext* drag) {
   if (gtk_drag_get_source_widget(drag) == widget) return false;
   for (GList* target = gdk_drag_context_list_targets(drag); target; target = target->next) {
@@ -16,12 +19,19 @@ bool isForeignUriDrag(GtkWidget* widget, GdkDragContext* drag) {
   return false;
 }
 
+// A foreign drag that holds no file: every signal of it goes on to the engine's own handlers,
+// which run after the shell's. The shell asks for no data once a drag is the engine's, so every
+// answer from then on is for the engine's own requests.
+bool isEngineDrag(const GtkWindowState& state, GdkDragContext* drag) {
+  return state.drop.owner == Owner::Engine && state.drop.drag.get() == drag;
+}
+
 // The drag now over the view; replies that belong to any other (one that has left) are ignored.
 FileDropTracking& follow(GtkWindowState& state, GdkDragContext* drag) {
   FileDropTracking& track = state.drop;
-  if (track.drag != drag) {
+  if (track.drag.get() != drag) {
     track = FileDropTracking{};
-    track.drag = drag;
+    track.drag = GObjectPtr<GdkDragContext>::share(drag);
   }
   return track;
 }
@@ -35,21 +45,30 @@ void report(const GtkWindowState& state, FileDropEvent event) {
   if (state.callbacks.onFileDrop) state.callbacks.onFileDrop(event);
 }
 
+void requestUris(GtkWidget* widget, FileDropTracking& track, guint time) {
+  ++track.pending;
+  gtk_drag_get_data(widget, track.drag.get(), gdk_atom_intern_static_string("text/uri-list"), time);
+}
+
 gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time,
                       gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
   const auto state = lockWindow(data);
   if (!state) return FALSE;
   FileDropTracking& track = follow(*state, drag);
+  track.over = true;
+  track.x = x;
+  track.y = y;
+  track.time = time;
+  if (track.owner == Owner::Engine) return FALSE;
   track.last = physicalAt(widget, x, y);
-  if (track.entered) {
+  if (track.owner == Owner::Shell) {
     report(*state, {FileDropEvent::Kind::Over, {}, track.last});
-  } else if (track.pending == 0) {
+  } else if (!track.owner && track.pending == 0) {
     // The paths arrive with the data; "enter" goes out once they are known.
-    ++track.pending;
-    gtk_drag_get_data(widget, drag, gdk_atom_intern_static_string("text/uri-list"), time);
+    requestUris(widget, track, time);
   }
-  gdk_drag_status(drag, GDK_ACTION_COPY, time);
+  gdk_drag_status(drag, track.owner == Owner::Nobody ? GdkDragAction(0) : GDK_ACTION_COPY, time);
   return TRUE;
 }
 
@@ -57,50 +76,101 @@ gboolean onDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, gui
                     gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
   const auto state = lockWindow(data);
-  if (!state) return FALSE;
+  if (!state || isEngineDrag(*state, drag)) return FALSE;
   FileDropTracking& track = follow(*state, drag);
+  if (track.owner == Owner::Nobody) {
+    track = FileDropTracking{};
+    gtk_drag_finish(drag, FALSE, FALSE, time);
+    return TRUE;
+  }
   track.last = physicalAt(widget, x, y);
   track.dropping = true;
-  ++track.pending;
-  gtk_drag_get_data(widget, drag, gdk_atom_intern_static_string("text/uri-list"), time);
+  requestUris(widget, track, time);
   return TRUE;
+}
+
+// Shows the engine the pointer's last motion again, which the shell's own handler lets through.
+// Not once the drag has left: a motion after it comes back reaches the engine anyway.
+void replayMotion(GtkWidget* widget, GdkDragContext* drag, const FileDropTracking& track) {
+  if (!track.over) return;
+  const gint x = track.x, y = track.y;
+  const guint time = track.time;
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(widget, "drag-motion", drag, x, y, time, &handled);
+}
+
+// After an answer to the shell's own request, once it is known whose the drag is. The shell
+// reports a drop of files with the answer to the drop's own request, which comes last.
+void settle(GtkWidget* widget, GdkDragContext* drag, GtkWindowState& state,
+            const std::vector<std::string>& paths, guint time) {
+  FileDropTracking& track = state.drop;
+  if (track.owner == Owner::Engine) {
+    // The engine missed the motions so far: shown the last one again, it asks for the data
+    // itself.
+    replayMotion(widget, drag, track);
+    return;
+  }
+  if (!track.dropping || track.pending > 0) return;
+  const bool files = track.owner == Owner::Shell;
+  const PhysicalPosition at = track.last;
+  track = FileDropTracking{};
+  if (files) report(state, {FileDropEvent::Kind::Drop, paths, at});
+  gtk_drag_finish(drag, files, FALSE, time);
 }
 
 void onDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint,
                         GtkSelectionData* selection, guint, guint time, gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return;
-  g_signal_stop_emission_by_name(widget, "drag-data-received");
   const auto state = lockWindow(data);
+  if (state && isEngineDrag(*state, drag)) return;
+  // From here on the answer is to the shell's own request: the engine must not take it for one
+  // of its own.
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
   if (!state) return;
-  std::vector<std::string> paths;
+  std::vector<std::string> paths, offered;
   if (gchar** uris = gtk_selection_data_get_uris(selection)) {
-    for (gchar** uri = uris; *uri; ++uri)
+    for (gchar** uri = uris; *uri; ++uri) {
+      offered.emplace_back(*uri);
       if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
         paths.emplace_back(path);
         g_free(path);
       }
+    }
     g_strfreev(uris);
   }
   FileDropTracking& track = state->drop;
-  if (track.drag != drag || track.pending == 0) return;  // a drag that has left
+  if (track.drag.get() != drag || track.pending == 0) return;  // a drag that has left
   --track.pending;
-  // The first answer, whichever request it is for, announces the drag; the drop is reported
-  // with the answer to the drop's own request, which comes last.
-  if (!track.entered) {
-    track.entered = true;
-    report(*state, {FileDropEvent::Kind::Enter, paths, track.last});
+  // The first answer, whichever request it is for, tells whose the drag is.
+  if (!track.owner) {
+    track.owner = ownerOfForeignDrag(offered);
+    if (track.owner == Owner::Shell)
+      report(*state, {FileDropEvent::Kind::Enter, paths, track.last});
+    // A drop that came before this answer has been kept from the engine, which cannot take a
+    // drop whose data it never had: it fails, as one of a drag that is nobody's does. Without a
+    // drop, only the motion's request was out: none of the shell's answers can reach the engine.
+    if (track.owner == Owner::Engine && track.dropping) track.owner = Owner::Nobody;
   }
-  if (track.dropping && track.pending == 0) {
-    report(*state, {FileDropEvent::Kind::Drop, paths, track.last});
-    track = FileDropTracking{};
-    gtk_drag_finish(drag, TRUE, FALSE, time);
-  }
+  settle(widget, drag, *state, paths, time);
+}
+
+// Runs after the engine's own handler. With the last of its data in, the engine places the drag
+// at the point the toolkit hands over with the data, which is not the pointer's (the view's top
+// left corner before any drop), until the next motion. Without one, a link let go over a text area
+// would be dropped at that corner, where the engine opens it in the page's place; so the engine
+// sees the last motion again.
+void onEngineDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint, GtkSelectionData*,
+                          guint, guint, gpointer data) {
+  const auto state = lockWindow(data);
+  if (state && isEngineDrag(*state, drag)) replayMotion(widget, drag, state->drop);
 }
 
 gboolean reportLeaveUnlessDropped(gpointer data) {
   const auto state = lockWindow(data);
-  if (state && !state->drop.dropping) {
-    const bool entered = state->drop.entered;
+  // An engine drag stays followed until another comes: the engine may still be asking for its
+  // data, and the answers must reach it.
+  if (state && !state->drop.dropping && state->drop.owner != Owner::Engine) {
+    const bool entered = state->drop.owner == Owner::Shell;
     state->drop = FileDropTracking{};
     if (entered) report(*state, {FileDropEvent::Kind::Leave, {}, {}});
   }
@@ -109,12 +179,15 @@ gboolean reportLeaveUnlessDropped(gpointer data) {
 
 void onDragLeave(GtkWidget* widget, GdkDragContext* drag, guint, gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return;
+  const auto state = lockWindow(data);
+  if (state && state->drop.drag.get() == drag) state->drop.over = false;
+  if (state && isEngineDrag(*state, drag)) return;
   g_signal_stop_emission_by_name(widget, "drag-leave");
+  if (!state) return;
   // GTK sends "leave" right before "drop" too, so whether the drag really left is known only
   // once the loop is idle again.
-  if (const auto state = lockWindow(data))
-    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, reportLeaveUnlessDropped, newWeakWindow(state),
-                    deleteWeakWindow);
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, reportLeaveUnlessDropped, newWeakWindow(state),
+                  deleteWeakWindow);
 }
 
 }  // namespace
@@ -125,6 +198,9 @@ void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state) {
   connectWeak(view, "drag-drop", G_CALLBACK(onDragDrop), state);
   connectWeak(view, "drag-data-received", G_CALLBACK(onDragDataReceived), state);
   connectWeak(view, "drag-leave", G_CALLBACK(onDragLeave), state);
+  g_signal_connect_data(
+      view, "drag-data-received", G_CALLBACK(onEngineDataReceived), newWeakWindow(state),
+      [](gpointer data, GClosure*) { deleteWeakWindow(data); }, G_CONNECT_AFTER);
 }
 
 }  // namespace corvane

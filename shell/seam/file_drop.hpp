@@ -20,6 +20,14 @@ struct FileDropEvent {
   PhysicalPosition position;  // relative to the web view; not for Leave
 };
 
+// Whose a drag from another program that offers a URI list is, from the list: the shell's when
+// it holds a file; nobody's when it holds a script address instead (dropped on a page, the engine
+// would run it there, in the shell's own pages too); otherwise the engine's, which drops it where
+// the page lets it (a link into a text field). Schemes are read as the engine's URL parser reads
+// them: leading spaces and controls skipped, tabs and line breaks dropped, case ignored.
+enum class ForeignDragOwner { Shell, Engine, Nobody };
+ForeignDragOwner ownerOfForeignDrag(const std::vector<std::string>& uris);
+
 // A file drag as the shell's drag script reports it from a page, with what the engine says about
 // the sending document. The paths come from the files the engine handed over with the message,
 // never from its text. The shell takes it only with the per-run key, from one of its own pages.

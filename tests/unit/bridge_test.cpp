@@ -325,6 +325,28 @@ TEST(BridgeMessage, ReadsTheDragScriptsReports) {
     EXPECT_FALSE(isFileDropWebMessage(text)) << text;
 }
 
+TEST(BridgeMessage, ForeignDragsBelongToWhatTheirListHolds) {
+  using Owner = ForeignDragOwner;
+  const std::pair<std::vector<std::string>, Owner> cases[] = {
+      {{"file:///home/a/one.txt"}, Owner::Shell},
+      {{"https://corvane.example/x", "file:///home/a/one.txt"}, Owner::Shell},
+      // As the engine reads a scheme: case, leading controls, tabs and line breaks inside.
+      {{"FILE:///home/a/one.txt"}, Owner::Shell},
+      {{" \x01" "fi\tle:///home/a/one.txt"}, Owner::Shell},
+      {{"https://corvane.example/x"}, Owner::Engine},
+      {{"mailto:someone@corvane.example", "http://a/"}, Owner::Engine},
+      {{}, Owner::Engine},
+      {{"not a uri", "1file:/x"}, Owner::Engine},
+      {{"javascript:alert(1)"}, Owner::Nobody},
+      {{"https://corvane.example/x", "Java\tScript:alert(1)"}, Owner::Nobody},
+      {{"\njavascript:alert(1)"}, Owner::Nobody},
+      // A file wins: the shell takes the drag, and only the files in it.
+      {{"javascript:alert(1)", "file:///home/a/one.txt"}, Owner::Shell},
+  };
+  for (const auto& [uris, expected] : cases)
+    EXPECT_EQ(ownerOfForeignDrag(uris), expected) << (uris.empty() ? "" : uris.back());
+}
+
 TEST(BridgeMessage, EncodesAnswers) {
   EXPECT_EQ(encodeBridgeAnswer(BridgeAnswer::resolve(json{{"a", 1}})),
             R"({"ok":true,"value":{"a":1}})");
