@@ -332,7 +332,9 @@ TEST(BridgeMessage, ForeignDragsBelongToWhatTheirListHolds) {
       {{"https://corvane.example/x", "file:///home/a/one.txt"}, Owner::Shell},
       // As the engine reads a scheme: case, leading controls, tabs and line breaks inside.
       {{"FILE:///home/a/one.txt"}, Owner::Shell},
-      {{" \x01" "fi\tle:///home/a/one.txt"}, Owner::Shell},
+      {{" \x01"
+        "fi\tle:///home/a/one.txt"},
+       Owner::Shell},
       {{"https://corvane.example/x"}, Owner::Engine},
       {{"mailto:someone@corvane.example", "http://a/"}, Owner::Engine},
       {{}, Owner::Engine},
