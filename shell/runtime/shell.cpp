@@ -52,11 +52,12 @@ Result<std::unique_ptr<Shell>> Shell::build(ShellSettings settings, ShellContext
 
 std::vector<PageScript> Shell::startupScripts(const MainWindowSpec& spec) const {
   std::vector<PageScript> scripts;
-  scripts.push_back({bridgeScript(settings_.bridgeKeyHex(), backend_->bridgeTransport()), false});
-  // In every frame, so that a file dropped on a child frame does not open there either.
+  std::string bridge = bridgeScript(settings_.bridgeKeyHex(), backend_->bridgeTransport());
+  // Part of the bridge's script, the one script that holds the key; like it, in every frame, so
+  // that a file dropped on a child frame does not open there either.
   if (spec.shellHandlesFileDrops && backend_->fileDropsFromPageScript())
-    scripts.push_back(
-        {fileDropScript(settings_.bridgeKeyHex(), backend_->localOrigin().text()), false});
+    bridge += fileDropScript(settings_.bridgeKeyHex(), backend_->localOrigin().text());
+  scripts.push_back({std::move(bridge), false});
   if (context_.config.globalPageInterface && context_.pageApiScripts)
     for (const std::string& script : *context_.pageApiScripts) scripts.push_back({script, false});
   for (const Module& module : settings_.modules)

@@ -35,8 +35,8 @@ class Shell {
   const ShellSettings& settings() const { return settings_; }
 
   // The scripts every web view of the window receives: the bridge scripts (the invoke function,
-  // the drag script where the page reports file drags, then the page interface scripts of the
-  // context), then the module scripts in module order.
+  // with the drag script where the page reports file drags, then the page interface scripts of
+  // the context), then the module scripts in module order.
   std::vector<PageScript> startupScripts(const MainWindowSpec& spec) const;
 
  private:

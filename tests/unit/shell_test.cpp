@@ -160,14 +160,17 @@ TEST_F(PageFileDrops, TheDragScriptGoesOnlyWhereThePageReportsDropsTheShellTakes
     EXPECT_EQ(hasDragScript(record.scripts), fromPage && shellTakesDrops)
         << fromPage << shellTakesDrops;
     if (fromPage && shellTakesDrops) {
-      // Right after the bridge, in every frame, with the key and the shell's own origin.
-      EXPECT_TRUE(hasDragScript({record.scripts.at(1)}));
-      EXPECT_FALSE(record.scripts.at(1).topLevelOnly);
-      EXPECT_NE(record.scripts.at(1).source.find(shell->settings().bridgeKeyHex()),
-                std::string::npos);
-      EXPECT_NE(record.scripts.at(1).source.find("\"https://corvane.localhost\""),
-                std::string::npos);
+      // With the bridge, the one script that holds the key, in every frame, with the shell's
+      // own origin.
+      const PageScript& first = record.scripts.at(0);
+      EXPECT_TRUE(hasDragScript({first}));
+      EXPECT_NE(first.source.find("__CORVANE_INTERNALS__"), std::string::npos);
+      EXPECT_FALSE(first.topLevelOnly);
+      EXPECT_NE(first.source.find("\"https://corvane.localhost\""), std::string::npos);
     }
+    const std::string key = shell->settings().bridgeKeyHex();
+    for (std::size_t i = 1; i < record.scripts.size(); ++i)
+      EXPECT_EQ(record.scripts[i].source.find(key), std::string::npos) << "script " << i;
   }
 }
 
