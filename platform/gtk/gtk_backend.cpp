@@ -31,10 +31,10 @@ std::shared_ptr<GtkWindowState> lockWindow(gpointer data) {
 }
 
 gulong connectWeak(gpointer instance, const char* signal, GCallback handler,
-                   const std::shared_ptr<GtkWindowState>& state) {
+                   const std::shared_ptr<GtkWindowState>& state, GConnectFlags flags) {
   return g_signal_connect_data(
       instance, signal, handler, newWeakWindow(state),
-      [](gpointer data, GClosure*) { deleteWeakWindow(data); }, GConnectFlags(0));
+      [](gpointer data, GClosure*) { deleteWeakWindow(data); }, flags);
 }
 
 std::unique_ptr<Backend> createPlatformBackend() { return std::make_unique<GtkBackend>(); }
@@ -80,6 +80,7 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   if (spec.maximized) gtk_window_maximize(window);
   if (spec.fullscreen) gtk_window_fullscreen(window);
 
+  state->origin = setup.origin;
   auto webView = createWebView(state, setup);
   markStartup("web view created");
   if (!webView) {
@@ -93,6 +94,7 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   gtk_widget_show_all(state->content);
   connectWeak(window, "destroy", G_CALLBACK(onWindowDestroyed), state);
   watchShortcuts(state);
+  watchNavigation(state);
 
   addWindow(state);
   if (spec.visible) {

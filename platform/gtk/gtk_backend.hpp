@@ -85,7 +85,13 @@ struct GtkWindowState final : BackendWindow {
   WebKitWebView* webView = nullptr;
   // Ours besides the view's own reference: it goes with the state, after the view.
   GObjectPtr<WebKitWebContext> webContext;
+  LocalOrigin origin;
   FileDropTracking drop;
+  // The window's document being loaded, and the clock that stops it when no answer comes
+  // (webkit_navigation.cpp); 0 when none runs.
+  std::string loading;
+  std::string asked;  // the address of the last navigation allowed, for the load it starts
+  guint answerTimer = 0;
 };
 
 inline GtkWindowState& gtkWindow(BackendWindow& window) {
@@ -104,7 +110,8 @@ void deleteWeakWindow(gpointer data);
 std::shared_ptr<GtkWindowState> lockWindow(gpointer data);
 // g_signal_connect with a weak reference to the state as the handler's data.
 gulong connectWeak(gpointer instance, const char* signal, GCallback handler,
-                   const std::shared_ptr<GtkWindowState>& state);
+                   const std::shared_ptr<GtkWindowState>& state,
+                   GConnectFlags flags = GConnectFlags(0));
 
 // gtk_rendering.cpp: whether a GPU render node exists; gtk_init, with the toolkit's and the
 // engine's GL set-up switched off where there is none; the engine's switches removed once its
@@ -134,6 +141,9 @@ const std::string& bridgeEndpoint();
 void registerBridgeScheme(WebKitWebContext* context, const std::shared_ptr<GtkWindowState>& state);
 // gtk_file_drop.cpp: drags of files from other programs go to the shell, never into the page.
 void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state);
+// webkit_navigation.cpp: failed and unanswered loads of the window's document, addresses it
+// cannot show, and the reload keys the page leaves alone. Needs the window and its view.
+void watchNavigation(const std::shared_ptr<GtkWindowState>& state);
 // gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses.
 void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);
 // webkit_compat.cpp

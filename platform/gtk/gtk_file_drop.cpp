@@ -198,9 +198,7 @@ void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state) {
   connectWeak(view, "drag-drop", G_CALLBACK(onDragDrop), state);
   connectWeak(view, "drag-data-received", G_CALLBACK(onDragDataReceived), state);
   connectWeak(view, "drag-leave", G_CALLBACK(onDragLeave), state);
-  g_signal_connect_data(
-      view, "drag-data-received", G_CALLBACK(onEngineDataReceived), newWeakWindow(state),
-      [](gpointer data, GClosure*) { deleteWeakWindow(data); }, G_CONNECT_AFTER);
+  connectWeak(view, "drag-data-received", G_CALLBACK(onEngineDataReceived), state, G_CONNECT_AFTER);
 }
 
 }  // namespace corvane

@@ -53,6 +53,9 @@ struct Win32WindowState final : BackendWindow {
   std::function<HRESULT(ICoreWebView2&)> waitingLoad;  // asked for while remaking
   // Whether the system asked for dark apps when it last said (the title bar and `theme` agree).
   bool dark = false;
+  // The address the view's document is being loaded from (wv2_navigation.cpp); the window's
+  // timer stops the load when no answer comes in time.
+  std::string loading;
 };
 
 inline Win32WindowState& win32Window(BackendWindow& window) {
@@ -154,6 +157,11 @@ void createWebView(std::shared_ptr<Win32WindowState> state, const WebViewSetup& 
 ComPtr<ICoreWebView2EnvironmentOptions> makeEnvironmentOptions(const std::string& arguments);
 // wv2_local_origin.cpp: the local origin's requests answered by the shell.
 Result<void> serveLocalOrigin(const std::shared_ptr<Win32WindowState>& state);
+// wv2_navigation.cpp: failed and unanswered navigations of the view's document; the window's
+// timer calls answerTimedOut (WM_TIMER kAnswerTimerId).
+inline constexpr UINT_PTR kAnswerTimerId = 1;
+Result<void> watchNavigation(const std::shared_ptr<Win32WindowState>& state);
+void answerTimedOut(Win32WindowState& state);
 // wv2_bridge.cpp: bridge requests as web messages.
 Result<void> listenForBridgeMessages(const std::shared_ptr<Win32WindowState>& state);
 

@@ -49,6 +49,12 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (lParam && kThemeChangeNotice == reinterpret_cast<const wchar_t*>(lParam))
         followSystemTheme(*state, window);
       return DefWindowProcW(window, message, wParam, lParam);
+    case WM_TIMER:
+      if (wParam == kAnswerTimerId) {
+        answerTimedOut(*state);
+        return 0;
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_DPICHANGED: {
       // The system suggests a frame that keeps the page area's logical size at the new DPI.
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

@@ -54,6 +54,9 @@ Result<void> applySettings(ICoreWebView2& webView, const MainWindowSpec& spec) {
   settings->put_IsWebMessageEnabled(TRUE);
   // No link address at the bottom of the page, whatever the window asks.
   settings->put_IsStatusBarEnabled(FALSE);
+  // A document that cannot be loaded gets the shell's page (wv2_navigation.cpp), with a way to try
+  // again and a way back; the engine's own would be a dead end.
+  settings->put_IsBuiltInErrorPageEnabled(FALSE);
   settings->put_IsZoomControlEnabled(spec.zoomHotkeysEnabled ? TRUE : FALSE);
   settings->put_AreDevToolsEnabled(spec.devtools.value_or(false) ? TRUE : FALSE);
   // Drops from other programs stay allowed, files among them: the engine hands every drag to
@@ -154,6 +157,8 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   if (auto bridged = listenForBridgeMessages(state); !bridged)
     return pending->finish(bridged.error());
   if (auto watched = watchDocuments(state); !watched) return pending->finish(watched.error());
+  if (auto navigating = watchNavigation(state); !navigating)
+    return pending->finish(navigating.error());
   if (auto keys = listenForShortcuts(state); !keys) return pending->finish(keys.error());
   fitWebViewToWindow(*state);
   controller->put_IsVisible(TRUE);

@@ -7,7 +7,7 @@
 #include "shell/bridge/bridge_script.hpp"
 #include "shell/modules/builtin_modules.hpp"
 #include "shell/origin/asset_responder.hpp"
-#include "shell/runtime/stopped_page.hpp"
+#include "shell/runtime/shell_pages.hpp"
 #include "shell/runtime/web_profile.hpp"
 #include "shell/seam/file_drop_script.hpp"
 #include "support/utf8_path.hpp"
@@ -156,6 +156,13 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
       recovery->second.documentCommitted(url);
   };
   callbacks.onWebProcessEnded = [this, label](WebProcessEnd why) { recoverWebProcess(label, why); };
+  callbacks.onLoadFailed = [this, label, launcher = origin.rootUrl()](const std::string& url,
+                                                                      LoadFailure why) {
+    std::fprintf(stderr,
+                 "corvane: %s could not be loaded in window \"%s\"; the shell's page says so\n",
+                 url.c_str(), label.c_str());
+    backend_->showHtml(label, unreachablePageHtml(url, why, launcher));
+  };
   return setup;
 }
 

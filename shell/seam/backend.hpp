@@ -25,6 +25,7 @@
 #include "shell/seam/editing_command.hpp"
 #include "shell/seam/file_drop.hpp"
 #include "shell/seam/http_response.hpp"
+#include "shell/seam/load_failure.hpp"
 #include "shell/seam/local_origin.hpp"
 #include "shell/seam/page_script.hpp"
 #include "shell/seam/web_process_end.hpp"
@@ -43,6 +44,9 @@ struct WebViewCallbacks {
   std::function<void(const PageFileDrop&)> onPageFileDrop;
   // The main document committed to a new address (the address it now shows).
   std::function<void(const std::string& url)> onDocumentStarted;
+  // The view's own document at this address could not be loaded (child frames and subresources
+  // are the page's business); the backend has kept the engine's own error page from showing.
+  std::function<void(const std::string& url, LoadFailure why)> onLoadFailed;
   // The engine's content process behind the view ended while the view lives on.
   std::function<void(WebProcessEnd)> onWebProcessEnded;
 };

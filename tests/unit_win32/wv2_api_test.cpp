@@ -100,6 +100,14 @@ TEST(Wv2Api, MethodsSitInTheRuntimesSlots) {
       CORVANE_SLOT(ICoreWebView2ObjectCollectionView::get_Count, 3),
       CORVANE_SLOT(ICoreWebView2ObjectCollectionView::GetValueAtIndex, 4),
       CORVANE_SLOT(ICoreWebView2File::get_Path, 3),
+      CORVANE_SLOT(ICoreWebView2NavigationStartingEventHandler::Invoke, 3),
+      CORVANE_SLOT(ICoreWebView2NavigationStartingEventArgs::get_Uri, 3),
+      CORVANE_SLOT(ICoreWebView2NavigationStartingEventArgs::put_Cancel, 8),
+      CORVANE_SLOT(ICoreWebView2NavigationStartingEventArgs::get_NavigationId, 9),
+      CORVANE_SLOT(ICoreWebView2NavigationCompletedEventHandler::Invoke, 3),
+      CORVANE_SLOT(ICoreWebView2NavigationCompletedEventArgs::get_IsSuccess, 3),
+      CORVANE_SLOT(ICoreWebView2NavigationCompletedEventArgs::get_WebErrorStatus, 4),
+      CORVANE_SLOT(ICoreWebView2NavigationCompletedEventArgs2::get_HttpStatusCode, 6),
   };
   for (const SlotCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.method;
 }
@@ -147,6 +155,11 @@ TEST(Wv2Api, IidsMatchTheirTextForm) {
       {IID_ICoreWebView2WebMessageReceivedEventArgs2, L"{06FC7AB7-C90C-4297-9389-33CA01CF6D5E}"},
       {IID_ICoreWebView2ObjectCollectionView, L"{0F36FD87-4F69-4415-98DA-888F89FB9A33}"},
       {IID_ICoreWebView2File, L"{F2C19559-6BC1-4583-A757-90021BE9AFEC}"},
+      {IID_ICoreWebView2NavigationStartingEventHandler, L"{9ADBE429-F36D-432B-9DDC-F8881FBD76E3}"},
+      {IID_ICoreWebView2NavigationStartingEventArgs, L"{5B495469-E119-438A-9B18-7604F25F2E49}"},
+      {IID_ICoreWebView2NavigationCompletedEventHandler, L"{D33A35BF-1C49-4F98-93AB-006E0533FE1C}"},
+      {IID_ICoreWebView2NavigationCompletedEventArgs, L"{30D68B7D-20D9-4752-A9CA-EC8448FBB5C1}"},
+      {IID_ICoreWebView2NavigationCompletedEventArgs2, L"{FDF8B738-EE1E-4DB2-A329-8D7D7B74D792}"},
   };
   for (const auto& [iid, expected] : cases) {
     wchar_t text[40];

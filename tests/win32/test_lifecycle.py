@@ -1,5 +1,6 @@
 """How a run ends: the user closes the window (status 0), the runtime fails to make the
-environment or the controller (status 101 after a line on stderr), a web process dies."""
+environment or the controller (status 101 after a line on stderr), a web process dies; and what
+the window shows when its document cannot be loaded."""
 
 import json
 import unittest
@@ -101,6 +102,62 @@ class WebProcessFailureTest(WineTestCase):
         self.assertIn("<h1>This page stopped working</h1>", shown)
         self.assertIn(f"location.replace({json.dumps(ORIGIN)})", shown)
         self.assertIn(f"giving up: {ORIGIN} is not reloaded again; the window says so", stderr)
+
+
+APP = "https://corvane.example/app/?cvn_lang=de"
+
+
+class NavigationFailureTest(WineTestCase):
+    """The hand-off's navigation fails as the engine reports it: the shell's page, from text, in
+    place of the engine's error page (which is switched off), with a way to try again and a way
+    back. A server's own error page stays, and so does a stopped navigation."""
+
+    def unreachable_pages(self):
+        return [event["html"] for event in self.journal.events("navigateToString")]
+
+    def test_a_failed_hand_off_shows_the_shells_page(self):
+        # Host name not resolved, then (tried again) cannot connect, then a certificate error.
+        plan = closing(*[step for status in (13, 12, 5) for step in
+                         ({"navigationStarting": APP}, {"navigationFailed": status},
+                          {"wait": 300})])
+        self.install_runtime()
+        stderr = self.run_program(plan)
+        settings = {event["name"]: event["value"] for event in self.journal.events("setting")}
+        self.assertIs(settings.get("IsBuiltInErrorPageEnabled"), False)
+        pages = self.unreachable_pages()
+        self.assertEqual(len(pages), 3, stderr[-3000:])
+        for page in pages:
+            self.assertIn("<h1>The application could not be reached</h1>", page)
+            self.assertIn(f"location.replace({json.dumps(APP)})", page)
+            self.assertIn(f"location.replace({json.dumps(ORIGIN)})", page)
+        self.assertIn("name could not be found", pages[0])
+        self.assertIn("Nothing answered at this address", pages[1])
+        self.assertIn("secure connection", pages[2])
+        self.assertEqual(stderr.count(f"{APP} could not be loaded (the engine's error status"), 3,
+                         stderr[-3000:])
+
+    def test_server_pages_and_stopped_navigations_stay(self):
+        # A 500 from the server (the engine says "unknown" and names the status), a stopped
+        # navigation, a request for credentials.
+        plan = closing({"navigationStarting": APP}, {"navigationFailed": 0, "httpStatus": 500},
+                       {"navigationStarting": APP}, {"navigationFailed": 14},
+                       {"navigationStarting": APP}, {"navigationFailed": 17, "httpStatus": 401},
+                       {"wait": 500})
+        self.install_runtime()
+        self.run_program(plan)
+        self.assertEqual(self.unreachable_pages(), [])
+        self.assertEqual(self.journal.events("stop"), [])
+
+    def test_no_answer_in_time_stops_the_load(self):
+        # The navigation starts and nothing more comes: the shell stops it when the build's time
+        # for an answer is up (a few seconds in the test build).
+        plan = closing({"navigationStarting": APP}, {"wait": 8000})
+        self.install_runtime()
+        stderr = self.run_program(plan)
+        self.assertEqual(len(self.journal.events("stop")), 1, stderr[-3000:])
+        (page,) = self.unreachable_pages()
+        self.assertIn("did not answer within", page)
+        self.assertIn(f"{APP} gave no answer within", stderr)
 
 
 if __name__ == "__main__":

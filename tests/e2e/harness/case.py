@@ -122,10 +122,10 @@ class ProgramTestCase(unittest.TestCase):
         if host != "127.0.0.1" or not port.isdigit():
             self.skipTest(f"the build hands over to {Settings.hosted_app_host!r}, not to a "
                           "loopback address a stand-in can serve (use the 'test' preset)")
-        authority = TestAuthority(self._sandbox_dir("authority"), host)
-        self.standin = StandInApp(authority, host, int(port))
+        self.authority = TestAuthority(self._sandbox_dir("authority"), host)
+        self.standin = StandInApp(self.authority, host, int(port))
         self.addCleanup(self.standin.stop)
-        self.launch_prefix = authority.trusting([])
+        self.launch_prefix = self.authority.trusting([])
         self.hosted_app_origin = f"https://{host}:{port}"
 
     def _start_window_manager(self):

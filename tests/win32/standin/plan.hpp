@@ -29,6 +29,11 @@
 //                                      a web message from that frame's document
 //   {"frameDocument": name}            the frame loads another document (its ContentLoading)
 //   {"frameDestroyed": name}           the frame goes away (its Destroyed)
+//   {"navigationStarting": url}        the document starts to load from url: Source reports it,
+//                                      NavigationStarting is raised
+//   {"navigationFailed": status, "httpStatus": n}
+//                                      NavigationCompleted without success, with the engine's
+//                                      web error status and the server's answer (0: none)
 //   {"appsUseLightTheme": n}           the system's apps colour setting becomes n (null: no
 //                                      value), announced with WM_SETTINGCHANGE "ImmersiveColorSet"
 // HRESULTs are numbers or "0x..." strings. No variable means an empty plan.

@@ -155,6 +155,33 @@ void showDocument(FakeWebView& view, const Json& step) {
   for (const auto& handler : handlers) handler->Invoke(&view, nullptr);
 }
 
+// The view's document starts to load from another address (a link, a hand-off): Source reports
+// it from now on, and NavigationStarting is raised; nothing more comes unless the plan says.
+void startNavigation(FakeWebView& view, const Json& step) {
+  const std::string uri = step.at("navigationStarting").get<std::string>();
+  view.showDocument(widen(uri));
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2NavigationStartingEventHandler>("NavigationStarting");
+  record("navigationStartingSent", {{"uri", uri}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakeNavigationStartingEventArgs>::adopt(
+      new FakeNavigationStartingEventArgs(widen(uri)));
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+}
+
+// The navigation under way ends without success, with the engine's error status and what the
+// server answered (0: nothing).
+void failNavigation(FakeWebView& view, const Json& step) {
+  const int status = step.at("navigationFailed").get<int>();
+  const int httpStatus = step.value("httpStatus", 0);
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2NavigationCompletedEventHandler>("NavigationCompleted");
+  record("navigationFailedSent",
+         {{"status", status}, {"httpStatus", httpStatus}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakeNavigationCompletedEventArgs>::adopt(
+      new FakeNavigationCompletedEventArgs(false, status, httpStatus));
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+}
+
 // The way a user closes the window: the close request reaches the window's own procedure.
 void closeWindow(const FakeWebView& view) {
   record("closeSent", {{"window", describeWindow(view.parentWindow())}});
@@ -272,6 +299,10 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
       recordWindowIcons(*view.get());
     else if (step.contains("appsUseLightTheme"))
       changeSystemTheme(step);
+    else if (step.contains("navigationStarting"))
+      startNavigation(*view.get(), step);
+    else if (step.contains("navigationFailed"))
+      failNavigation(*view.get(), step);
     else
       record("planError", {{"reason", "unknown step"}, {"step", step}});
   } catch (const Json::exception& error) {

@@ -71,6 +71,49 @@ HRESULT FakeWebMessageReceivedEventArgs::get_AdditionalObjects(
   return S_OK;
 }
 
+FakeNavigationStartingEventArgs::FakeNavigationStartingEventArgs(std::wstring uri)
+    : FakeObject({IID_ICoreWebView2NavigationStartingEventArgs}), uri_(std::move(uri)) {}
+
+HRESULT FakeNavigationStartingEventArgs::get_Uri(LPWSTR* value) { return copyOut(uri_, value); }
+HRESULT FakeNavigationStartingEventArgs::get_IsUserInitiated(BOOL* value) {
+  return valueOut(FALSE, value);
+}
+HRESULT FakeNavigationStartingEventArgs::get_IsRedirected(BOOL* value) {
+  return valueOut(FALSE, value);
+}
+HRESULT FakeNavigationStartingEventArgs::get_RequestHeaders(ICoreWebView2HttpRequestHeaders**) {
+  return E_NOTIMPL;
+}
+HRESULT FakeNavigationStartingEventArgs::get_Cancel(BOOL* value) { return valueOut(FALSE, value); }
+HRESULT FakeNavigationStartingEventArgs::put_Cancel(BOOL value) {
+  record("navigationCancelled", {{"cancel", value != FALSE}});
+  return S_OK;
+}
+HRESULT FakeNavigationStartingEventArgs::get_NavigationId(UINT64* value) {
+  return valueOut(UINT64{1}, value);
+}
+
+FakeNavigationCompletedEventArgs::FakeNavigationCompletedEventArgs(bool success, int webErrorStatus,
+                                                                   int httpStatus)
+    : FakeObject({IID_ICoreWebView2NavigationCompletedEventArgs,
+                  IID_ICoreWebView2NavigationCompletedEventArgs2}),
+      success_(success),
+      webErrorStatus_(webErrorStatus),
+      httpStatus_(httpStatus) {}
+
+HRESULT FakeNavigationCompletedEventArgs::get_IsSuccess(BOOL* value) {
+  return valueOut(success_ ? TRUE : FALSE, value);
+}
+HRESULT FakeNavigationCompletedEventArgs::get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* value) {
+  return valueOut(static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(webErrorStatus_), value);
+}
+HRESULT FakeNavigationCompletedEventArgs::get_NavigationId(UINT64* value) {
+  return valueOut(UINT64{1}, value);
+}
+HRESULT FakeNavigationCompletedEventArgs::get_HttpStatusCode(int* value) {
+  return valueOut(httpStatus_, value);
+}
+
 FakeProcessFailedEventArgs::FakeProcessFailedEventArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind)
     : FakeObject({IID_ICoreWebView2ProcessFailedEventArgs}), kind_(kind) {}
 

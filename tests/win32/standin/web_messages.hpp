@@ -1,6 +1,6 @@
 #pragma once
 // Arguments of the events the plan raises: a web message from a page (with the files it handed
-// over beside it), a failed process.
+// over beside it), a navigation's start and end, a failed process.
 
 #include <optional>
 #include <string>
@@ -53,6 +53,40 @@ class FakeWebMessageReceivedEventArgs final
   std::wstring source_;
   std::wstring message_;
   std::vector<std::optional<std::wstring>> files_;
+};
+
+class FakeNavigationStartingEventArgs final
+    : public FakeObject<ICoreWebView2NavigationStartingEventArgs> {
+ public:
+  explicit FakeNavigationStartingEventArgs(std::wstring uri);
+
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders** value) override;
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
+
+ private:
+  std::wstring uri_;
+};
+
+// A navigation that ended: `httpStatus` is what the server answered (0: nothing came).
+class FakeNavigationCompletedEventArgs final
+    : public FakeObject<ICoreWebView2NavigationCompletedEventArgs2> {
+ public:
+  FakeNavigationCompletedEventArgs(bool success, int webErrorStatus, int httpStatus);
+
+  HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* value) override;
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
+  HRESULT STDMETHODCALLTYPE get_HttpStatusCode(int* value) override;
+
+ private:
+  bool success_;
+  int webErrorStatus_;
+  int httpStatus_;
 };
 
 class FakeProcessFailedEventArgs final : public FakeObject<ICoreWebView2ProcessFailedEventArgs> {

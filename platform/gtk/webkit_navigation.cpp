@@ -1,0 +1,165 @@
+// The window's own document on its way in: a load that fails or gets no answer shows the shell's
+// page instead of the engine's error text, addresses the window cannot show keep the page, and
+// F5 and Ctrl+R reload when the page does not take them itself.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "gtk_backend.hpp"
+
+namespace corvane {
+namespace {
+
+bool inDomain(const GError* error, const char* domain) {
+  return g_strcmp0(g_quark_to_string(error->domain), domain) == 0;
+}
+
+// Nothing for loads that were stopped or turned away (a new load, a download, a policy), which
+// are nobody's failure.
+std::optional<LoadFailure> loadFailureOf(const GError* error) {
+  if (error->domain == WEBKIT_POLICY_ERROR) return std::nullopt;
+  if (error->domain == WEBKIT_NETWORK_ERROR)
+    return error->code == WEBKIT_NETWORK_ERROR_CANCELLED
+               ? std::nullopt
+               : std::optional(LoadFailure::ConnectionCut);
+  if (error->domain == G_RESOLVER_ERROR) return LoadFailure::NameNotResolved;
+  if (error->domain == G_TLS_ERROR) return LoadFailure::SecureConnection;
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_CANCELLED:
+        return std::nullopt;
+      case G_IO_ERROR_HOST_NOT_FOUND:
+        return LoadFailure::NameNotResolved;
+      case G_IO_ERROR_CONNECTION_REFUSED:
+      case G_IO_ERROR_HOST_UNREACHABLE:
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+      case G_IO_ERROR_TIMED_OUT:
+        return LoadFailure::CannotConnect;
+      default:
+        return LoadFailure::ConnectionCut;
+    }
+  }
+  if (inDomain(error, "soup-tls-error-quark")) return LoadFailure::SecureConnection;
+  return LoadFailure::ConnectionCut;
+}
+
+void stopWaiting(GtkWindowState& state) {
+  if (state.answerTimer) g_source_remove(std::exchange(state.answerTimer, 0));
+}
+
+// Once the engine is through with the failed load: a page loaded from inside its failure signal
+// can be cancelled by what the engine still does for the old one.
+void reportFailure(const std::shared_ptr<GtkWindowState>& state, const std::string& url,
+                   LoadFailure why) {
+  stopWaiting(*state);
+  std::weak_ptr<GtkWindowState> weak = state;
+  state->backend->postToUi([weak, url, why] {
+    const auto alive = weak.lock();
+    if (alive && alive->webView && alive->callbacks.onLoadFailed)
+      alive->callbacks.onLoadFailed(url, why);
+  });
+}
+
+gboolean onNoAnswer(gpointer data) {
+  const auto state = lockWindow(data);
+  if (!state) return G_SOURCE_REMOVE;
+  state->answerTimer = 0;
+  std::fprintf(stderr, "corvane: %s gave no answer within %lld seconds; its load is stopped\n",
+               state->loading.c_str(), static_cast<long long>(kLoadAnswerTimeout.count()));
+  // The shell's page replaces the load, which the engine then reports as cancelled.
+  webkit_web_view_stop_loading(state->webView);
+  reportFailure(state, state->loading, LoadFailure::NoAnswer);
+  return G_SOURCE_REMOVE;
+}
+
+// From the start of a load until its first answer (the document committed) the clock runs; a
+// redirection starts it again. The view's own address still names the page shown when a load
+// starts, so the address is the one the navigation asked for.
+void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  const auto state = lockWindow(data);
+  if (!state) return;
+  stopWaiting(*state);
+  if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED) return;
+  if (event == WEBKIT_LOAD_STARTED) {
+    const gchar* shown = webkit_web_view_get_uri(view);
+    state->loading = !state->asked.empty() ? std::exchange(state->asked, {}) : shown ? shown : "";
+  }
+  state->answerTimer =
+      g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, static_cast<guint>(kLoadAnswerTimeout.count()),
+                                 onNoAnswer, newWeakWindow(state), deleteWeakWindow);
+}
+
+gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+  const auto state = lockWindow(data);
+  if (!state) return FALSE;
+  // Failed or stopped, the load waits for nothing any more.
+  stopWaiting(*state);
+  const auto why = error ? loadFailureOf(error) : std::nullopt;
+  if (!why) return FALSE;
+  std::fprintf(stderr, "corvane: %s could not be loaded: %s (%s %d)\n", uri, error->message,
+               g_quark_to_string(error->domain), error->code);
+  reportFailure(state, uri ? uri : "", *why);
+  return TRUE;  // the shell's page, not the engine's
+}
+
+gboolean onLoadFailedWithTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*,
+                                   GTlsCertificateFlags errors, gpointer data) {
+  const auto state = lockWindow(data);
+  if (!state) return FALSE;
+  std::fprintf(stderr,
+               "corvane: %s could not be loaded: its certificate was refused (flags 0x%x)\n", uri,
+               static_cast<unsigned>(errors));
+  return FALSE;
+}
+
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  const auto state = lockWindow(data);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (!state || !uri) return FALSE;
+  if (windowCanShow(uri, state->origin.scheme)) {
+    // The main document's next load, when one starts; a frame's navigation starts none.
+    state->asked = uri;
+    return FALSE;
+  }
+  // The engine would replace the page with its notice that it cannot show the address. No other
+  // program is started for it: the page holds no grant to open one.
+  const std::string scheme(uri, std::string_view(uri).find(':') == std::string_view::npos
+                                    ? 0
+                                    : std::string_view(uri).find(':'));
+  std::fprintf(stderr, "corvane: kept the page: a window cannot show %s: addresses\n",
+               scheme.c_str());
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// After the window's own handling: only keys that neither a menu-bar shortcut nor the page took.
+gboolean onUnhandledKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+  const auto state = lockWindow(data);
+  if (!state || !state->webView) return FALSE;
+  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  const bool reload = (event->keyval == GDK_KEY_F5 && modifiers == 0) ||
+                      ((event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) &&
+                       (modifiers & ~GDK_SHIFT_MASK) == GDK_CONTROL_MASK);
+  if (!reload) return FALSE;
+  webkit_web_view_reload(state->webView);
+  return TRUE;
+}
+
+}  // namespace
+
+void watchNavigation(const std::shared_ptr<GtkWindowState>& state) {
+  GtkWidget* view = GTK_WIDGET(state->webView);
+  connectWeak(view, "load-changed", G_CALLBACK(onLoadChanged), state);
+  connectWeak(view, "load-failed", G_CALLBACK(onLoadFailed), state);
+  connectWeak(view, "load-failed-with-tls-errors", G_CALLBACK(onLoadFailedWithTlsErrors), state);
+  connectWeak(view, "decide-policy", G_CALLBACK(onDecidePolicy), state);
+  connectWeak(state->window, "key-press-event", G_CALLBACK(onUnhandledKey), state, G_CONNECT_AFTER);
+}
+
+}  // namespace corvane

@@ -1,0 +1,241 @@
+"""When the window's document cannot be loaded: the shell's own page says why, "Try again" loads
+the address again and "Back to the launcher" goes back, from the mouse and the keyboard. A
+server's own error page stays, and F5 reloads it. An address the window cannot show (mailto:)
+keeps the page.
+
+The hosted application's stand-in listens on loopback at the build's hand-off address; the other
+servers here are the test's own: one that accepts and never answers, one whose certificate no
+one trusts, one that fails once with a 500."""
+
+import http.server
+import os
+import socket
+import ssl
+import subprocess
+import threading
+import time
+import unittest
+
+from harness import DriverTestCase
+from harness.processes import require_tool
+from harness.standin import StandInApp, TestAuthority
+
+LAUNCHER = "corvane://localhost/"
+STORAGE_KEY = "cvnPreferredLocale"
+HEADING = "The application could not be reached"
+
+SHELL_PAGE = """
+const heading = document.querySelector('h1');
+if (!heading || heading.textContent !== arguments[0]) return null;
+return {reason: document.querySelector('p').textContent,
+        address: document.querySelector('.address').textContent,
+        focused: document.activeElement && document.activeElement.id};
+"""
+
+
+class SilentServer:
+    """Accepts connections on loopback and never answers; counts them."""
+
+    def __init__(self):
+        self.socket = socket.socket()
+        self.socket.bind(("127.0.0.1", 0))
+        self.socket.listen(16)
+        self.port = self.socket.getsockname()[1]
+        self.accepted = []
+        self.thread = threading.Thread(target=self._accept, daemon=True)
+        self.thread.start()
+
+    def _accept(self):
+        while True:
+            try:
+                connection, _ = self.socket.accept()
+            except OSError:
+                return
+            self.accepted.append(connection)
+
+    def stop(self):
+        self.socket.close()
+        for connection in self.accepted:
+            connection.close()
+
+
+class FlakyServer:
+    """HTTPS on loopback with the given authority's certificate: the first request under /app
+    gets a 500 with a page of the server's own, the later ones a good page."""
+
+    def __init__(self, authority):
+        self.requests = 0
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                server.requests += 1
+                failing = server.requests == 1
+                body = (b"<!doctype html><title>down</title><h1 id=server>server error</h1>"
+                        if failing else
+                        b"<!doctype html><title>up</title><h1 id=server>back up</h1>")
+                self.send_response(500 if failing else 200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(authority.cert_path, authority.key_path)
+        self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class UnreachableTest(DriverTestCase):
+    hosted_app = True
+    test_timeout = 120.0
+
+    def setUp(self):
+        super().setUp()
+        self.xdotool = require_tool("xdotool", "xdotool")
+        self.window = self.wait_for_window()
+
+    # --- Helpers ----------------------------------------------------------------------------
+    def keys(self, *names):
+        subprocess.run([self.xdotool, "key", "--delay", "80", *names],
+                       env={"DISPLAY": self.display}, check=True, timeout=15)
+
+    def shell_page(self):
+        try:
+            return self.execute(SHELL_PAGE, HEADING)
+        except Exception:  # the document is being replaced
+            return None
+
+    def wait_for_shell_page(self, reason_part, address, timeout=20):
+        shown = self.wait_until(self.shell_page, timeout=timeout, message="the shell's page")
+        self.assertIn(reason_part, shown["reason"])
+        self.assertEqual(shown["address"], address)
+        return shown
+
+    def go(self, url):
+        self.execute("location.href = arguments[0];", url)
+
+    def hand_off(self, language):
+        """Shows the launcher with `language` remembered and presses its button."""
+        self.driver.navigate(LAUNCHER)
+        self.execute("localStorage.setItem(arguments[0], arguments[1]);", STORAGE_KEY, language)
+        self.driver.refresh()
+        self.wait_until_loaded()
+        self.driver.find_element("#cvn-continue").click()
+
+    def on_launcher(self):
+        try:
+            return self.execute("return location.href === arguments[0] && "
+                                "document.readyState === 'complete' && "
+                                "document.getElementById('cvn-locale').value", LAUNCHER)
+        except Exception:
+            return None
+
+    # --- Tests ------------------------------------------------------------------------------
+    def test_nothing_listening_then_try_again_and_back_to_the_launcher(self):
+        app = f"{self.hosted_app_origin}/app/?cvn_lang=fr"
+        self.standin.stop()
+        self.hand_off("fr")
+        shown = self.wait_for_shell_page("Nothing answered at this address", app)
+        self.assertEqual(shown["focused"], "again", "Try again has the focus")
+        self.page_screenshot("nothing-listening")
+        self.assertNotIn("Could not connect", self.execute("return document.body.innerText"))
+
+        # The application answers again; Enter on the focused button tries again.
+        host, port = self.hosted_app_origin[len("https://"):].split(":")
+        self.standin = StandInApp(self.authority, host, int(port))
+        self.addCleanup(self.standin.stop)
+        self.keys("Return")
+        self.wait_until(lambda: self.execute("return location.href") == app and
+                        self.execute("return document.getElementById('lang') && "
+                                     "document.getElementById('lang').textContent") == "fr",
+                        message="the application after Try again")
+
+        # It goes away again; from the shell's page the keyboard leads back to the launcher,
+        # which shows the remembered language and keeps its grants.
+        self.standin.stop()
+        self.execute("location.reload();")
+        self.wait_for_shell_page("Nothing answered at this address", app)
+        self.keys("Tab", "Return")
+        self.assertEqual(self.wait_until(self.on_launcher, message="the launcher"), "fr")
+        version = self.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__CORVANE__.core.invoke('plugin:app|version').then(done, (e) => done('refused: ' + e));")
+        self.assertNotIn("refused", str(version))
+
+    def test_unresolved_untrusted_and_silent_servers(self):
+        # The test's own authority, which the program was never told to trust.
+        stranger = TestAuthority(os.path.join(self.sandbox, "stranger"))
+        untrusted = FlakyServer(stranger)
+        self.addCleanup(untrusted.stop)
+        silent = SilentServer()
+        self.addCleanup(silent.stop)
+
+        nowhere = "https://nowhere.invalid/app/"
+        self.go(nowhere)
+        self.wait_for_shell_page("server's name could not be found", nowhere)
+
+        uncertain = f"https://127.0.0.1:{untrusted.port}/app/"
+        self.go(uncertain)
+        self.wait_for_shell_page("secure connection", uncertain)
+        self.assertEqual(untrusted.requests, 0, "a request went over the untrusted connection")
+
+        hanging = f"https://127.0.0.1:{silent.port}/app/"
+        started = time.monotonic()
+        self.go(hanging)
+        self.wait_for_shell_page("did not answer within", hanging, timeout=30)
+        self.assertGreaterEqual(time.monotonic() - started, 3.0, "stopped before its time")
+        # F5 on the shell's page tries again, as it would reload the page.
+        connections = len(silent.accepted)
+        self.keys("F5")
+        self.wait_until(lambda: len(silent.accepted) > connections, message="a second attempt")
+        self.wait_for_shell_page("did not answer within", hanging, timeout=30)
+
+    def test_a_server_error_page_stays_and_f5_reloads_it(self):
+        flaky = FlakyServer(self.authority)
+        self.addCleanup(flaky.stop)
+        url = f"https://127.0.0.1:{flaky.port}/app/"
+        self.go(url)
+        self.wait_until(lambda: self.execute("return location.href === arguments[0] && "
+                                             "document.getElementById('server') && "
+                                             "document.getElementById('server').textContent",
+                                             url) == "server error",
+                        message="the server's own error page")
+        self.assertIsNone(self.shell_page())
+        self.keys("F5")
+        self.wait_until(lambda: self.execute("return document.getElementById('server') && "
+                                             "document.getElementById('server').textContent")
+                        == "back up", message="the page reloaded with F5")
+        self.assertEqual(flaky.requests, 2)
+
+    def test_a_mail_link_keeps_the_page(self):
+        self.wait_until(self.on_launcher, message="the launcher")
+        self.execute("""
+            window.__kept = true;
+            const link = document.createElement('a');
+            link.id = 'mail';
+            link.href = 'mailto:someone@corvane.example';
+            link.textContent = 'write to us';
+            document.body.prepend(link);""")
+        self.driver.find_element("#mail").click()
+        time.sleep(1.5)  # room for the page to be replaced, if it were
+        self.assertTrue(self.execute("return window.__kept === true && location.href"),
+                        "the page was replaced")
+        self.assertEqual(self.execute("return location.href"), LAUNCHER)
+        self.assertIn("kept the page: a window cannot show mailto: addresses",
+                      self.program_stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()
