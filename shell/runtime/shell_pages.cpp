@@ -92,6 +92,9 @@ button { font: inherit; padding: 8px 18px; border-radius: 6px; margin: 0 4px; }
     html += "document.getElementById(\"" + button.id +
             "\").addEventListener(\"click\", function () {\n  location.replace(" +
             scriptString(button.url) + ");\n});\n";
+  // autofocus is applied when the engine next renders; Enter must work at once.
+  if (!buttons.empty())
+    html += "document.getElementById(\"" + buttons.front().id + "\").focus();\n";
   if (!reloadButton.empty())
     html += R"(document.addEventListener("keydown", function (event) {
   var reload = event.key === "F5" ||

@@ -118,10 +118,14 @@ class UnreachableTest(DriverTestCase):
             return None
 
     def wait_for_shell_page(self, reason_part, address, timeout=20):
-        shown = self.wait_until(self.shell_page, timeout=timeout, message="the shell's page")
-        self.assertIn(reason_part, shown["reason"])
-        self.assertEqual(shown["address"], address)
-        return shown
+        """The shell's page for `address` with this reason; the page shown before (another
+        shell's page, say) may stand a moment after a navigation was asked for."""
+        def shown():
+            page = self.shell_page()
+            return page if page and page["address"] == address and \
+                reason_part in page["reason"] else None
+        return self.wait_until(shown, timeout=timeout,
+                               message=f"the shell's page for {address} saying {reason_part!r}")
 
     def go(self, url):
         self.execute("location.href = arguments[0];", url)
@@ -147,8 +151,9 @@ class UnreachableTest(DriverTestCase):
         app = f"{self.hosted_app_origin}/app/?cvn_lang=fr"
         self.standin.stop()
         self.hand_off("fr")
-        shown = self.wait_for_shell_page("Nothing answered at this address", app)
-        self.assertEqual(shown["focused"], "again", "Try again has the focus")
+        self.wait_for_shell_page("Nothing answered at this address", app)
+        self.wait_until(lambda: (self.shell_page() or {}).get("focused") == "again",
+                        message="Try again to have the focus")
         self.page_screenshot("nothing-listening")
         self.assertNotIn("Could not connect", self.execute("return document.body.innerText"))
 
@@ -167,6 +172,8 @@ class UnreachableTest(DriverTestCase):
         self.standin.stop()
         self.execute("location.reload();")
         self.wait_for_shell_page("Nothing answered at this address", app)
+        self.wait_until(lambda: (self.shell_page() or {}).get("focused") == "again",
+                        message="Try again to have the focus")
         self.keys("Tab", "Return")
         self.assertEqual(self.wait_until(self.on_launcher, message="the launcher"), "fr")
         version = self.execute_async(

@@ -17,7 +17,7 @@ namespace {
 std::string offeredAddress(const std::string& html) {
   const std::string call = "location.replace(";
   const auto start = html.find(call);
-  const auto end = html.find(");\n});\n</script>", start);
+  const auto end = html.find(");\n});\n", start);
   if (start == std::string::npos || end == std::string::npos) return "(no call)";
   return nlohmann::json::parse(html.substr(start + call.size(), end - start - call.size()))
       .get<std::string>();
