@@ -110,9 +110,9 @@ bool readPort(std::string_view text, std::optional<std::uint16_t>& port) {
   return true;
 }
 
-}  // namespace
-
-std::optional<UrlOrigin> readOrigin(std::string_view url) {
+// The address as the engines read it: leading and trailing spaces and controls dropped, and every
+// tab and line break.
+std::string cleaned(std::string_view url) {
   std::size_t begin = 0, end = url.size();
   while (begin < end && static_cast<unsigned char>(url[begin]) <= 0x20) ++begin;
   while (end > begin && static_cast<unsigned char>(url[end - 1]) <= 0x20) --end;
@@ -120,13 +120,34 @@ std::optional<UrlOrigin> readOrigin(std::string_view url) {
   text.reserve(end - begin);
   for (char c : url.substr(begin, end - begin))
     if (c != '\t' && c != '\n' && c != '\r') text += c;
+  return text;
+}
 
+// Where the scheme of a cleaned address ends (at its ":"); nothing when it has none.
+std::optional<std::size_t> schemeEnd(std::string_view text) {
   if (text.empty() || !isAlpha(text[0])) return std::nullopt;
   std::size_t colon = 1;
   while (colon < text.size() && (isAlpha(text[colon]) || isDigit(text[colon]) ||
                                  text[colon] == '+' || text[colon] == '-' || text[colon] == '.'))
     ++colon;
   if (colon == text.size() || text[colon] != ':') return std::nullopt;
+  return colon;
+}
+
+}  // namespace
+
+std::optional<std::string> readScheme(std::string_view url) {
+  const std::string text = cleaned(url);
+  const auto colon = schemeEnd(text);
+  if (!colon) return std::nullopt;
+  return asciiLowercase(std::string_view(text).substr(0, *colon));
+}
+
+std::optional<UrlOrigin> readOrigin(std::string_view url) {
+  const std::string text = cleaned(url);
+  const auto found = schemeEnd(text);
+  if (!found) return std::nullopt;
+  const std::size_t colon = *found;
   UrlOrigin origin;
   origin.scheme = asciiLowercase(std::string_view(text).substr(0, colon));
   std::string_view rest = std::string_view(text).substr(colon + 1);

@@ -33,6 +33,9 @@ struct UrlOrigin {
 // default or empty port.
 std::optional<UrlOrigin> readOrigin(std::string_view url);
 
+// The scheme in lower case, read as above; nothing when the address has none.
+std::optional<std::string> readScheme(std::string_view url);
+
 // Whether both addresses have an origin and it is the same one.
 bool sameOrigin(std::string_view a, std::string_view b);
 

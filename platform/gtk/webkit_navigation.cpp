@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "gtk_backend.hpp"
+#include "support/url.hpp"
 
 namespace corvane {
 namespace {
-
-bool inDomain(const GError* error, const char* domain) {
-  return g_strcmp0(g_quark_to_string(error->domain), domain) == 0;
-}
 
 // Nothing for loads that were stopped or turned away (a new load, a download, a policy), which
 // are nobody's failure.
@@ -41,7 +37,6 @@ std::optional<LoadFailure> loadFailureOf(const GError* error) {
         return LoadFailure::ConnectionCut;
     }
   }
-  if (inDomain(error, "soup-tls-error-quark")) return LoadFailure::SecureConnection;
   return LoadFailure::ConnectionCut;
 }
 
@@ -77,15 +72,12 @@ gboolean onNoAnswer(gpointer data) {
 // From the start of a load until its first answer (the document committed) the clock runs; a
 // redirection starts it again. The view's own address still names the page shown when a load
 // starts, so the address is the one the navigation asked for.
-void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   const auto state = lockWindow(data);
   if (!state) return;
   stopWaiting(*state);
   if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED) return;
-  if (event == WEBKIT_LOAD_STARTED) {
-    const gchar* shown = webkit_web_view_get_uri(view);
-    state->loading = !state->asked.empty() ? std::exchange(state->asked, {}) : shown ? shown : "";
-  }
+  if (event == WEBKIT_LOAD_STARTED) state->loading = std::exchange(state->asked, {});
   state->answerTimer =
       g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, static_cast<guint>(kLoadAnswerTimeout.count()),
                                  onNoAnswer, newWeakWindow(state), deleteWeakWindow);
@@ -104,16 +96,6 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error
   return TRUE;  // the shell's page, not the engine's
 }
 
-gboolean onLoadFailedWithTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*,
-                                   GTlsCertificateFlags errors, gpointer data) {
-  const auto state = lockWindow(data);
-  if (!state) return FALSE;
-  std::fprintf(stderr,
-               "corvane: %s could not be loaded: its certificate was refused (flags 0x%x)\n", uri,
-               static_cast<unsigned>(errors));
-  return FALSE;
-}
-
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer data) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
@@ -129,11 +111,8 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   }
   // The engine would replace the page with its notice that it cannot show the address. No other
   // program is started for it: the page holds no grant to open one.
-  const std::string scheme(uri, std::string_view(uri).find(':') == std::string_view::npos
-                                    ? 0
-                                    : std::string_view(uri).find(':'));
   std::fprintf(stderr, "corvane: kept the page: a window cannot show %s: addresses\n",
-               scheme.c_str());
+               readScheme(uri).value_or("such").c_str());
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -157,7 +136,6 @@ void watchNavigation(const std::shared_ptr<GtkWindowState>& state) {
   GtkWidget* view = GTK_WIDGET(state->webView);
   connectWeak(view, "load-changed", G_CALLBACK(onLoadChanged), state);
   connectWeak(view, "load-failed", G_CALLBACK(onLoadFailed), state);
-  connectWeak(view, "load-failed-with-tls-errors", G_CALLBACK(onLoadFailedWithTlsErrors), state);
   connectWeak(view, "decide-policy", G_CALLBACK(onDecidePolicy), state);
   connectWeak(state->window, "key-press-event", G_CALLBACK(onUnhandledKey), state, G_CONNECT_AFTER);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "support/url.hpp"
+
 namespace corvane {
 namespace {
 
@@ -42,31 +44,12 @@ std::optional<std::int64_t> coordinate(std::string_view text) {
   return value;
 }
 
-// The scheme in lower case; empty when the text has none.
-std::string schemeOf(std::string_view uri) {
-  const auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  std::size_t at = 0;
-  while (at < uri.size() && static_cast<unsigned char>(uri[at]) <= ' ') ++at;
-  std::string scheme;
-  for (; at < uri.size(); ++at) {
-    const char c = uri[at];
-    if (c == '\t' || c == '\n' || c == '\r') continue;
-    if (c == ':') return scheme;
-    const bool valid =
-        isAlpha(c) || (!scheme.empty() && (isDigit(c) || c == '+' || c == '-' || c == '.'));
-    if (!valid) return {};
-    scheme += static_cast<char>(isAlpha(c) && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return {};
-}
-
 }  // namespace
 
 ForeignDragOwner ownerOfForeignDrag(const std::vector<std::string>& uris) {
   bool script = false;
   for (const std::string& uri : uris) {
-    const std::string scheme = schemeOf(uri);
+    const std::string scheme = readScheme(uri).value_or("");
     if (scheme == "file") return ForeignDragOwner::Shell;
     script = script || scheme == "javascript";
   }

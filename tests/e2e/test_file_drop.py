@@ -163,6 +163,13 @@ class FileDropTest(DriverTestCase):
                          "the page was replaced by another document")
         self.assertTrue(self.execute("return !!document.querySelector('#cvn-continue')"))
 
+    def let_go(self):
+        """Releases the button and waits until the source says how its drag ended."""
+        self.pointer("mouseup", 1)
+        self.wait_until(lambda: any(line.startswith(("drag-end", "drag-failed"))
+                                    for line in self.source_lines()),
+                        message="the drag ended at the source")
+
     def add_text_area(self):
         """Puts a text area over the middle of the page; returns its middle on the screen."""
         x, y = self.execute(ADD_TEXT_AREA)
@@ -173,10 +180,7 @@ class FileDropTest(DriverTestCase):
         return self.execute("return window.__domDrag")
 
     def release_link_and_check_it_landed(self):
-        self.pointer("mouseup", 1)
-        self.wait_until(lambda: any(line.startswith(("drag-end", "drag-failed"))
-                                    for line in self.source_lines()),
-                        message="the drag ended at the source")
+        self.let_go()
         self.wait_until(lambda: self.execute(
             "return document.querySelector('#drop-here').value"), timeout=10,
             message="the link in the text area")
@@ -222,10 +226,7 @@ class FileDropTest(DriverTestCase):
         self.glide(on_page, (sx + sw // 2, sy + sh + 100))
         self.wait_until(lambda: len(self.seen_without_motion()) >= 2,
                         message="drag-leave heard by the page")
-        self.pointer("mouseup", 1)
-        self.wait_until(lambda: any(line.startswith(("drag-end", "drag-failed"))
-                                    for line in self.source_lines()),
-                        message="the drag ended at the source")
+        self.let_go()
         time.sleep(1.0)
 
         self.assert_still_on_launcher()
@@ -269,10 +270,7 @@ class FileDropTest(DriverTestCase):
         # Time for the shell to have the URI list, so the drop comes after it knows the drag.
         time.sleep(1.0)
         self.glide(target, (target[0] + 10, target[1] - 10))
-        self.pointer("mouseup", 1)
-        self.wait_until(lambda: any(line.startswith(("drag-end", "drag-failed"))
-                                    for line in self.source_lines()),
-                        message="the drag ended at the source")
+        self.let_go()
         time.sleep(1.0)
 
         self.assert_still_on_launcher()
