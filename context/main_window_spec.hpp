@@ -29,6 +29,9 @@ struct MainWindowSpec {
   std::string label;
   bool createdAtStart = true;
   std::string firstPage;  // a page of the embedded assets, served at the local origin's root
+  // The first page's own background: the window and its web view show it until that page has
+  // painted, so nothing brighter flashes before a dark page. Nothing: the defaults throughout.
+  std::optional<RgbaColor> firstPageBackground;
   std::string title;
 
   // Size and position.

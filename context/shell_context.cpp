@@ -15,6 +15,8 @@ MainWindowSpec corvaneMainWindowSpec() {
   spec.label = "main";
   spec.createdAtStart = true;
   spec.firstPage = "index.html";
+  // The launcher's background (its stylesheet's :root), held until the launcher has painted.
+  spec.firstPageBackground = RgbaColor{0x0a, 0x0a, 0x0c, 0xff};
   spec.title = "Corvane";
   spec.innerSize = {1280.0, 800.0};
   // Everything else keeps the struct's defaults, which are this window's values: placed by the

@@ -1,5 +1,6 @@
 #include "gtk_backend.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "shell/seam/bridge_transport.hpp"
@@ -10,6 +11,23 @@ namespace {
 
 void onWindowDestroyed(GtkWidget*, gpointer data) {
   if (auto state = lockWindow(data)) state->backend->destroyed(*state);
+}
+
+// The window's own background (the toolkit's grey until the view first draws) and the view's (the
+// engine's white until the page paints) in the colour the first page will paint.
+void holdStartBackground(GtkWindowState& state, const RgbaColor& colour) {
+  char css[64];
+  std::snprintf(css, sizeof css, "window { background-color: #%02x%02x%02x; }", colour.r, colour.g,
+                colour.b);
+  auto style = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
+  if (gtk_css_provider_load_from_data(style.get(), css, -1, nullptr)) {
+    gtk_style_context_add_provider(gtk_widget_get_style_context(state.window),
+                                   GTK_STYLE_PROVIDER(style.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    state.startBackground = std::move(style);
+  }
+  const GdkRGBA view{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, colour.a / 255.0};
+  webkit_web_view_set_background_color(state.webView, &view);
 }
 
 gboolean runPosted(gpointer data) {
@@ -90,6 +108,7 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   state->content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_end(GTK_BOX(state->content), GTK_WIDGET(*webView), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), state->content);
+  if (setup.startBackground) holdStartBackground(*state, *setup.startBackground);
   // Shown now so a window that appears later shows its page too.
   gtk_widget_show_all(state->content);
   connectWeak(window, "destroy", G_CALLBACK(onWindowDestroyed), state);
@@ -119,6 +138,18 @@ void GtkBackend::doLoadUrl(BackendWindow& window, const std::string& url) {
 
 void GtkBackend::doShowHtml(BackendWindow& window, const std::string& html) {
   webkit_web_view_load_html(gtkWindow(window).webView, html.c_str(), nullptr);
+}
+
+void GtkBackend::doReleaseStartBackground(BackendWindow& window) {
+  GtkWindowState& state = gtkWindow(window);
+  if (state.startBackground) {
+    gtk_style_context_remove_provider(gtk_widget_get_style_context(state.window),
+                                      GTK_STYLE_PROVIDER(state.startBackground.get()));
+    state.startBackground = {};
+  }
+  // The engine's own default.
+  const GdkRGBA white{1, 1, 1, 1};
+  webkit_web_view_set_background_color(state.webView, &white);
 }
 
 void GtkBackend::postToUi(std::function<void()> task) {

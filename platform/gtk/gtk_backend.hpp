@@ -43,6 +43,7 @@ class GtkBackend final : public Backend {
   void doRunScript(BackendWindow& window, const std::string& script) override;
   void doLoadUrl(BackendWindow& window, const std::string& url) override;
   void doShowHtml(BackendWindow& window, const std::string& html) override;
+  void doReleaseStartBackground(BackendWindow& window) override;
   // gtk_window_actions.cpp
   std::optional<PhysicalPosition> doCursorPosition() const override;
   Result<void> doWindowAction(BackendWindow& window, WindowAction action) override;
@@ -85,6 +86,8 @@ struct GtkWindowState final : BackendWindow {
   WebKitWebView* webView = nullptr;
   // Ours besides the view's own reference: it goes with the state, after the view.
   GObjectPtr<WebKitWebContext> webContext;
+  // The style that paints the window in its start background, while it holds one.
+  GObjectPtr<GtkCssProvider> startBackground;
   LocalOrigin origin;
   FileDropTracking drop;
   // The window's document being loaded, and the clock that stops it when no answer comes

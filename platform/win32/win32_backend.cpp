@@ -56,6 +56,7 @@ void Win32Backend::doCreateWindow(const WebViewSetup& setup, WindowCreated done)
   auto state = std::make_shared<Win32WindowState>(setup.spec.label, setup.callbacks);
   state->backend = this;
   state->origin = setup.origin;
+  state->startBackground = setup.startBackground;
   auto window = createMainWindow(setup.spec, setup.icon, *state);
   if (!window) return done(window.error());
   state->window = *window;

@@ -43,6 +43,9 @@ struct Win32WindowState final : BackendWindow {
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> webView;
   LocalOrigin origin;
+  // Held until the shell lets it go: the colour the window clears to and the engine shows before
+  // a page paints (wv2_web_view.cpp).
+  std::optional<RgbaColor> startBackground;
   std::unique_ptr<NativeMenu> nativeMenuBar;  // the window's (SetMenu); none without a menu bar
   // The child frames whose calls the bridge answers (wv2_bridge.cpp), until each is destroyed.
   std::vector<std::shared_ptr<FrameLink>> frames;
@@ -94,6 +97,7 @@ class Win32Backend final : public Backend {
   void doRunScript(BackendWindow& window, const std::string& script) override;
   void doLoadUrl(BackendWindow& window, const std::string& url) override;
   void doShowHtml(BackendWindow& window, const std::string& html) override;
+  void doReleaseStartBackground(BackendWindow& window) override;
   void loadOnWebView(BackendWindow& window, std::function<HRESULT(ICoreWebView2&)> load);
   // win32_window_actions.cpp
   std::optional<PhysicalPosition> doCursorPosition() const override;

@@ -44,6 +44,19 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
       }
       return DefWindowProcW(window, message, wParam, lParam);
+    case WM_ERASEBKGND:
+      // Until the web view has a page to show, the window shows its start background, not the
+      // class's white.
+      if (state->startBackground) {
+        const RgbaColor& colour = *state->startBackground;
+        RECT area{};
+        GetClientRect(window, &area);
+        const HBRUSH brush = CreateSolidBrush(RGB(colour.r, colour.g, colour.b));
+        FillRect(reinterpret_cast<HDC>(wParam), &area, brush);
+        DeleteObject(brush);
+        return 1;
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_SETTINGCHANGE:
       // The apps' light or dark setting may have changed.
       if (lParam && kThemeChangeNotice == reinterpret_cast<const wchar_t*>(lParam))

@@ -65,6 +65,17 @@ Result<void> applySettings(ICoreWebView2& webView, const MainWindowSpec& spec) {
   return {};
 }
 
+// The colour the engine shows where the page has painted nothing yet. A runtime without the
+// setting keeps its white.
+void showBackground(ICoreWebView2Controller& controller, const RgbaColor& colour) {
+  ComPtr<ICoreWebView2Controller2> withBackground;
+  if (SUCCEEDED(controller.QueryInterface(IID_ICoreWebView2Controller2,
+                                          reinterpret_cast<void**>(withBackground.put()))) &&
+      withBackground)
+    withBackground->put_DefaultBackgroundColor(
+        COREWEBVIEW2_COLOR{colour.a, colour.r, colour.g, colour.b});
+}
+
 WebProcessEnd webProcessEnd(COREWEBVIEW2_PROCESS_FAILED_KIND) {
   // The base event does not say why a process ended; both engines treat it as a crash.
   return WebProcessEnd::Crashed;
@@ -153,6 +164,7 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
     return pending->finish(makeError("the controller has no web view"));
   if (auto set = applySettings(*state->webView.get(), *pending->recipe->spec); !set)
     return pending->finish(set.error());
+  if (state->startBackground) showBackground(*controller, *state->startBackground);
   if (auto served = serveLocalOrigin(state); !served) return pending->finish(served.error());
   if (auto bridged = listenForBridgeMessages(state); !bridged)
     return pending->finish(bridged.error());
@@ -204,6 +216,13 @@ void makeWebView(const Pending& pending) {
 }
 
 }  // namespace
+
+void Win32Backend::doReleaseStartBackground(BackendWindow& window) {
+  Win32WindowState& state = win32Window(window);
+  state.startBackground.reset();
+  // The engine's own default.
+  if (state.controller) showBackground(*state.controller.get(), RgbaColor{255, 255, 255, 255});
+}
 
 void dropDeadWebView(Win32WindowState& state) {
   if (state.controller) state.controller->Close();

@@ -5,6 +5,7 @@
 
 #include "os/known_folder.hpp"
 #include "shell/bridge/bridge_script.hpp"
+#include "shell/bridge/caller.hpp"
 #include "shell/modules/builtin_modules.hpp"
 #include "shell/origin/asset_responder.hpp"
 #include "shell/runtime/shell_pages.hpp"
@@ -115,6 +116,7 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
   WebViewSetup setup(spec);
   // The window spec has no icon of its own, so every window takes the product's.
   setup.icon = context_.defaultWindowIcon;
+  setup.startBackground = spec.firstPageBackground;
   setup.origin = origin;
   setup.startUrl = origin.rootUrl();
   setup.scripts = startupScripts(spec);
@@ -142,18 +144,24 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
     bridge_->handle(numbered, std::move(answer));
   };
   const std::string label = spec.label;
+  if (setup.startBackground) heldBackgrounds_.insert(label);
   callbacks.onFileDrop = [this, label](const FileDropEvent& drop) { reportFileDrop(label, drop); };
   callbacks.onPageFileDrop = [this, label](const PageFileDrop& drop) {
     reportPageFileDrop(label, drop);
   };
   recoveries_.insert_or_assign(label, WebProcessRecovery(label, setup.startUrl));
-  callbacks.onDocumentStarted = [this, label](const std::string& url) {
+  callbacks.onDocumentStarted = [this, label, origin](const std::string& url) {
     // A new document starts with nothing of the old one's: listeners, resources, menu bar.
     events_.forgetWebview(label);
     resources_.forgetWindow(label);
     menus_.forgetWindow(label);
     if (auto recovery = recoveries_.find(label); recovery != recoveries_.end())
       recovery->second.documentCommitted(url);
+    // The held background is the shell's own pages'; a document from anywhere else (the hosted
+    // application, a page of the shell's shown from text) paints on the engine's default, as it
+    // would in a browser. The engine keeps showing the old page until the new one has painted.
+    if (!classifyCaller(url, origin).local && heldBackgrounds_.erase(label))
+      backend_->releaseStartBackground(label);
   };
   callbacks.onWebProcessEnded = [this, label](WebProcessEnd why) { recoverWebProcess(label, why); };
   callbacks.onLoadFailed = [this, label, launcher = origin.rootUrl()](const std::string& url,

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "context/shell_context.hpp"
@@ -58,6 +59,8 @@ class Shell {
   std::optional<Bridge> bridge_;
   // Per web view label; UI thread only.
   std::map<std::string, WebProcessRecovery> recoveries_;
+  // The web views that still hold their start background.
+  std::set<std::string> heldBackgrounds_;
 };
 
 }  // namespace corvane

@@ -99,6 +99,11 @@ void Backend::showHtml(std::string_view webviewLabel, const std::string& html) {
   if (const auto window = find(webviewLabel)) doShowHtml(*window, html);
 }
 
+void Backend::releaseStartBackground(std::string_view webviewLabel) {
+  assertUiThread("Backend::releaseStartBackground");
+  if (const auto window = find(webviewLabel)) doReleaseStartBackground(*window);
+}
+
 std::optional<PhysicalPosition> Backend::cursorPosition() const {
   assertUiThread("Backend::cursorPosition");
   return doCursorPosition();

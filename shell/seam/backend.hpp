@@ -56,6 +56,10 @@ struct WebViewSetup {
 
   const MainWindowSpec& spec;
   std::optional<RgbaImage> icon;  // refers to pixels that outlive the window
+  // Shown by the window and its web view from the window's first appearance until the shell lets
+  // it go (releaseStartBackground): the first page's own background, so that the window shows
+  // nothing brighter before that page paints. Nothing: the system's and the engine's defaults.
+  std::optional<RgbaColor> startBackground;
   LocalOrigin origin;
   std::string startUrl;
   std::vector<PageScript> scripts;           // in injection order
@@ -136,6 +140,9 @@ class Backend {
   // Shows a page made from `html` in place of the web view's document, as the engine shows a
   // page from text (its address is about:blank).
   void showHtml(std::string_view webviewLabel, const std::string& html);
+  // The window and its web view stop holding their start background: from now on the engine's
+  // default shows wherever a document paints nothing of its own.
+  void releaseStartBackground(std::string_view webviewLabel);
 
   // The pointer on the screen, in physical pixels; nothing where the system will not tell.
   std::optional<PhysicalPosition> cursorPosition() const;
@@ -193,6 +200,7 @@ class Backend {
   virtual void doRunScript(BackendWindow& window, const std::string& script) = 0;
   virtual void doLoadUrl(BackendWindow& window, const std::string& url) = 0;
   virtual void doShowHtml(BackendWindow& window, const std::string& html) = 0;
+  virtual void doReleaseStartBackground(BackendWindow& window) = 0;
   virtual std::optional<PhysicalPosition> doCursorPosition() const = 0;
   virtual Result<void> doWindowAction(BackendWindow& window, WindowAction action) = 0;
   virtual Result<void> doEditingCommand(BackendWindow& window, EditingCommand command) = 0;

@@ -31,6 +31,8 @@ def main():
                         help="host[:port] the build hands the launcher over to")
     parser.add_argument("--drag-source", default=None,
                         help="the helper program that files are dragged from")
+    parser.add_argument("--frame-recorder", default=None,
+                        help="the helper program that records the screen's colours")
     parser.add_argument("tests", nargs="*")
     options = parser.parse_args()
 
@@ -39,6 +41,7 @@ def main():
     Settings.artifacts = os.path.abspath(options.artifacts)
     Settings.hosted_app_host = options.hosted_app_host
     Settings.drag_source = options.drag_source and os.path.abspath(options.drag_source)
+    Settings.frame_recorder = options.frame_recorder and os.path.abspath(options.frame_recorder)
     for path, what in ((Settings.program, "program"), (Settings.launcher_dir, "launcher folder")):
         if not os.path.exists(path):
             parser.error(f"the {what} {path} does not exist (build it first)")

@@ -1,8 +1,9 @@
 """The launcher hands the window over to the hosted web application (here its stand-in)."""
 
+import subprocess
 import unittest
 
-from harness import DriverTestCase
+from harness import DriverTestCase, x11
 
 LAUNCHER = "corvane://localhost/"
 STORAGE_KEY = "cvnPreferredLocale"
@@ -87,6 +88,22 @@ class HandOffTest(DriverTestCase):
         self.driver.back()
         self.assertEqual(self.driver.current_url, self.hosted_url("en"),
                          "going back left the hosted application")
+
+    def test_hosted_page_paints_on_the_engines_white(self):
+        # The window holds the launcher's dark background only until the launcher has painted:
+        # the stand-in's page, which gives itself no background, shows as in a browser.
+        self.continue_and_expect("en")
+        window = self.wait_until(lambda: x11.find_windows(self.display, "^Corvane$"),
+                                 message="the window")[0]
+        width, height = x11.window_geometry(self.display, window)
+        shot = self.artifact_path("hosted-window.png")
+        subprocess.run(["import", "-display", self.display, "-window", str(window), shot],
+                       check=True, timeout=30)
+        # Near the page's bottom right, away from the stand-in's text.
+        spot = f"p{{{width - 20},{height - 20}}}"
+        colour = subprocess.run(["convert", shot, "-format", f"%[hex:{spot}]", "info:"],
+                                capture_output=True, text=True, check=True, timeout=30).stdout
+        self.assertEqual(colour.strip()[:6].upper(), "FFFFFF", f"the page's colour at {spot}")
 
     def test_hand_off_proceeds_when_storage_throws_on_write(self):
         for failure, install in WRITE_FAILURES.items():

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <regex>
+#include <string>
 
 #include "context/window_icon.hpp"
 
@@ -35,6 +39,39 @@ TEST(ShellContext, CarriesTheProductAndTheOneWindow) {
                window.zoomHotkeysEnabled);
   EXPECT_FALSE(window.dataDirectory || window.additionalBrowserArgs || window.userAgent);
   EXPECT_FALSE(context->config.contentSecurityPolicy || context->config.extraResponseHeaders);
+}
+
+// The colour the window holds before the launcher paints is the launcher's own: the first page's
+// stylesheet (linked from it) gives its root that background.
+TEST(ShellContext, FirstPageBackgroundIsTheFirstPagesOwn) {
+  const EmbeddedAssetTable assets = compiledInAssetTable();
+  auto context = buildShellContext(compiledInAssetTable());
+  ASSERT_TRUE(context.ok()) << context.error().message;
+  const MainWindowSpec& window = context->config.windows.at(0);
+  ASSERT_TRUE(window.firstPageBackground);
+  auto text = [&](const std::string& path) {
+    auto bytes = assets.get(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  };
+  std::smatch link;
+  const std::string page = text(window.firstPage);
+  ASSERT_TRUE(std::regex_search(page, link, std::regex(R"re(<link[^>]*href="([^"]+\.css)")re")))
+      << "the first page links no stylesheet";
+  std::smatch root;
+  const std::string style = text(link[1].str());
+  ASSERT_TRUE(std::regex_search(
+      style, root,
+      std::regex(R"re(:root\s*\{[^}]*background(-color)?:\s*#([0-9a-fA-F]{6})\s*;)re")))
+      << "no :root background in " << link[1].str();
+  const RgbaColor& held = *window.firstPageBackground;
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02x%02x%02x", held.r, held.g, held.b);
+  EXPECT_EQ(hex, [&] {
+    std::string css = root[2].str();
+    for (char& c : css) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return css;
+  }());
+  EXPECT_EQ(held.a, 255);
 }
 
 TEST(ShellContext, RefersToTheOpaque32By32WindowIconWithoutCopyingIt) {

@@ -112,6 +112,7 @@ class PageDropBackend final : public StubBackend {
   struct Record {
     std::vector<PageScript> scripts;
     WebViewCallbacks callbacks;
+    std::optional<RgbaColor> startBackground;
   };
   explicit PageDropBackend(Record& record, bool fromPage) : record_(record), fromPage_(fromPage) {}
   bool fileDropsFromPageScript() const override { return fromPage_; }
@@ -120,6 +121,7 @@ class PageDropBackend final : public StubBackend {
   void doCreateWindow(const WebViewSetup& setup, WindowCreated done) override {
     record_.scripts = setup.scripts;
     record_.callbacks = setup.callbacks;
+    record_.startBackground = setup.startBackground;
     done({});
   }
 
@@ -212,6 +214,33 @@ TEST_F(PageFileDrops, OnlyTheShellsScriptInItsOwnPagesIsHeard) {
     });
     EXPECT_EQ(heard, c.heard) << c.sender << " key " << (c.key == key ? "right" : "wrong");
   }
+}
+
+// The window holds the launcher's background from its first appearance; the first document from
+// anywhere else lets it go, once. The shell's own documents, and failed ones that never start,
+// keep it.
+TEST_F(PageFileDrops, TheLaunchersBackgroundIsHeldUntilADocumentFromElsewhereStarts) {
+  PageDropBackend::Record record;
+  StubBackend::Calls* calls = nullptr;
+  auto shell = start(record, true, true, &calls);
+  ASSERT_TRUE(record.startBackground);
+  EXPECT_EQ(record.startBackground->r, 0x0a);
+  EXPECT_EQ(record.startBackground->b, 0x0c);
+  const struct {
+    const char* url;
+    std::size_t releasedAfter;
+  } steps[] = {
+      {"https://corvane.localhost/", 0},
+      {"https://corvane.localhost/index.html?lang=fr", 0},
+      {"https://corvane.localhost.example/", 1},
+      {"https://corvane.example/app/", 1},
+      {"about:blank", 1},
+  };
+  for (const auto& step : steps) {
+    record.callbacks.onDocumentStarted(step.url);
+    EXPECT_EQ(calls->startBackgroundsReleased.size(), step.releasedAfter) << step.url;
+  }
+  EXPECT_EQ(calls->startBackgroundsReleased, std::vector<std::string>{"main"});
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class StubBackend : public Backend {
     std::vector<std::pair<std::string, EditingCommand>> editing;
     std::vector<std::string> devtools;
     std::vector<std::pair<std::string, std::string>> scripts;
+    std::vector<std::string> startBackgroundsReleased;
     std::optional<int> endedWith;
   };
 
@@ -53,6 +54,9 @@ class StubBackend : public Backend {
   }
   void doLoadUrl(BackendWindow&, const std::string&) override {}
   void doShowHtml(BackendWindow&, const std::string&) override {}
+  void doReleaseStartBackground(BackendWindow& window) override {
+    calls.startBackgroundsReleased.push_back(window.label);
+  }
 
   std::optional<PhysicalPosition> doCursorPosition() const override { return std::nullopt; }
   Result<void> doWindowAction(BackendWindow& window, WindowAction action) override {

@@ -8,6 +8,9 @@ import unittest
 from wine_harness.case import WineTestCase, closing
 
 ORIGIN = "https://corvane.localhost"
+# The launcher's background, which the view shows until a page paints; the engine's own default.
+LAUNCHER_BACKGROUND = {"a": 255, "r": 0x0a, "g": 0x0a, "b": 0x0c}
+ENGINE_BACKGROUND = {"a": 255, "r": 255, "g": 255, "b": 255}
 KEY_DECLARATION = re.compile(r'const key = "[0-9a-f]{32}";')
 # Globals the start-up scripts define for the ones after them.
 PAGE_GLOBALS = ("__CORVANE_INTERNALS__", "__CORVANE__")
@@ -28,6 +31,23 @@ class StartupTest(WineTestCase):
             with self.subTest(check.__name__):
                 check()
 
+    def test_launchers_background_until_a_document_from_elsewhere(self):
+        # The launcher's own documents keep it; the hosted application's page paints on the
+        # engine's default, set once, after its document started.
+        self.install_runtime()
+        self.run_program(closing({"document": ORIGIN + "/index.html?lang=fr"}, {"wait": 200},
+                                 {"document": "https://corvane.example/app/"}, {"wait": 200},
+                                 {"document": "https://corvane.example/other/"}, {"wait": 200}))
+        events = self.journal.events()
+        backgrounds = [(event["seq"], event["value"]) for event in events
+                       if event.get("event") == "controllerPut"
+                       and event.get("property") == "DefaultBackgroundColor"]
+        self.assertEqual([value for _, value in backgrounds],
+                         [LAUNCHER_BACKGROUND, ENGINE_BACKGROUND])
+        foreign = [event["seq"] for event in self.journal.events("documentShown")
+                   if event["uri"].startswith("https://corvane.example/")]
+        self.assertLess(foreign[0], backgrounds[1][0])
+
     def before_navigation(self, name):
         events = self.journal.events(name)
         late = [event for event in events if event["seq"] > self.navigation]
@@ -41,6 +61,7 @@ class StartupTest(WineTestCase):
         self.assertEqual(puts["Bounds"]["value"], puts["Bounds"]["parent"]["client"])
         self.assertGreater(puts["Bounds"]["value"]["right"], 0)
         self.assertIs(puts["IsVisible"]["value"], True)
+        self.assertEqual(puts["DefaultBackgroundColor"]["value"], LAUNCHER_BACKGROUND)
 
     def check_settings(self):
         settings = {event["name"]: event["value"] for event in self.before_navigation("setting")}

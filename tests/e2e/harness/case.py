@@ -24,6 +24,7 @@ class Settings:
     launcher_dir = None  # the launcher tree exactly as the build embeds it
     hosted_app_host = None  # host[:port] the launcher hands over to, as the build set it
     drag_source = None   # the helper program files are dragged from onto the program's window
+    frame_recorder = None  # the helper program that records the screen's colours while it starts
 
 
 class TestTimeout(Exception):
