@@ -152,6 +152,12 @@ std::optional<UrlOrigin> readOrigin(std::string_view url) {
   origin.scheme = asciiLowercase(std::string_view(text).substr(0, colon));
   std::string_view rest = std::string_view(text).substr(colon + 1);
 
+  // A blob: address has the origin of the address inside it when that one is http or https (the
+  // document that made the blob had it); any other is opaque.
+  if (origin.scheme == "blob") {
+    const auto inner = readScheme(rest);
+    return inner == "http" || inner == "https" ? readOrigin(rest) : std::nullopt;
+  }
   const SpecialScheme* special = specialScheme(origin.scheme);
   if (origin.scheme == "file") return std::nullopt;
   if (special) {

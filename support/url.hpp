@@ -22,10 +22,11 @@ struct UrlOrigin {
   bool operator==(const UrlOrigin&) const = default;
 };
 
-// Nothing for an address that does not parse, one without a host (about:, data:, blob:, a custom
-// scheme without "//"), a file: address (its origin is opaque), and one whose host holds anything
-// but ASCII once decoded: international hosts are mapped by tables this reader does not carry,
-// and a host it cannot map is never taken for a known one.
+// Nothing for an address that does not parse, one without a host (about:, data:, a custom scheme
+// without "//"), a file: address (its origin is opaque), and one whose host holds anything but
+// ASCII once decoded: international hosts are mapped by tables this reader does not carry, and a
+// host it cannot map is never taken for a known one. A blob: address has the origin of the http
+// or https address inside it, as its document has; with any other inside, it has none.
 //
 // As the engines do, it drops leading and trailing spaces and control characters and every tab
 // and line break, reads schemes without regard to case, skips any run of "/" and "\" after a

@@ -86,8 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"corvane://localhost\\x/", std::nullopt},
         OriginCase{"corvane:localhost", std::nullopt},
         OriginCase{"file:///C:/x.html", std::nullopt},
-        OriginCase{"blob:https://corvane.localhost/0f3c", std::nullopt},
-        OriginCase{"about:blank", std::nullopt},
+        // A blob's origin is that of the http(s) page that made it.
+        OriginCase{"blob:https://corvane.localhost/0f3c", origin("https", "corvane.localhost")},
+        OriginCase{"BLOB:HTTP://Corvane.Localhost:80/0f3c", origin("http", "corvane.localhost")},
+        OriginCase{"blob:https://corvane.localhost:8443/x",
+                   origin("https", "corvane.localhost", 8443)},
+        OriginCase{"blob:corvane://localhost/0f3c", std::nullopt},
+        OriginCase{"blob:blob:https://corvane.localhost/0f3c", std::nullopt},
+        OriginCase{"blob:file:///C:/x", std::nullopt}, OriginCase{"blob:", std::nullopt},
+        OriginCase{"blob:null/0f3c", std::nullopt}, OriginCase{"about:blank", std::nullopt},
         OriginCase{"data:text/html,%3Ch1%3E", std::nullopt}, OriginCase{"", std::nullopt},
         OriginCase{"null", std::nullopt}, OriginCase{"corvane.localhost", std::nullopt},
         OriginCase{"//corvane.localhost/", std::nullopt}, OriginCase{"1https://x/", std::nullopt}));
@@ -102,6 +109,7 @@ TEST(SameOrigin, SchemeHostAndPort) {
       {"https://corvane.localhost/", "https://corvane.localhost:8443/", false},
       {"not a url", "not a url", false},
       {"about:blank", "about:blank", false},
+      {"blob:https://corvane.localhost/1", "https://corvane.localhost/", true},
   };
   for (const auto& [a, b, same] : cases) EXPECT_EQ(sameOrigin(a, b), same) << a << " " << b;
 }
@@ -193,7 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
         CallerCase{"corvane:localhost", false, false},
         CallerCase{"corvane:///index.html", false, false},
         CallerCase{"evil://localhost/", false, false},
-        CallerCase{"blob:https://corvane.localhost/0f3c", false, false},
+        // A blob made by a local page is local where that page is; one of another origin is not,
+        // and the custom scheme's blobs have an opaque origin.
+        CallerCase{"blob:https://corvane.localhost/0f3c", false, true},
+        CallerCase{"blob:https://corvane.example/0f3c", false, false},
+        CallerCase{"blob:https://corvane.localhost:8443/0f3c", false, false},
         CallerCase{"blob:corvane://localhost/0f3c", false, false},
         CallerCase{"data:text/html,hello", false, false}, CallerCase{"about:blank", false, false},
         CallerCase{"about:srcdoc", false, false},

@@ -61,6 +61,22 @@ class BridgeTest(WineTestCase):
                          {n: answered if n <= len(odd) else refused
                           for n in range(1, 2 * len(odd) + 1)})
 
+    def test_blob_and_about_documents_are_answered(self):
+        # A blob: document the launcher made has the launcher's origin, as the engine has it; a
+        # document without an origin of its own is a stranger: refused, and told so.
+        blob = "blob:https://corvane.localhost/6f1c2d3e-0a1b"
+        steps = []
+        for number, address in enumerate((blob, "about:blank", "about:srcdoc"), start=1):
+            steps += [{"document": address}, bridge_message(number, VERSION, source=address),
+                      {"waitForPosts": number, "timeout": 20000}]
+        self.install_runtime()
+        stderr = self.run_program({"steps": [*steps, {"close": True}]})
+        self.assertEqual(self.journal.events("waitTimedOut"), [], "an answer never came")
+        refused = {"ok": False, "error": "Command plugin:app|version not allowed by ACL"}
+        self.assertEqual(self.journal.answers(), {
+            1: {"ok": True, "value": WineSettings.product_version}, 2: refused, 3: refused})
+        self.assertNotIn("the view shows another page now", stderr)
+
     def test_child_frames_are_answered_through_themselves(self):
         # A frame's messages come to the frame; the caller is the frame's own document, and the
         # answer goes back through the frame, only to the document that asked.
