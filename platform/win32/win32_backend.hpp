@@ -47,7 +47,9 @@ struct Win32WindowState final : BackendWindow {
   // a page paints (wv2_web_view.cpp).
   std::optional<RgbaColor> startBackground;
   std::unique_ptr<NativeMenu> nativeMenuBar;  // the window's (SetMenu); none without a menu bar
-  // The child frames whose calls the bridge answers (wv2_bridge.cpp), until each is destroyed.
+  // Which document the view shows, as its messages tell (wv2_bridge.cpp), and the child frames
+  // whose calls the bridge answers, until each is destroyed.
+  DocumentTokens documents;
   std::vector<std::shared_ptr<FrameLink>> frames;
   // What the web view was made from (wv2_web_view.cpp), to make it again in the same window when
   // the engine's browser process ends; and whether that is under way.

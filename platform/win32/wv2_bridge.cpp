@@ -15,12 +15,12 @@
 namespace corvane {
 
 // A child frame's messages come to the frame, not the view; its answers go back through it. The
-// frame counts the documents it loads, so an answer reaches only the document that asked. Only
-// the window's list owns a link, and a destroyed frame leaves it: what else refers to the link
-// holds it weakly, and finds nothing once the frame is gone.
+// frame knows which of its documents is shown, so only that one's requests are carried out and
+// answered. Only the window's list owns a link, and a destroyed frame leaves it: what else refers
+// to the link holds it weakly, and finds nothing once the frame is gone.
 struct FrameLink {
   ComPtr<ICoreWebView2Frame2> frame;
-  std::uint64_t document = 0;
+  DocumentTokens documents;
 };
 
 namespace {
@@ -52,12 +52,14 @@ bool showsOriginOf(Win32WindowState& state, const std::string& url) {
   return shown == url || sameOrigin(shown, url);
 }
 
-// Where a request's answer goes: the top document or a child frame, each of which can say whether
-// the document that sent the request is still the one there to read the answer.
+// Where a request's answer goes: the top document or a child frame, each of which knows which
+// document it shows now (nothing once the view or frame is gone).
 struct AnswerRoute {
-  std::function<bool()> senderStillShown;
+  std::function<DocumentTokens*()> documents;
   std::function<void(const std::wstring& text)> post;
   bool topLevel = false;
+  // Drag reports carry no document token: whether the view still shows the sender's origin.
+  std::function<bool()> senderStillShown;
 };
 
 // The paths of the files the page handed over beside the message, read from the engine's file
@@ -115,12 +117,28 @@ void onFileDropMessage(const std::shared_ptr<Win32WindowState>& state,
   if (state->callbacks.onPageFileDrop) state->callbacks.onPageFileDrop(drop);
 }
 
+// The shell's script in a new document says its token first. Only its own introduction (with the
+// run's key) can name the document, and only the first after the engine said the document was
+// replaced.
+void onIntroduction(const std::shared_ptr<Win32WindowState>& state, const AnswerRoute& route,
+                    const std::string& source, const DocumentIntroduction& introduction) {
+  DocumentTokens* documents = route.documents();
+  const bool keyed = state->callbacks.isBridgeKey && state->callbacks.isBridgeKey(introduction.key);
+  if (!documents || !keyed || !documents->introduce(introduction.document))
+    std::fprintf(stderr, "bridge: dropped a document's introduction from %s: %s\n", source.c_str(),
+                 !documents ? "its frame is gone"
+                 : !keyed   ? "not the shell's script"
+                            : "the document shown has introduced itself already");
+}
+
 void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
                      ICoreWebView2WebMessageReceivedEventArgs& args, AnswerRoute route) {
   const std::string source = messageSource(args);
   const auto text = messageText(args);
   if (text && isFileDropWebMessage(*text))
     return onFileDropMessage(state, args, route, source, *text);
+  if (const auto introduction = text ? parseDocumentIntroduction(*text) : std::nullopt)
+    return onIntroduction(state, route, source, *introduction);
   const auto parsed = text ? parseBridgeWebMessage(*text) : std::nullopt;
   if (!parsed) {
     // No id to answer to, and no key: nothing of the shell's own sent it.
@@ -128,20 +146,24 @@ void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
                  source.c_str());
     return;
   }
-  // A message can arrive after its document was replaced: the page that sent it is gone, and
-  // what it asks for (listeners, menus, events, pictures) must not land in the page now shown.
-  if (!route.senderStillShown()) {
-    std::fprintf(stderr, "bridge: dropped a message from %s: the view shows another page now\n",
+  // A message can arrive after its document was replaced, even by one of the same address: the
+  // page that sent it is gone, and what it asks for (listeners, menus, events, pictures) must not
+  // land in the page now shown.
+  const DocumentTokens* documents = route.documents();
+  if (!documents || !documents->isCurrent(parsed->document)) {
+    std::fprintf(stderr,
+                 "bridge: dropped a message from %s: the page that sent it has been replaced\n",
                  source.c_str());
     return;
   }
   BridgeRequest request{parsed->key, parsed->message, source, state->label, state->label};
-  const std::string id = parsed->id;
   state->callbacks.onBridgeRequest(
-      request, [id, route = std::move(route)](std::optional<BridgeAnswer> answer) {
+      request, [id = parsed->id, document = parsed->document,
+                route = std::move(route)](std::optional<BridgeAnswer> answer) {
         if (!answer) return;
         // A document that replaced the sender must not read what was meant for it.
-        if (!route.senderStillShown()) {
+        const DocumentTokens* documents = route.documents();
+        if (!documents || !documents->isCurrent(document)) {
           std::fprintf(stderr,
                        "bridge: dropped the answer to request %s: the page that asked is gone\n",
                        id.c_str());
@@ -154,28 +176,31 @@ void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
 AnswerRoute topDocumentRoute(const std::shared_ptr<Win32WindowState>& state,
                              const std::string& source) {
   std::weak_ptr<Win32WindowState> weak = state;
-  return {[weak, source] {
+  return {[weak]() -> DocumentTokens* {
             auto state = weak.lock();
-            return state && showsOriginOf(*state, source);
+            return state && state->webView ? &state->documents : nullptr;
           },
           [weak](const std::wstring& text) {
             if (auto state = weak.lock(); state && state->webView)
               state->webView->PostWebMessageAsString(text.c_str());
           },
-          true};
+          true,
+          [weak, source] {
+            auto state = weak.lock();
+            return state && showsOriginOf(*state, source);
+          }};
 }
 
 AnswerRoute frameRoute(const std::shared_ptr<FrameLink>& link) {
   std::weak_ptr<FrameLink> weak = link;
-  const std::uint64_t document = link->document;
-  return {[weak, document] {
+  return {[weak]() -> DocumentTokens* {
             auto link = weak.lock();
-            return link && link->document == document;
+            return link ? &link->documents : nullptr;
           },
           [weak](const std::wstring& text) {
             if (auto link = weak.lock()) link->frame->PostWebMessageAsString(text.c_str());
           },
-          false};
+          false, [] { return false; }};
 }
 
 void followFrame(const std::shared_ptr<Win32WindowState>& state, ICoreWebView2Frame& created) {
@@ -202,7 +227,7 @@ void followFrame(const std::shared_ptr<Win32WindowState>& state, ICoreWebView2Fr
   auto loading = makeHandler<ICoreWebView2FrameContentLoadingEventHandler>(
       IID_ICoreWebView2FrameContentLoadingEventHandler,
       [weakLink](ICoreWebView2Frame*, ICoreWebView2ContentLoadingEventArgs*) {
-        if (auto link = weakLink.lock()) ++link->document;
+        if (auto link = weakLink.lock()) link->documents.replaced();
       });
   auto destroyed = makeHandler<ICoreWebView2FrameDestroyedEventHandler>(
       IID_ICoreWebView2FrameDestroyedEventHandler,

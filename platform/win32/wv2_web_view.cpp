@@ -87,7 +87,10 @@ Result<void> watchDocuments(const std::shared_ptr<Win32WindowState>& state) {
       IID_ICoreWebView2ContentLoadingEventHandler,
       [weak](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
         auto state = weak.lock();
-        if (!state || !sender || !state->callbacks.onDocumentStarted) return;
+        if (!state) return;
+        // Nothing the old document sent is carried out from now on.
+        state->documents.replaced();
+        if (!sender || !state->callbacks.onDocumentStarted) return;
         LPWSTR source = nullptr;
         if (SUCCEEDED(sender->get_Source(&source)))
           state->callbacks.onDocumentStarted(takeCoTaskString(source));
@@ -113,6 +116,8 @@ Result<void> watchDocuments(const std::shared_ptr<Win32WindowState>& state) {
                        state->label.c_str());
           dropDeadWebView(*state);
         }
+        // The document went with its process: an answer still on its way has no one to go to.
+        if (pageLost) state->documents.replaced();
         if (pageLost && state->callbacks.onWebProcessEnded)
           state->callbacks.onWebProcessEnded(webProcessEnd(kind));
       });

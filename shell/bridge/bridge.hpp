@@ -37,6 +37,8 @@ class Bridge {
   // Whether a report that a script of the shell's sends from a page (not a request) came from
   // that script in one of the shell's own documents: the per-run key, and a local caller.
   bool admitsPageReport(std::string_view key, std::string_view senderUrl) const;
+  // Whether `key` is the run's key, in constant time.
+  bool keyMatches(std::string_view key) const;
 
  private:
   std::optional<BridgeAnswer> dispatch(const std::string& name, nlohmann::json args,
@@ -45,7 +47,6 @@ class Bridge {
   std::optional<BridgeAnswer> parseAndDispatch(const std::string& text,
                                                const BridgeRequest& request,
                                                const BridgeReply& reply) const;
-  bool keyMatches(std::string_view key) const;
 
   std::string keyHex_;
   const AccessPolicy& policy_;

@@ -143,6 +143,7 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
     };
     bridge_->handle(numbered, std::move(answer));
   };
+  callbacks.isBridgeKey = [this](std::string_view key) { return bridge_->keyMatches(key); };
   const std::string label = spec.label;
   if (setup.startBackground) heldBackgrounds_.insert(label);
   callbacks.onFileDrop = [this, label](const FileDropEvent& drop) { reportFileDrop(label, drop); };

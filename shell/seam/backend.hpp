@@ -38,6 +38,9 @@ namespace corvane {
 struct WebViewCallbacks {
   std::function<HttpResponse(std::string_view url)> answerLocalRequest;
   std::function<void(const BridgeRequest&, BridgeReply)> onBridgeRequest;
+  // Whether `key` is the run's bridge key (for the shell's script's own messages that are not
+  // requests; the time taken says nothing about the key).
+  std::function<bool(std::string_view key)> isBridgeKey;
   // A file drag the backend saw itself, or one the shell's drag script reported from the page
   // (backends whose engine keeps its own drop target; the shell checks the sender).
   std::function<void(const FileDropEvent&)> onFileDrop;

@@ -117,6 +117,16 @@ std::optional<std::string> bridgeMessageFromUrl(std::string_view url, std::strin
   return percentDecode(rest);
 }
 
+namespace {
+
+bool isDocumentToken(std::string_view text) {
+  return text.size() == kDocumentTokenDigits && std::all_of(text.begin(), text.end(), [](char c) {
+           return isDigit(c) || (c >= 'a' && c <= 'f');
+         });
+}
+
+}  // namespace
+
 std::optional<BridgeWebMessage> parseBridgeWebMessage(std::string_view text) {
   constexpr std::size_t kMaxIdDigits = 15;  // a page's counter stays exact in a double
   const std::size_t keyEnd = text.find(' ');
@@ -124,10 +134,31 @@ std::optional<BridgeWebMessage> parseBridgeWebMessage(std::string_view text) {
   const std::size_t idEnd = text.find(' ', keyEnd + 1);
   if (idEnd == std::string_view::npos) return std::nullopt;
   const std::string_view id = text.substr(keyEnd + 1, idEnd - keyEnd - 1);
-  if (id.empty() || id.size() > kMaxIdDigits || !std::all_of(id.begin(), id.end(), isDigit))
+  const std::size_t dot = id.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view document = id.substr(0, dot);
+  const std::string_view number = id.substr(dot + 1);
+  if (!isDocumentToken(document) || number.empty() || number.size() > kMaxIdDigits ||
+      !std::all_of(number.begin(), number.end(), isDigit))
     return std::nullopt;
   return BridgeWebMessage{std::string(text.substr(0, keyEnd)), std::string(id),
-                          std::string(text.substr(idEnd + 1))};
+                          std::string(document), std::string(text.substr(idEnd + 1))};
+}
+
+std::optional<DocumentIntroduction> parseDocumentIntroduction(std::string_view text) {
+  constexpr std::string_view kWord = " document ";
+  const std::size_t keyEnd = text.find(' ');
+  if (keyEnd == std::string_view::npos || text.substr(keyEnd, kWord.size()) != kWord)
+    return std::nullopt;
+  const std::string_view document = text.substr(keyEnd + kWord.size());
+  if (!isDocumentToken(document)) return std::nullopt;
+  return DocumentIntroduction{std::string(text.substr(0, keyEnd)), std::string(document)};
+}
+
+bool DocumentTokens::introduce(std::string_view token) {
+  if (current_) return false;
+  current_ = std::string(token);
+  return true;
 }
 
 std::string encodeBridgeWebMessageAnswer(std::string_view id, const BridgeAnswer& answer) {

@@ -68,16 +68,48 @@ BridgeAnswer sealBridgeAnswer(BridgeAnswer answer, std::size_t limit = kMaxBridg
 // nothing when the URL has another form. The id only keeps each request distinct.
 std::optional<std::string> bridgeMessageFromUrl(std::string_view url, std::string_view endpoint);
 
+// Web messages name no document: each document's copy of the shell's script gives itself a token
+// of kDocumentTokenDigits lower-case hex digits, introduces itself with it first
+// ("<key> document <token>") and puts it in the id of every request ("<key> <token>.<n> <message>",
+// n decimal). Answers echo the whole id ("<id> <answer>"): a document waits only on ids with its
+// own token, so no other document can take its answer.
+inline constexpr std::size_t kDocumentTokenDigits = 32;
+
 // A request as a web message carries it.
 struct BridgeWebMessage {
   std::string key;
-  std::string id;  // decimal digits, echoed in the answer
+  std::string id;        // "<token>.<n>", echoed in the answer
+  std::string document;  // the token
   std::string message;
 };
 
 // Nothing when the text has not the request's form; such a message cannot be answered.
 std::optional<BridgeWebMessage> parseBridgeWebMessage(std::string_view text);
 std::string encodeBridgeWebMessageAnswer(std::string_view id, const BridgeAnswer& answer);
+
+// A document's introduction: its key and token; nothing when the text is not one.
+struct DocumentIntroduction {
+  std::string key;
+  std::string document;
+};
+std::optional<DocumentIntroduction> parseDocumentIntroduction(std::string_view text);
+
+// Which document a view or a frame shows, as far as its messages tell. The engine says when the
+// document is replaced; the first introduction after that names the new one (the shell's script
+// runs before any script of the page, so its introduction is the document's first message).
+// Only the named document's requests are carried out and answered: one that was replaced, even
+// by a document of the same address, gets nothing.
+class DocumentTokens {
+ public:
+  // The document was replaced, or the process that held it ended.
+  void replaced() { current_.reset(); }
+  // Whether the introduced document is now the one shown: only the first after a replacement is.
+  bool introduce(std::string_view token);
+  bool isCurrent(std::string_view token) const { return current_ && *current_ == token; }
+
+ private:
+  std::optional<std::string> current_;
+};
 
 // JSON text with every lone UTF-16 surrogate escape ("\ud800" without its other half, as
 // JSON.stringify writes a cut string) replaced by "\ufffd", so that a strict parser accepts it

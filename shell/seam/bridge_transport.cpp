@@ -27,7 +27,9 @@ std::string schemeGetTransport(std::string_view endpoint) {
 std::string webMessageTransport() {
   // Only the string methods used on answers are taken at start; a page that replaces them later
   // can only confuse its own calls. Answers reach every listener of the document, so they carry
-  // nothing but the id and the answer.
+  // nothing but the id and the answer. The document's token (see bridge_message.hpp) is made and
+  // introduced before any script of the page runs; every id carries it, so this document waits
+  // only for answers to its own requests.
   return R"JS((() => {
     const webview = window.chrome && window.chrome.webview;
     if (!webview) return (key, message, onAnswer, onFailure) => onFailure();
@@ -37,6 +39,17 @@ std::string webMessageTransport() {
     const slice = uncurry(String.prototype.slice);
     const pending = new Map();
     let sequence = 0;
+    const bytes = new Uint8Array()JS" +
+         std::to_string(kDocumentTokenDigits / 2) + R"JS();
+    crypto.getRandomValues(bytes);
+    let token = "";
+    for (const byte of bytes) token += (byte < 16 ? "0" : "") + byte.toString(16);
+    // `key` is the bridge script's own, defined before its transport.
+    try {
+      post(webview, key + " document " + token);
+    } catch (error) {
+      return (key, message, onAnswer, onFailure) => onFailure();
+    }
     listen(webview, "message", (event) => {
       const data = event.data;
       if (typeof data !== "string") return;
@@ -50,7 +63,7 @@ std::string webMessageTransport() {
     });
     return (key, message, onAnswer, onFailure) => {
       sequence += 1;
-      const id = "" + sequence;
+      const id = token + "." + sequence;
       pending.set(id, onAnswer);
       try {
         post(webview, key + " " + id + " " + message);

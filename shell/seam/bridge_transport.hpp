@@ -14,7 +14,9 @@ namespace corvane {
 std::string schemeGetTransport(std::string_view endpoint);
 
 // The transport of backends whose engine carries web messages (window.chrome.webview): the
-// string "<key> <id> <message>" goes out, and the answer comes back as "<id> <answer>".
+// document introduces itself ("<key> document <token>") as the script starts, then the string
+// "<key> <id> <message>" goes out per request, and the answer comes back as "<id> <answer>"
+// (bridge_message.hpp). It reads the bridge script's `key`.
 std::string webMessageTransport();
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
-"""The Windows program's drag script in the engine family it ships on: Debian's headless Chromium,
-driven over the DevTools protocol (on a pipe, so nothing listens on a port).
+"""The Windows program's page scripts (the drag script, and the bridge's web-message transport) in
+the engine family it ships on: Debian's headless Chromium, driven over the DevTools protocol (on a
+pipe, so nothing listens on a port).
 
 The test serves its pages at https://corvane.localhost through request interception, as the
 Windows program serves its own, and puts the shell's start-up scripts (the bridge, then the drag
@@ -13,6 +14,7 @@ import base64
 import json
 import os
 import queue
+import re
 import shutil
 import subprocess
 import sys
@@ -22,18 +24,24 @@ import time
 import unittest
 
 KEY = "00112233445566778899aabbccddeeff"
+INTRODUCTION = re.compile(KEY + r" document ([0-9a-f]{32})")
 PRINTER = None
 CHROMIUM = None
 
-# The engine's messaging object, recording what the page posts. An "old-runtime" page has no
+# The engine's messaging object, recording what the page posts and handing the test's messages
+# to the page's listeners (window.__deliver). An "old-runtime" page has no
 # postMessageWithAdditionalObjects, as runtimes before it.
 WEBVIEW_STANDIN = """
 (() => {
   const posted = [];
+  const listeners = [];
   Object.defineProperty(window, "__posted", { value: posted });
+  Object.defineProperty(window, "__deliver", {
+    value: (data) => { for (const listener of listeners) listener({ data }); },
+  });
   const webview = {
     postMessage(message) { posted.push({ message, files: null }); },
-    addEventListener() {},
+    addEventListener(type, listener) { if (type === "message") listeners.push(listener); },
   };
   if (!location.search.includes("old-runtime")) {
     webview.postMessageWithAdditionalObjects = (message, objects) => {
@@ -282,13 +290,40 @@ class DragScriptTest(unittest.TestCase):
         self.browser.open("https://corvane.localhost/")
 
     def posted(self):
-        return self.browser.evaluate("window.__posted")
+        """What the page posted after its document's introduction."""
+        return [entry for entry in self.browser.evaluate("window.__posted")
+                if not INTRODUCTION.fullmatch(entry["message"])]
 
     def seen(self):
         return self.browser.evaluate("window.__seen")
 
     def file_drag(self):
         return {"items": [], "files": self.files, "dragOperationsMask": 1}
+
+    def test_each_document_introduces_itself_and_takes_only_its_own_answers(self):
+        page = self.browser
+        first = page.evaluate("window.__posted")[0]["message"]
+        token = INTRODUCTION.fullmatch(first).group(1)
+        # The child frame is a document of its own, with a token of its own.
+        frame = page.evaluate("document.querySelector('iframe').contentWindow.__posted[0].message")
+        self.assertNotEqual(INTRODUCTION.fullmatch(frame).group(1), token)
+        page.evaluate("window.__result = 'pending'; window.__CORVANE_INTERNALS__"
+                      ".invoke('plugin:app|version').then((v) => { window.__result = v; }); null")
+        self.assertEqual([entry["message"] for entry in self.posted()],
+                         [f'{KEY} {token}.1 {{"cmd":"plugin:app|version","args":{{}}}}'])
+        # An answer meant for another document (the one before, numbering from 1 as well) is
+        # not this one's.
+        other = "f" * 32
+        page.evaluate(f"window.__deliver('{other}.1 {{\"ok\":true,\"value\":\"theirs\"}}')")
+        page.settle()
+        self.assertEqual(page.evaluate("window.__result"), "pending")
+        page.evaluate(f"window.__deliver('{token}.1 {{\"ok\":true,\"value\":\"mine\"}}')")
+        page.settle()
+        self.assertEqual(page.evaluate("window.__result"), "mine")
+        # A reload is another document: another token.
+        page.open("https://corvane.localhost/")
+        again = INTRODUCTION.fullmatch(page.evaluate("window.__posted")[0]["message"]).group(1)
+        self.assertNotEqual(again, token)
 
     def test_a_file_drop_is_the_shells_and_the_page_never_sees_it(self):
         page = self.browser
@@ -348,8 +383,9 @@ class DragScriptTest(unittest.TestCase):
         self.assertEqual(page.evaluate(f"{frame}.location.href"),
                          "https://corvane.localhost/frame.html")
         self.assertEqual(page.evaluate(f"{frame}.__seen"), [])
-        # Only the window's own document reports; the frame posts nothing.
-        self.assertEqual(page.evaluate(f"{frame}.__posted"), [])
+        # Only the window's own document reports; the frame posts nothing after its introduction.
+        self.assertEqual([entry["message"] for entry in page.evaluate(f"{frame}.__posted")
+                          if not INTRODUCTION.fullmatch(entry["message"])], [])
         self.assertNotIn("drag-drop", json.dumps(self.posted()))
 
     def test_text_dragged_from_another_program_lands_in_a_field(self):

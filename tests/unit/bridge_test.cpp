@@ -268,26 +268,76 @@ TEST(BridgeMessage, ReadsTheMessageFromTheRequestAddress) {
 
 TEST(BridgeMessage, ReadsWebMessages) {
   using Parsed = std::optional<std::tuple<std::string, std::string, std::string>>;
+  const std::string doc = "0123456789abcdef0123456789abcdef";
   const std::pair<std::string, Parsed> cases[] = {
-      {R"(k3y 12 {"cmd":"a b"})", std::tuple{"k3y", "12", R"({"cmd":"a b"})"}},
-      {"k 1 ", std::tuple{"k", "1", ""}},
-      {" 1 {}", std::tuple{"", "1", "{}"}},  // no key: the bridge drops it
-      {"k 1", std::nullopt},
+      {"k3y " + doc + R"(.12 {"cmd":"a b"})", std::tuple{"k3y", doc + ".12", R"({"cmd":"a b"})"}},
+      {"k " + doc + ".1 ", std::tuple{"k", doc + ".1", ""}},
+      {" " + doc + ".1 {}", std::tuple{"", doc + ".1", "{}"}},  // no key: the bridge drops it
+      {"k " + doc + ".123456789012345 {}", std::tuple{"k", doc + ".123456789012345", "{}"}},
+      {"k " + doc + ".1", std::nullopt},
+      {"k 1 {}", std::nullopt},  // no document
+      {"k " + doc + " {}", std::nullopt},
+      {"k " + doc + ". {}", std::nullopt},
+      {"k " + doc + ".x1 {}", std::nullopt},
+      {"k " + doc + ".-1 {}", std::nullopt},
+      {"k " + doc + ".1234567890123456 {}", std::nullopt},
+      {"k " + doc.substr(1) + ".1 {}", std::nullopt},
+      {"k " + doc + "0.1 {}", std::nullopt},
+      {"k 0123456789ABCDEF0123456789abcdef.1 {}", std::nullopt},
       {"k  {}", std::nullopt},
-      {"k x1 {}", std::nullopt},
-      {"k -1 {}", std::nullopt},
-      {"k 1234567890123456 {}", std::nullopt},
       {R"({"cmd":"a"})", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& [text, expected] : cases) {
     auto parsed = parseBridgeWebMessage(text);
     Parsed got;
-    if (parsed) got = std::tuple{parsed->key, parsed->id, parsed->message};
+    if (parsed) {
+      got = std::tuple{parsed->key, parsed->id, parsed->message};
+      EXPECT_EQ(parsed->document, doc);
+    }
     EXPECT_EQ(got, expected) << text;
   }
-  EXPECT_EQ(encodeBridgeWebMessageAnswer("12", BridgeAnswer::reject("no")),
-            R"(12 {"error":"no","ok":false})");
+  EXPECT_EQ(encodeBridgeWebMessageAnswer(doc + ".12", BridgeAnswer::reject("no")),
+            doc + R"(.12 {"error":"no","ok":false})");
+}
+
+TEST(BridgeMessage, ReadsADocumentsIntroduction) {
+  const std::string doc = "0123456789abcdef0123456789abcdef";
+  using Parsed = std::optional<std::pair<std::string, std::string>>;
+  const std::pair<std::string, Parsed> cases[] = {
+      {"k3y document " + doc, std::pair{"k3y", doc}},
+      {" document " + doc, std::pair{"", doc}},
+      {"k document " + doc + " ", std::nullopt},
+      {"k document " + doc.substr(1), std::nullopt},
+      {"k document", std::nullopt},
+      {"k documents " + doc, std::nullopt},
+      {"k " + doc + ".1 document", std::nullopt},
+      {"k drag-leave", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    auto parsed = parseDocumentIntroduction(text);
+    Parsed got;
+    if (parsed) got = std::pair{parsed->key, parsed->document};
+    EXPECT_EQ(got, expected) << text;
+  }
+}
+
+// A document's requests count while it is the one shown: from its introduction until the engine
+// says it was replaced. A late introduction of a replaced one, or a second one, changes nothing.
+TEST(BridgeMessage, OnlyTheDocumentShownNowIsCurrent) {
+  DocumentTokens documents;
+  EXPECT_FALSE(documents.isCurrent("a"));
+  EXPECT_TRUE(documents.introduce("a"));
+  EXPECT_TRUE(documents.isCurrent("a"));
+  EXPECT_FALSE(documents.introduce("b"));  // a page's own forgery, after the shell's script
+  EXPECT_TRUE(documents.isCurrent("a"));
+  EXPECT_FALSE(documents.isCurrent("b"));
+  documents.replaced();  // same address or not
+  EXPECT_FALSE(documents.isCurrent("a"));
+  EXPECT_FALSE(documents.isCurrent(""));
+  EXPECT_TRUE(documents.introduce("c"));
+  EXPECT_TRUE(documents.isCurrent("c"));
+  EXPECT_FALSE(documents.isCurrent("a"));
 }
 
 TEST(BridgeMessage, ReadsTheDragScriptsReports) {

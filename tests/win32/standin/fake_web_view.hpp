@@ -24,6 +24,7 @@ class FakeWebView final : public FakeObject<ICoreWebView2_4> {
   void setParentWindow(HWND window) { parentWindow_ = window; }
   // The top document is now at `uri`, as when a page moved on by itself; Source reports it.
   void showDocument(std::wstring uri) { source_ = std::move(uri); }
+  const std::wstring& source() const { return source_; }
   HWND parentWindow() const { return parentWindow_; }
   const Subscriptions& subscriptions() const { return subscriptions_; }
   // Whether a filter the program added covers this request (`*` matches any run of characters).

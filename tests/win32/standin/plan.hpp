@@ -12,7 +12,9 @@
 // Steps, one key each (see player.cpp):
 //   {"request": url, "context": n}     a request through the WebResourceRequested handlers
 //   {"message": text, "source": url, "files": [path or null, ...]}
-//                                      a web message; "{key}" in it stands for the bridge key;
+//                                      a web message; "{key}" in it stands for the bridge key,
+//                                      "{doc}" for the token of the document shown now and
+//                                      "{previousDoc}" for the one before (a late message);
 //                                      "files" are the objects the page handed over beside it
 //   {"document": url}                  the page moved to url: Source reports it from now on, and
 //                                      ContentLoading is raised
@@ -36,6 +38,10 @@
 //                                      web error status and the server's answer (0: none)
 //   {"appsUseLightTheme": n}           the system's apps colour setting becomes n (null: no
 //                                      value), announced with WM_SETTINGCHANGE "ImmersiveColorSet"
+// As the shell's script does, every new document (the first page, a "document" step, a frame made
+// or given a document) introduces itself first ("<key> document <token>", an "introductionSent"
+// event); the n-th document of the run has the token n in 32 hex digits. "{doc}" and
+// "{previousDoc}" in a frame message are the frame's own.
 // HRESULTs are numbers or "0x..." strings. No variable means an empty plan.
 
 // <windows.h> must come first: the other system headers build on its types.

@@ -1,7 +1,11 @@
 #include "player.hpp"
 
+#include <cstdio>
+#include <map>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fake_controller.hpp"
 #include "journal.hpp"
@@ -28,10 +32,63 @@ std::string bridgeKey(const FakeWebView& view) {
   return found[1].str();
 }
 
-std::string withKey(std::string text, const std::string& key) {
-  for (auto at = text.find("{key}"); at != std::string::npos; at = text.find("{key}", at))
-    text.replace(at, 5, key);
+void replaceAll(std::string& text, std::string_view name, const std::string& value) {
+  for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+    text.replace(at, name.size(), value);
+}
+
+// The tokens the shell's script gives each document of the view ("" ) and of each frame (by name),
+// oldest first, as the page side does with random ones: here the n-th document of the program
+// has n as its token, in 32 hex digits.
+std::map<std::wstring, std::vector<std::string>>& documentTokens() {
+  static std::map<std::wstring, std::vector<std::string>> tokens;
+  return tokens;
+}
+
+std::string newDocumentToken(const std::wstring& route) {
+  static unsigned serial = 0;
+  char token[33];
+  std::snprintf(token, sizeof token, "%032x", serial++);
+  documentTokens()[route].push_back(token);
+  return token;
+}
+
+// A message's "{key}" stands for the bridge key, "{doc}" for the token of the document its view
+// or frame shows now, "{previousDoc}" for the one it showed before (a late message).
+std::string withKey(std::string text, const std::string& key, const std::wstring& route = L"") {
+  replaceAll(text, "{key}", key);
+  const std::vector<std::string>& tokens = documentTokens()[route];
+  replaceAll(text, "{doc}", tokens.empty() ? std::string() : tokens.back());
+  replaceAll(text, "{previousDoc}", tokens.size() < 2 ? std::string() : tokens[tokens.size() - 2]);
   return text;
+}
+
+// As the shell's script does first in every new document: "<key> document <token>", through the
+// view's or the frame's handlers.
+template <class Handler, class Sender>
+void introduceDocument(const FakeWebView& view, Sender* sender,
+                       const std::vector<ComPtr<Handler>>& handlers, const std::wstring& route,
+                       const std::wstring& source) {
+  const std::string text = bridgeKey(view) + " document " + newDocumentToken(route);
+  record("introductionSent",
+         {{"route", narrow(route)}, {"text", text}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakeWebMessageReceivedEventArgs>::adopt(
+      new FakeWebMessageReceivedEventArgs(source, widen(text), {}));
+  for (const auto& handler : handlers) handler->Invoke(sender, args.get());
+}
+
+void introduceTopDocument(FakeWebView& view) {
+  introduceDocument(
+      view, &view,
+      view.subscriptions().of<ICoreWebView2WebMessageReceivedEventHandler>("WebMessageReceived"),
+      L"", view.source());
+}
+
+void introduceFrameDocument(FakeWebView& view, FakeFrame& frame) {
+  introduceDocument(view, &frame,
+                    frame.subscriptions().of<ICoreWebView2FrameWebMessageReceivedEventHandler>(
+                        "WebMessageReceived"),
+                    frame.name(), L"about:blank");
 }
 
 void sendRequest(FakeWebView& view, const Json& step) {
@@ -95,12 +152,14 @@ void createFrame(FakeWebView& view, const Json& step) {
   record("frameCreated", {{"frame", step.at("frame")}, {"handlers", handlers.size()}});
   auto args = ComPtr<FakeFrameCreatedEventArgs>::adopt(new FakeFrameCreatedEventArgs(&frame));
   for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+  introduceFrameDocument(view, frame);
 }
 
 void sendFrameMessage(FakeWebView& view, const Json& step) {
   FakeFrame* frame = namedFrame(view, step, "frame");
   if (!frame) return;
-  const std::string text = withKey(step.at("frameMessage").get<std::string>(), bridgeKey(view));
+  const std::string text =
+      withKey(step.at("frameMessage").get<std::string>(), bridgeKey(view), frame->name());
   const std::string source = step.at("source").get<std::string>();
   const auto handlers = frame->subscriptions().of<ICoreWebView2FrameWebMessageReceivedEventHandler>(
       "WebMessageReceived");
@@ -121,6 +180,7 @@ void frameDocument(FakeWebView& view, const Json& step) {
   record("frameDocumentShown",
          {{"frame", step.at("frameDocument")}, {"handlers", handlers.size()}});
   for (const auto& handler : handlers) handler->Invoke(frame, nullptr);
+  introduceFrameDocument(view, *frame);
 }
 
 void destroyFrame(FakeWebView& view, const Json& step) {
@@ -153,6 +213,7 @@ void showDocument(FakeWebView& view, const Json& step) {
       view.subscriptions().of<ICoreWebView2ContentLoadingEventHandler>("ContentLoading");
   record("documentShown", {{"uri", uri}, {"handlers", handlers.size()}});
   for (const auto& handler : handlers) handler->Invoke(&view, nullptr);
+  introduceTopDocument(view);
 }
 
 // The view's document starts to load from another address (a link, a hand-off): Source reports
@@ -313,6 +374,10 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
 
 }  // namespace
 
-void playPlan(ComPtr<FakeWebView> view) { playStep(std::move(view), 0); }
+void playPlan(ComPtr<FakeWebView> view) {
+  // The first page's script introduces its document before the page does anything.
+  introduceTopDocument(*view.get());
+  playStep(std::move(view), 0);
+}
 
 }  // namespace corvane::standin

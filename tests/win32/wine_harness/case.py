@@ -33,10 +33,13 @@ LOADER_VARIABLES = ("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", "WEBVIEW2_USER_DATA_FO
 EXIT_FAILURE = 101
 
 
-def bridge_message(request_id, command, args=None, **step):
-    """A plan step that sends a bridge request as a page does: `<key> <id> <message>`."""
+def bridge_message(request_id, command, args=None, late=False, **step):
+    """A plan step that sends a bridge request as a page does: `<key> <token>.<n> <message>`,
+    from the document shown now, or with `late` from the one before it, whose message arrives
+    after it was replaced (the stand-in fills in the token)."""
     call = json.dumps({"cmd": command, "args": args or {}}, separators=(",", ":"))
-    return {"message": f"{{key}} {request_id} {call}", **step}
+    document = "{previousDoc}" if late else "{doc}"
+    return {"message": f"{{key}} {document}.{request_id} {call}", **step}
 
 
 def closing(*steps):

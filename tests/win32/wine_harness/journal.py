@@ -28,16 +28,17 @@ class Journal:
         return found
 
     def answers(self, frame=None):
-        """Request id -> answer object, from the program's posted `<id> <answer>` strings: to the
-        top document, or with `frame` to that child frame."""
+        """Request number -> answer object, from the program's posted `<token>.<n> <answer>`
+        strings: to the top document, or with `frame` to that child frame."""
         found = {}
         posts = (self.events("postString") if frame is None else
                  [event for event in self.events("framePostString") if event["frame"] == frame])
         for event in posts:
             request_id, separator, answer = event["text"].partition(" ")
-            if not separator or not request_id.isdigit():
+            token, dot, number = request_id.partition(".")
+            if not separator or not dot or len(token) != 32 or not number.isdigit():
                 raise AssertionError(f"not an answer in the bridge's form: {event['text']!r}")
-            found[int(request_id)] = json.loads(answer)
+            found[int(number)] = json.loads(answer)
         return found
 
     def delivered(self, names):
