@@ -9,7 +9,7 @@ import os
 import signal
 import sys
 
-from harness import DriverTestCase
+from harness import DriverTestCase, x11
 from harness.processes import HarnessError, ManagedProcess, require_tool
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -130,9 +130,15 @@ class DesktopThemeTest(DriverTestCase):
         return self.execute_async(STATE)
 
     def wait_for_theme(self, theme, heard=None):
+        """Waits until the page has `theme` both ways and has heard `heard`; then the window
+        asks the window manager for decorations of the same theme (GTK's variant hint, which
+        window managers draw the title bar from)."""
         expected = [theme, theme == "dark", heard]
-        return self.wait_until(lambda: self.state() == expected, timeout=15,
-                               message=f"theme {expected}")
+        self.wait_until(lambda: self.state() == expected, timeout=15,
+                        message=f"theme {expected}")
+        window = self.wait_for_window()
+        self.assertEqual(x11.text_property(self.display, window, "_GTK_THEME_VARIANT") or "light",
+                         theme)
 
     def fallback_lines(self):
         return [line for line in self.program_stderr().splitlines() if FALLBACK_LINE in line]
