@@ -280,7 +280,8 @@ class KeysTest(MenuCase):
 
 class ThemeTest(MenuCase):
     """The apps' setting in the registry, the title bar asked of the window manager (a
-    recording stand-in for dwmapi.dll put in the prefix's system folder) and `theme`."""
+    recording stand-in for dwmapi.dll put in the prefix's system folder), `theme` and the
+    page's corvane://theme-changed events."""
 
     def setUp(self):
         super().setUp()
