@@ -67,6 +67,7 @@ Result<void> GtkBackend::doCreateEventLoop() {
     return makeError(std::string("cannot open a display (DISPLAY=") +
                      (display ? display : "unset") + ")");
   }
+  theme_ = DesktopTheme::follow([this](bool dark) { themeChanged(dark); });
   return {};
 }
 

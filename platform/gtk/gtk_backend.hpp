@@ -10,6 +10,7 @@
 
 #include "os/glib_owners_linux.hpp"
 #include "shell/seam/backend.hpp"
+#include "shell/seam/desktop_theme.hpp"
 
 namespace corvane {
 
@@ -17,6 +18,48 @@ namespace corvane {
 inline constexpr const char* kBridgeScheme = "ipc";
 
 struct GtkWindowState;
+
+// gtk_theme.cpp: the desktop's light or dark setting, from its settings service on the session bus
+// when there is one and from the toolkit's settings, applied to the toolkit for every window and
+// the engine. Made once the toolkit is up; it reports each change after that.
+class DesktopTheme : public std::enable_shared_from_this<DesktopTheme> {
+ public:
+  static std::shared_ptr<DesktopTheme> follow(std::function<void(bool dark)> changed);
+  ~DesktopTheme();
+  DesktopTheme(const DesktopTheme&) = delete;
+  DesktopTheme& operator=(const DesktopTheme&) = delete;
+
+  bool dark() const { return dark_; }
+
+ private:
+  explicit DesktopTheme(std::function<void(bool dark)> changed);
+  void start();
+  void connected(GObjectPtr<GDBusConnection> connection, GError* error);
+  void read(const char* method);
+  static void readOneAnswered(GObject* connection, GAsyncResult* result, gpointer data);
+  static void readAnswered(GObject* connection, GAsyncResult* result, gpointer data);
+  static void answered(GObject* connection, GAsyncResult* result, gpointer data, bool wrapped);
+  void settingChanged(GVariant* parameters);
+  void received(GVariant* value);
+  void setDesktop(std::optional<ColorScheme> scheme);
+  void themeNameChanged();
+  void settle();
+  void applyToToolkit(bool dark);
+  void complain(const std::string& what);
+
+  const std::function<void(bool dark)> changed_;
+  GtkSettings* const settings_;  // the toolkit's, for the program's life
+  ToolkitTheme toolkit_;
+  std::optional<ColorScheme> desktop_;  // nothing until the desktop has said, or when it cannot
+  bool dark_ = false;
+  bool heardChange_ = false;  // a change came before the first answer, which is then older
+  bool complained_ = false;
+  gulong themeNameHandler_ = 0;
+  std::string busAddress_;
+  GObjectPtr<GCancellable> cancellable_;
+  GObjectPtr<GDBusConnection> connection_;
+  guint subscription_ = 0;
+};
 
 class GtkBackend final : public Backend {
  public:
@@ -29,6 +72,9 @@ class GtkBackend final : public Backend {
   bool keyPressed(const GtkWindowState& window, const KeyPress& press);
 
  private:
+  // gtk_theme.cpp: tells every window.
+  void themeChanged(bool dark);
+
   Result<void> createWindowNow(const WebViewSetup& setup);
 
   Result<void> doCreateEventLoop() override;
@@ -53,6 +99,8 @@ class GtkBackend final : public Backend {
   Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries, MenuPlacement at,
                            MenuActivated activated) override;
   Result<void> doSetWindowMenu(BackendWindow& window) override;
+
+  std::shared_ptr<DesktopTheme> theme_;  // from the event loop's creation on
 };
 
 // A drag from another program that offers a URI list, over a web view: whose it is (known once

@@ -83,9 +83,7 @@ std::optional<WindowSnapshot> GtkBackend::doWindowSnapshot(const BackendWindow& 
   snapshot.minimizable = true;
   snapshot.closable = gtk_window_get_deletable(window);
   snapshot.enabled = gtk_widget_get_sensitive(state->window);
-  gboolean dark = FALSE;
-  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
-  snapshot.dark = dark;
+  snapshot.dark = theme_ && theme_->dark();
   return snapshot;
 }
 

@@ -56,8 +56,10 @@ struct Win32WindowState final : BackendWindow {
   std::shared_ptr<const WebViewRecipe> recipe;
   bool remaking = false;
   std::function<HRESULT(ICoreWebView2&)> waitingLoad;  // asked for while remaking
-  // Whether the system asked for dark apps when it last said (the title bar and `theme` agree).
+  // Whether the system asked for dark apps when it last said (the title bar and `theme` agree),
+  // and whether it has been asked yet: the first answer, as the window is made, is no change.
   bool dark = false;
+  bool themeRead = false;
   // The address the view's document is being loaded from (wv2_navigation.cpp); the window's
   // timer stops the load when no answer comes in time.
   std::string loading;
@@ -142,7 +144,8 @@ void menuBarCommand(Win32WindowState& state, UINT command);
 // typed into the engine, once the loop is back from whatever asked for it.
 Result<void> listenForShortcuts(const std::shared_ptr<Win32WindowState>& state);
 void typeEditingKeys(const std::shared_ptr<Win32WindowState>& state, EditingCommand command);
-// win32_theme.cpp: the apps' light or dark setting read again, and the title bar made to match.
+// win32_theme.cpp: the apps' light or dark setting read again, and the title bar made to match;
+// a change after the first reading is reported to the shell.
 void followSystemTheme(Win32WindowState& state, HWND window);
 // win32_window_icon.cpp: ends the program when the pixels do not fill the image's size.
 Result<IconHandle> makeIcon(const RgbaImage& image);

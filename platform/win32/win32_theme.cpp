@@ -57,13 +57,16 @@ void askForTitleBar(HWND window, bool dark) {
 
 void followSystemTheme(Win32WindowState& state, HWND window) {
   const bool dark = appsUseDarkTheme(appsUseLightTheme());
-  const bool changed = dark != state.dark;
+  const bool changed = state.themeRead && dark != state.dark;
   state.dark = dark;
+  state.themeRead = true;
   askForTitleBar(window, dark);
+  if (!changed) return;
   // A shown window's frame is drawn again only when told to.
-  if (changed && IsWindowVisible(window))
+  if (IsWindowVisible(window))
     SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  if (state.callbacks.onThemeChanged) state.callbacks.onThemeChanged(dark);
 }
 
 }  // namespace corvane

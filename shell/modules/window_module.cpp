@@ -65,7 +65,7 @@ Module windowModule(const ModuleServices& services) {
   add("is_closable", [](const WindowSnapshot& w) { return w.closable; });
   add("is_enabled", [](const WindowSnapshot& w) { return w.enabled; });
   add("is_always_on_top", [](const WindowSnapshot& w) { return w.alwaysOnTop; });
-  add("theme", [](const WindowSnapshot& w) { return w.dark ? "dark" : "light"; });
+  add("theme", [](const WindowSnapshot& w) { return themeName(w.dark); });
   add("current_monitor", [](const WindowSnapshot& w) { return toJson(w.currentMonitor); });
 
   commands.emplace("primary_monitor",

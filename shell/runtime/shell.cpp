@@ -165,6 +165,9 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
       backend_->releaseStartBackground(label);
   };
   callbacks.onWebProcessEnded = [this, label](WebProcessEnd why) { recoverWebProcess(label, why); };
+  callbacks.onThemeChanged = [this, label](bool dark) {
+    events_.emitTo(label, "corvane://theme-changed", themeName(dark));
+  };
   callbacks.onLoadFailed = [this, label, launcher = origin.rootUrl()](const std::string& url,
                                                                       LoadFailure why) {
     std::fprintf(stderr,

@@ -52,6 +52,9 @@ struct WebViewCallbacks {
   std::function<void(const std::string& url, LoadFailure why)> onLoadFailed;
   // The engine's content process behind the view ended while the view lives on.
   std::function<void(WebProcessEnd)> onWebProcessEnded;
+  // The window's light or dark theme changed after it was made, following the system's setting
+  // (`WindowSnapshot::dark` already says the new one).
+  std::function<void(bool dark)> onThemeChanged;
 };
 
 struct WebViewSetup {
@@ -174,6 +177,8 @@ class Backend {
   // The native window is gone: the window leaves the list, and the last one to go ends the loop
   // with 0 unless endLoop has already ended it.
   void windowDestroyed(const BackendWindow& window);
+  // The windows listed now, for what concerns them all.
+  std::vector<std::shared_ptr<BackendWindow>> listedWindows() const { return windows_; }
   template <class Window>
   std::shared_ptr<Window> findWindow(std::string_view label) const {
     return std::static_pointer_cast<Window>(find(label));

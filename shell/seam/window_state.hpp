@@ -51,6 +51,9 @@ struct WindowSnapshot {
   std::optional<MonitorInfo> currentMonitor;
 };
 
+// A window's theme as pages are told it: `theme`'s answer and the theme-changed event's payload.
+inline const char* themeName(bool dark) { return dark ? "dark" : "light"; }
+
 nlohmann::json toJson(const PhysicalSize& size);
 nlohmann::json toJson(const PhysicalPosition& position);
 nlohmann::json toJson(const MonitorInfo& monitor);

@@ -21,6 +21,7 @@ from wine_harness.prefix import BASE_ENV, WINE
 DRAG_EVENTS = ("corvane://drag-enter", "corvane://drag-over", "corvane://drag-drop",
                "corvane://drag-leave")
 VK_CONTROL = 0x11
+THEME_CHANGED = "corvane://theme-changed"
 PERSONALIZE = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
 
 
@@ -279,7 +280,8 @@ class KeysTest(MenuCase):
 
 class ThemeTest(MenuCase):
     """The apps' setting in the registry, the title bar asked of the window manager (a
-    recording stand-in for dwmapi.dll put in the prefix's system folder) and `theme`."""
+    recording stand-in for dwmapi.dll put in the prefix's system folder), `theme` and the
+    page's corvane://theme-changed events."""
 
     def setUp(self):
         super().setUp()
@@ -331,20 +333,26 @@ class ThemeTest(MenuCase):
     def test_dark_setting_follows_changes_while_running(self):
         self.set_setting(0)
         plan = plan_of(
-            request(1, "plugin:window|theme"),
-            {"appsUseLightTheme": 1},
+            listen_for(1, [THEME_CHANGED]),
             request(2, "plugin:window|theme"),
-            {"appsUseLightTheme": 0},
+            {"appsUseLightTheme": 1},
             request(3, "plugin:window|theme"),
+            # Said again without a change: nothing to tell the page.
+            {"appsUseLightTheme": 1},
+            {"appsUseLightTheme": 0},
+            request(4, "plugin:window|theme"),
             {"close": True})
         self.install_runtime()
         process = self.start(plan)
         self.wait_for_window(process=process)
         self.finish(process)
-        self.assertEqual(self.themes(1, 2, 3), ["dark", "light", "dark"])
+        self.assertEqual(self.themes(2, 3, 4), ["dark", "light", "dark"])
         requests = self.dark_requests()
         self.assertEqual(requests[0], 1, "dark from the start, before the window shows")
-        self.assertEqual(requests[-2:], [0, 1])
+        self.assertEqual(requests[-3:], [0, 0, 1])
+        # The page hears of each change, and not of the theme the window started with.
+        self.assertEqual(self.journal.delivered([THEME_CHANGED]),
+                         [(THEME_CHANGED, "light"), (THEME_CHANGED, "dark")])
 
     def test_no_setting_is_light_and_a_refusal_changes_nothing(self):
         plan = plan_of(

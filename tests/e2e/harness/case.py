@@ -260,6 +260,7 @@ class DriverTestCase(ProgramTestCase):
 
     def setUp(self):
         super().setUp()
+        self.start_services()
         env = self.environment(**self.AUTOMATION_ENV)
         self.driver_process = Driver(env, self.artifact_path("driver.log"),
                                      self.artifact_path("driver.stdout"),
@@ -270,6 +271,10 @@ class DriverTestCase(ProgramTestCase):
         self.addCleanup(self._end_session)
         if self.wait_for_first_page:
             self.wait_until_loaded()
+
+    def start_services(self):
+        """Starts what the program is to find when it starts (a message bus, a desktop service),
+        once the display and the sandbox exist. Nothing by default."""
 
     def capabilities(self):
         binary = self._status_recorder() if self.records_exit_status else self.program

@@ -214,6 +214,29 @@ def _values(x, window_id, property_name, property_type):
             x.lib.XFree(data)
 
 
+def text_property(display, window_id, property_name):
+    """A UTF-8 text property of the window, or None when it has none."""
+    with _Connection(display) as x:
+        atom = x.lib.XInternAtom(x.handle, property_name.encode(), 0)
+        utf8 = x.lib.XInternAtom(x.handle, b"UTF8_STRING", 0)
+        actual_type, actual_format = ctypes.c_ulong(0), ctypes.c_int(0)
+        count, left_over = ctypes.c_ulong(0), ctypes.c_ulong(0)
+        data = ctypes.POINTER(ctypes.c_ulong)()
+        status = x.lib.XGetWindowProperty(
+            x.handle, window_id, atom, 0, 1 << 16, 0, utf8, ctypes.byref(actual_type),
+            ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(left_over),
+            ctypes.byref(data))
+        if status != _SUCCESS:
+            raise HarnessError(f"XGetWindowProperty({property_name}) failed with {status}")
+        try:
+            if actual_type.value != utf8 or actual_format.value != 8:
+                return None
+            return ctypes.string_at(data, count.value).decode("utf-8")
+        finally:
+            if data:
+                x.lib.XFree(data)
+
+
 def _cardinals(display, window_id, property_name):
     with _Connection(display) as x:
         return _values(x, window_id, property_name, _XA_CARDINAL)
