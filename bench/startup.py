@@ -9,7 +9,7 @@ interleaved (A B C ... A B C ...); the table gives medians with min and max, as 
 bare window in the machine's best configuration.
 
   startup.py --corvane BIN --bare-window BIN --probe BIN --launcher-dir DIR [--runs N]
-             [--timeline-corvane BIN] [--only NAME,...]
+             [--timeline-corvane BIN] [--compare-corvane BIN] [--only NAME,...]
 """
 
 import argparse
@@ -103,6 +103,9 @@ def programs(options, url):
          lambda home: ["/usr/bin/python3", os.path.join(benchlib.HERE, "pywebview_window.py"),
                        url]),
     ]
+    if options.compare_corvane:
+        listed.insert(1, ("corvane-compared", "another build of this program (--compare-corvane)",
+                          options.compare_corvane, lambda home: [options.compare_corvane]))
     if options.timeline_corvane:
         listed.append(("corvane-timeline", "this program built with CORVANE_STARTUP_TIMELINE",
                        options.timeline_corvane, lambda home: [options.timeline_corvane]))
@@ -216,6 +219,8 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--launcher-dir", required=True)
     parser.add_argument("--timeline-corvane")
+    # Another build of the program (one from before a change, say), run interleaved with it.
+    parser.add_argument("--compare-corvane")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--only")
     parser.add_argument("--artifacts", default=os.path.join(benchlib.ROOT, "build", "bench",
