@@ -168,7 +168,10 @@ class BridgeTest(WineTestCase):
                          "the reloaded page's own request 5, answered once")
         self.assertEqual(stderr.count(f"dropped a message from {LOCAL}: {REPLACED}"), 3,
                          stderr[-3000:])
-        self.assertRegex(stderr, DROPPED_ANSWER % 5)
+        # Dropped where it is made (the shell numbers the documents a window shows too) or at
+        # the door.
+        self.assertRegex(stderr, "(%s|corvane: dropped an answer for a page that has been "
+                         "replaced)" % (DROPPED_ANSWER % 5))
 
     def test_an_answer_pending_when_the_browser_process_ends_is_dropped(self):
         # The view is made again in the same window and loads the launcher; the request belonged
