@@ -9,13 +9,9 @@
  * matches within a small tolerance per channel, so a hover tint or dithering still counts. */
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <time.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
+#include "tools/x11/screen_grab.h"
 
 static double now(void) {
   struct timespec t;
@@ -25,17 +21,11 @@ static double now(void) {
 
 static int near(long a, long b) { return labs(a - b) <= 24; }
 
-static unsigned long pixel(XImage* image, int x, int y) {
-  if (image->bits_per_pixel == 32)
-    return ((const unsigned int*)(image->data + (long)y * image->bytes_per_line))[x];
-  return XGetPixel(image, x, y);
-}
-
 static long count_matches(XImage* image, long r, long g, long b, long enough) {
   long found = 0;
   for (int y = 0; y < image->height; y += 2) {
     for (int x = 0; x < image->width; x += 2) {
-      unsigned long p = pixel(image, x, y);
+      unsigned long p = screen_grab_pixel(image, x, y);
       if (near((long)((p >> 16) & 0xff), r) && near((long)((p >> 8) & 0xff), g) &&
           near((long)(p & 0xff), b) && ++found >= enough)
         return found;
@@ -52,27 +42,10 @@ int main(int argc, char** argv) {
   unsigned long colour = strtoul(argv[1], NULL, 16);
   double timeout = argc > 2 ? atof(argv[2]) : 30.0;
   long enough = argc > 3 ? atol(argv[3]) : 1000;
-  Display* display = XOpenDisplay(NULL);
-  if (!display) {
+  ScreenGrab screen;
+  if (!screen_grab_open(&screen)) {
     fprintf(stderr, "screen_probe: cannot open the display\n");
     return 2;
-  }
-  int screen = DefaultScreen(display);
-  Window root = RootWindow(display, screen);
-  int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
-
-  XShmSegmentInfo shm = {0};
-  XImage* image = NULL;
-  if (XShmQueryExtension(display)) {
-    image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
-                            ZPixmap, NULL, &shm, width, height);
-    shm.shmid =
-        shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * image->height, IPC_CREAT | 0600);
-    shm.shmaddr = image->data = shmat(shm.shmid, NULL, 0);
-    shm.readOnly = False;
-    XShmAttach(display, &shm);
-    XSync(display, False);
-    shmctl(shm.shmid, IPC_RMID, NULL); /* gone once both sides detach */
   }
   printf("ready\n");
   fflush(stdout);
@@ -81,15 +54,9 @@ int main(int argc, char** argv) {
   double deadline = now() + timeout;
   const struct timespec pause = {0, 4 * 1000 * 1000};
   while (now() < deadline) {
-    long found;
-    if (image) {
-      XShmGetImage(display, root, image, 0, 0, AllPlanes);
-      found = count_matches(image, r, g, b, enough);
-    } else {
-      XImage* grab = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
-      found = grab ? count_matches(grab, r, g, b, enough) : 0;
-      if (grab) XDestroyImage(grab);
-    }
+    XImage* grab = screen_grab_take(&screen);
+    const long found = grab ? count_matches(grab, r, g, b, enough) : 0;
+    screen_grab_done(&screen, grab);
     if (found >= enough) {
       /* The grab has ended: the colour was on screen by then at the latest. */
       printf("seen %.6f\n", now());

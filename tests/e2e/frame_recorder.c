@@ -11,13 +11,9 @@
  * keeps a grab and its count well inside the interval. The display comes from DISPLAY. */
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <time.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
+#include "tools/x11/screen_grab.h"
 
 enum { kMaxColours = 8 };
 
@@ -25,12 +21,6 @@ static double now(void) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
-}
-
-static unsigned long pixel(XImage* image, int x, int y) {
-  if (image->bits_per_pixel == 32)
-    return ((const unsigned int*)(image->data + (long)y * image->bytes_per_line))[x];
-  return XGetPixel(image, x, y);
 }
 
 static int near(unsigned long p, unsigned long c, int shift) {
@@ -44,7 +34,7 @@ static void count(XImage* image, const unsigned long* colours, int n, long* coun
   int lastMatch = -1;
   for (int y = 0; y < image->height; y += 2) {
     for (int x = 0; x < image->width; x += 2) {
-      const unsigned long p = pixel(image, x, y) & 0xffffff;
+      const unsigned long p = screen_grab_pixel(image, x, y) & 0xffffff;
       /* Runs of one colour are the rule: a window's background, the screen's. */
       if (p != last) {
         last = p;
@@ -72,27 +62,10 @@ int main(int argc, char** argv) {
   unsigned long colours[kMaxColours];
   for (int i = 0; i < n; ++i) colours[i] = strtoul(argv[3 + i], NULL, 16);
 
-  Display* display = XOpenDisplay(NULL);
-  if (!display) {
+  ScreenGrab screen;
+  if (!screen_grab_open(&screen)) {
     fprintf(stderr, "frame_recorder: cannot open the display\n");
     return 2;
-  }
-  const int screen = DefaultScreen(display);
-  const Window root = RootWindow(display, screen);
-  const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
-
-  XShmSegmentInfo shm = {0};
-  XImage* image = NULL;
-  if (XShmQueryExtension(display)) {
-    image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
-                            ZPixmap, NULL, &shm, width, height);
-    shm.shmid =
-        shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * image->height, IPC_CREAT | 0600);
-    shm.shmaddr = image->data = shmat(shm.shmid, NULL, 0);
-    shm.readOnly = False;
-    XShmAttach(display, &shm);
-    XSync(display, False);
-    shmctl(shm.shmid, IPC_RMID, NULL); /* gone once both sides detach */
   }
   const double start = now();
   printf("ready\n");
@@ -101,11 +74,7 @@ int main(int argc, char** argv) {
   const struct timespec pause = {interval / 1000, (interval % 1000) * 1000 * 1000};
   long counts[kMaxColours];
   while (now() - start < seconds) {
-    XImage* grab = image;
-    if (image)
-      XShmGetImage(display, root, image, 0, 0, AllPlanes);
-    else
-      grab = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
+    XImage* grab = screen_grab_take(&screen);
     const double at = now() - start;
     if (grab) {
       count(grab, colours, n, counts);
@@ -113,8 +82,8 @@ int main(int argc, char** argv) {
       for (int i = 0; i < n; ++i) printf(" %ld", counts[i]);
       printf("\n");
       fflush(stdout);
-      if (grab != image) XDestroyImage(grab);
     }
+    screen_grab_done(&screen, grab);
     nanosleep(&pause, NULL);
   }
   return 0;

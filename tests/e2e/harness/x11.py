@@ -192,49 +192,42 @@ _XA_WINDOW = 33
 _SUCCESS = 0
 
 
-def _values(x, window_id, property_name, property_type):
-    """A property of 32-bit values (in Xlib's C longs) of the given type, or [] when the window
-    has none of that type."""
+def _read_property(x, window_id, property_name, property_type, item_format, length, convert):
+    """convert(data, count) of the window's property when it has the type and item format given
+    (32-bit items come in Xlib's C longs), else None."""
     atom = x.lib.XInternAtom(x.handle, property_name.encode(), 0)
     actual_type, actual_format = ctypes.c_ulong(0), ctypes.c_int(0)
     count, left_over = ctypes.c_ulong(0), ctypes.c_ulong(0)
     data = ctypes.POINTER(ctypes.c_ulong)()
     status = x.lib.XGetWindowProperty(
-        x.handle, window_id, atom, 0, 1 << 24, 0, property_type, ctypes.byref(actual_type),
+        x.handle, window_id, atom, 0, length, 0, property_type, ctypes.byref(actual_type),
         ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(left_over),
         ctypes.byref(data))
     if status != _SUCCESS:
         raise HarnessError(f"XGetWindowProperty({property_name}) failed with {status}")
     try:
-        if actual_type.value != property_type or actual_format.value != 32:
-            return []
-        return [data[index] & 0xFFFFFFFF for index in range(count.value)]
+        if actual_type.value != property_type or actual_format.value != item_format:
+            return None
+        return convert(data, count.value)
     finally:
         if data:
             x.lib.XFree(data)
 
 
+def _values(x, window_id, property_name, property_type):
+    """A property of 32-bit values of the given type, or [] when the window has none of that
+    type."""
+    values = _read_property(x, window_id, property_name, property_type, 32, 1 << 24,
+                            lambda data, count: [data[i] & 0xFFFFFFFF for i in range(count)])
+    return values or []
+
+
 def text_property(display, window_id, property_name):
     """A UTF-8 text property of the window, or None when it has none."""
     with _Connection(display) as x:
-        atom = x.lib.XInternAtom(x.handle, property_name.encode(), 0)
         utf8 = x.lib.XInternAtom(x.handle, b"UTF8_STRING", 0)
-        actual_type, actual_format = ctypes.c_ulong(0), ctypes.c_int(0)
-        count, left_over = ctypes.c_ulong(0), ctypes.c_ulong(0)
-        data = ctypes.POINTER(ctypes.c_ulong)()
-        status = x.lib.XGetWindowProperty(
-            x.handle, window_id, atom, 0, 1 << 16, 0, utf8, ctypes.byref(actual_type),
-            ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(left_over),
-            ctypes.byref(data))
-        if status != _SUCCESS:
-            raise HarnessError(f"XGetWindowProperty({property_name}) failed with {status}")
-        try:
-            if actual_type.value != utf8 or actual_format.value != 8:
-                return None
-            return ctypes.string_at(data, count.value).decode("utf-8")
-        finally:
-            if data:
-                x.lib.XFree(data)
+        return _read_property(x, window_id, property_name, utf8, 8, 1 << 16,
+                              lambda data, count: ctypes.string_at(data, count).decode("utf-8"))
 
 
 def _cardinals(display, window_id, property_name):
