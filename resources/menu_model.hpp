@@ -68,14 +68,16 @@ struct MenuNode : std::enable_shared_from_this<MenuNode> {
 // A menu tree may be this many levels deep, counting its topmost menu and its items; far more
 // than any real menu, and what keeps the code that walks a tree level by level within its stack.
 inline constexpr std::size_t kMaxMenuLevels = 32;
-// And it may hold this many items in all its levels: far more than a person can read in a menu,
-// and few enough that a window builds its native menu bar from them without freezing.
-inline constexpr std::size_t kMaxMenuEntries = 10000;
+// And it may hold this many items in all its levels: more than a person reads in a menu, and few
+// enough that a window builds its native menu bar from them in about a tenth of a second (GTK
+// takes some 0.1 ms an item in submenus, and several times that for items in the bar itself,
+// which it lays out side by side).
+inline constexpr std::size_t kMaxMenuEntries = 1000;
 
 // Checks the items one request puts into `menu`, one after another, each together with the
 // items accepted before it: only items and submenus go into menus, no menu may end up inside
 // itself, more than kMaxMenuLevels deep ("the menu would be more than 32 levels deep") or holding
-// more than kMaxMenuEntries items in its tree ("the menu would hold more than 10000 items"), and
+// more than kMaxMenuEntries items in its tree ("the menu would hold more than 1000 items"), and
 // a node appears in a menu tree (the topmost menus above `menu` and everything under them) only
 // once. Were a node listed twice, a page could double a tree with each level it adds, and
 // showing it would take time and memory far beyond what the page built.

@@ -15,18 +15,23 @@ BUDGET = 256 << 20  # bytes of pixels a window's pages may hold
 ICON_BYTES = 16 * 16 * 4  # an icon as the menus show it
 
 # Runs the calls one after another, items made in the page so that the driver need not carry
-# them; each outcome lands in window.__outcomes as [outcome, milliseconds]: "ok" or the error.
+# them ("options": "items", or "submenu" for one submenu of them; "rid": "menu" is the last menu
+# made); each outcome lands in window.__outcomes as [outcome, milliseconds]: "ok" or the error.
 TIMED_CHAIN = """
 const invoke = window.__CORVANE__.core.invoke;
 const [count, calls] = [arguments[0], JSON.parse(arguments[1])];
 const items = Array.from({ length: count }, () => ({ kind: "MenuItem" }));
 window.__outcomes = [];
 (async () => {
+  let menu = null;
   for (const [name, args] of calls) {
     if (args.options === "items") args.options = { items };
+    if (args.options === "submenu") args.options = { items: [{ kind: "Submenu", items }] };
+    if (args.rid === "menu") args.rid = menu;
     const started = performance.now();
     try {
-      await invoke(name, args);
+      const value = await invoke(name, args);
+      if (name === "plugin:menu|new") menu = value[0];
       window.__outcomes.push(["ok", performance.now() - started]);
     } catch (error) {
       window.__outcomes.push([String(error), performance.now() - started]);
@@ -132,26 +137,28 @@ const menu = window.__CORVANE__.menu;
 
     def test_a_hundred_thousand_menu_items_are_refused_at_once(self):
         # Checked one by one against all those before it, they took most of an hour; now the
-        # request is refused at the tree's limit, and a tree at the limit is made, each while the
-        # window goes on answering.
+        # request is refused at the tree's limit, and a tree at the limit (a submenu of 999
+        # items) is made and shown as the window's menu bar, each while the window goes on
+        # answering.
         refused, slowest = self.run_timed(100_000, [
             ["plugin:menu|new", {"kind": "Menu", "options": "items"}],
             ["plugin:window|inner_size", {}],
         ])
         self.assertLess(slowest, 1.0, "the window stopped answering while the menu was checked")
         self.assertEqual(refused[0][0], "invalid args `options` for command `new`: the menu "
-                                        "would hold more than 10000 items")
+                                        "would hold more than 1000 items")
         # Well under a second on an idle machine, most of it the page's 2 MB request in transit;
         # the bound leaves room for a busy one and still catches a check that grows with the
         # square of the items.
         self.assertLess(refused[0][1], 5000, "the refusal took too long")
         self.assertEqual(refused[1][0], "ok")
-        built, slowest = self.run_timed(10_000, [
-            ["plugin:menu|new", {"kind": "Menu", "options": "items"}],
+        built, slowest = self.run_timed(999, [
+            ["plugin:menu|new", {"kind": "Menu", "options": "submenu"}],
+            ["plugin:menu|set_as_window_menu", {"rid": "menu"}],
             ["plugin:window|inner_size", {}],
         ])
-        self.assertLess(slowest, 1.0, "the window stopped answering while the menu was made")
-        self.assertEqual([outcome for outcome, _ in built], ["ok", "ok"], built)
+        self.assertLess(slowest, 1.0, "the window stopped answering while the menu was shown")
+        self.assertEqual([outcome for outcome, _ in built], ["ok", "ok", "ok"], built)
         self.assertLess(built[0][1], 5000, "making the menu took too long")
 
     def test_menu_icons_count_in_the_picture_budget_at_the_size_they_are_shown(self):

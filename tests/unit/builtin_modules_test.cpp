@@ -951,20 +951,19 @@ TEST_F(BuiltInModules, MenuTreesAreAtMost32LevelsDeep) {
 }
 
 // Every tree a node is in counts what goes in under it, however deep, and refuses the item past
-// its 10,000th; what goes out makes room again.
-TEST_F(BuiltInModules, MenuTreesHoldAtMost10000Items) {
-  const std::string fuller = "the menu would hold more than 10000 items";
+// its 1,000th; what goes out makes room again.
+TEST_F(BuiltInModules, MenuTreesHoldAtMost1000Items) {
+  const std::string fuller = "the menu would hold more than 1000 items";
   const auto items = [](std::size_t count) {
     json list = json::array();
     for (std::size_t i = 0; i < count; ++i) list.push_back({{"kind", "MenuItem"}});
     return list;
   };
-  // bar: [wide: 9,998 items]: 9,999 items in all. other: [wide] too.
-  const json wide =
-      ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", items(9'998)}}}})[0];
+  // bar: [wide: 998 items]: 999 items in all. other: [wide] too.
+  const json wide = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", items(998)}}}})[0];
   const json bar = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {wide}}}}})[0];
   const json other = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {wide}}}}})[0];
-  EXPECT_EQ(call("menu|new", {{"kind", "Menu"}, {"options", {{"items", items(10'001)}}}}),
+  EXPECT_EQ(call("menu|new", {{"kind", "Menu"}, {"options", {{"items", items(1'001)}}}}),
             (json{"err", "invalid args `options` for command `new`: " + fuller}));
   const json last = ok("menu|new", {{"kind", "MenuItem"}})[0];
   struct Case {
@@ -972,7 +971,7 @@ TEST_F(BuiltInModules, MenuTreesHoldAtMost10000Items) {
     const char* command;
     json args;
   };
-  ok("menu|append", {{"rid", bar}, {"items", last}});  // the 10,000th
+  ok("menu|append", {{"rid", bar}, {"items", last}});  // the 1,000th
   const Case past[] = {
       {"into the full tree's topmost menu", "menu|append", {{"rid", bar}, {"items", items(1)}}},
       {"into a submenu of it, by way of another tree",
