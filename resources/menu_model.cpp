@@ -46,22 +46,24 @@ bool contains(const MenuNode& menu, const MenuNode& wanted) {
   return false;
 }
 
-using NodeSet = std::unordered_set<const MenuNode*>;
-
-// Adds `node` and every menu above it, through every menu that holds it, to `seen`; stops early
-// and answers true on meeting one of `wanted`. Each node is visited once, however it is held.
-bool climb(const MenuNode& node, NodeSet& seen, const NodeSet& wanted) {
-  if (!seen.insert(&node).second) return false;
-  std::vector<const MenuNode*> pending{&node};
+// `node` and every menu above it, through every menu that holds it, each once.
+template <class Node>
+std::unordered_set<Node*> nodeAndAbove(Node& node) {
+  std::unordered_set<Node*> seen{&node};
+  std::vector<Node*> pending{&node};
   while (!pending.empty()) {
-    const MenuNode* at = pending.back();
+    Node* at = pending.back();
     pending.pop_back();
-    if (wanted.contains(at)) return true;
     for (const auto& weak : at->holders)
       if (auto holder = weak.lock(); holder && seen.insert(holder.get()).second)
         pending.push_back(holder.get());
   }
-  return false;
+  return seen;
+}
+
+bool isTopmost(const MenuNode& node) {
+  return std::none_of(node.holders.begin(), node.holders.end(),
+                      [](const std::weak_ptr<MenuNode>& weak) { return !weak.expired(); });
 }
 
 // Nodes on the longest way down from `node` to an item of its tree, `node` included. Trees obey
@@ -83,28 +85,20 @@ std::size_t levelsAbove(const MenuNode& node,
   return known[&node] = most + 1;
 }
 
-enum class Shared { Nothing, TheItem, Below };
-
-// Whether any node of `item`'s tree is already reachable from one of `taken`: the node itself,
-// or a menu above it, is one of them.
-Shared sharedWith(const MenuNode& item, const NodeSet& taken) {
-  NodeSet climbed;
-  if (climb(item, climbed, taken)) return Shared::TheItem;
-  NodeSet below{&item};
-  std::vector<const MenuNode*> pending{&item};
-  while (!pending.empty()) {
-    const MenuNode* at = pending.back();
-    pending.pop_back();
-    for (const auto& child : at->items) {
-      if (!below.insert(child.get()).second) continue;
-      if (climb(*child, climbed, taken)) return Shared::Below;
-      pending.push_back(child.get());
-    }
-  }
-  return Shared::Nothing;
+// Adds `change` to the count of nodes below `menu` and below every menu above it.
+void countAbove(MenuNode& menu, std::ptrdiff_t change) {
+  for (MenuNode* above : nodeAndAbove(menu)) above->entries += static_cast<std::size_t>(change);
 }
 
-MenuEntry snapshot(const MenuNode& node) {
+}  // namespace
+
+MenuEntry snapshotEntry(const MenuNode& node) {
+  MenuEntry entry = snapshotOwn(node);
+  if (node.kind == MenuKind::Submenu) entry.items = snapshotItems(node);
+  return entry;
+}
+
+MenuEntry snapshotOwn(const MenuNode& node) {
   MenuEntry entry;
   entry.rid = node.rid;
   entry.kind = node.kind;
@@ -116,11 +110,8 @@ MenuEntry snapshot(const MenuNode& node) {
   entry.separator =
       node.kind == MenuKind::Predefined && node.predefined == PredefinedItem::Separator;
   if (node.kind == MenuKind::Predefined) entry.predefined = node.predefined;
-  if (node.kind == MenuKind::Submenu) entry.items = snapshotItems(node);
   return entry;
 }
-
-}  // namespace
 
 std::string_view kindName(MenuKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
 
@@ -145,32 +136,53 @@ std::optional<Accelerator> predefinedAccelerator(PredefinedItem item) {
   return accelerator ? std::optional<Accelerator>(*accelerator) : std::nullopt;
 }
 
-Result<void> checkCanHold(const MenuNode& menu, const MenuNode& item,
-                          std::span<const std::shared_ptr<MenuNode>> alongside) {
-  if (!menu.holdsItems())
-    return makeError("a " + std::string(kindName(menu.kind)) + " holds no items");
+MenuItemsCheck::MenuItemsCheck(const MenuNode& menu, std::size_t maxEntries)
+    : menu_(menu), maxEntries_(maxEntries), taken_(nodeAndAbove(menu)) {
+  std::unordered_map<const MenuNode*, std::size_t> known;
+  levelsAbove_ = levelsAbove(menu, known);
+  for (const MenuNode* above : taken_)
+    if (isTopmost(*above)) fullest_ = std::max(fullest_, above->entries);
+}
+
+bool MenuItemsCheck::reachesTaken(const MenuNode& node) {
+  std::vector<const MenuNode*>& pending = climbing_;
+  pending.assign(1, &node);
+  while (!pending.empty()) {
+    const MenuNode* at = pending.back();
+    pending.pop_back();
+    if (taken_.contains(at)) return true;
+    // A node held by no menu has nothing above it to climb to again.
+    if (at->holders.empty() || !clear_.insert(at).second) continue;
+    for (const auto& weak : at->holders)
+      if (auto holder = weak.lock()) pending.push_back(holder.get());
+  }
+  return false;
+}
+
+Result<void> MenuItemsCheck::accept(const MenuNode& item) {
+  if (!menu_.holdsItems())
+    return makeError("a " + std::string(kindName(menu_.kind)) + " holds no items");
   if (item.kind == MenuKind::Menu)
     return makeError("a Menu cannot go into another menu; use a Submenu");
-  if (contains(item, menu)) return makeError("a menu cannot go into itself");
+  if (contains(item, menu_)) return makeError("a menu cannot go into itself");
   // Showing, matching and freeing a tree go down it level by level.
-  std::unordered_map<const MenuNode*, std::size_t> known;
-  if (levelsAbove(menu, known) + levelsBelow(item) > kMaxMenuLevels)
+  if (levelsAbove_ + levelsBelow(item) > kMaxMenuLevels)
     return makeError("the menu would be more than " + std::to_string(kMaxMenuLevels) +
                      " levels deep");
-  // Every node already in the tree is under one of these: the menu, the menus above it, or the
-  // items going in with this one. A node of the item's tree under one of them would then be
-  // listed twice.
-  NodeSet taken;
-  climb(menu, taken, {});
-  for (const auto& other : alongside) taken.insert(other.get());
-  switch (sharedWith(item, taken)) {
-    case Shared::Nothing:
-      return {};
-    case Shared::TheItem:
-      return makeError("the item is already in this menu");
-    case Shared::Below:
-      return makeError("the submenu holds an item that is already in this menu");
-  }
+  // Every node already in the tree is under one of taken_; a node of the item's tree under one
+  // of them would be listed twice.
+  if (reachesTaken(item)) return makeError("the item is already in this menu");
+  below_.assign(1, &item);
+  for (std::size_t next = 0; next < below_.size(); ++next)
+    for (const auto& child : below_[next]->items) {
+      if (reachesTaken(*child))
+        return makeError("the submenu holds an item that is already in this menu");
+      below_.push_back(child.get());
+    }
+  if (fullest_ + adding_ + below_.size() > maxEntries_)
+    return makeError("the menu would hold more than " + std::to_string(maxEntries_) + " items");
+  adding_ += below_.size();
+  taken_.insert(below_.begin(), below_.end());
   return {};
 }
 
@@ -183,6 +195,9 @@ void insertItems(MenuNode& menu, std::size_t position,
                   [](const std::weak_ptr<MenuNode>& weak) { return weak.expired(); });
     item->holders.push_back(holder);
   }
+  std::size_t added = 0;
+  for (const auto& item : items) added += 1 + item->entries;
+  countAbove(menu, static_cast<std::ptrdiff_t>(added));
   position = std::min(position, menu.items.size());
   menu.items.insert(menu.items.begin() + static_cast<std::ptrdiff_t>(position), items.begin(),
                     items.end());
@@ -196,13 +211,14 @@ std::shared_ptr<MenuNode> removeItemAt(MenuNode& menu, std::size_t position) {
       std::find_if(holders.begin(), holders.end(),
                    [&](const std::weak_ptr<MenuNode>& weak) { return weak.lock().get() == &menu; });
   if (mine != holders.end()) holders.erase(mine);
+  countAbove(menu, -static_cast<std::ptrdiff_t>(1 + removed->entries));
   return removed;
 }
 
 std::vector<MenuEntry> snapshotItems(const MenuNode& menu) {
   std::vector<MenuEntry> entries;
   entries.reserve(menu.items.size());
-  for (const auto& item : menu.items) entries.push_back(snapshot(*item));
+  for (const auto& item : menu.items) entries.push_back(snapshotEntry(*item));
   return entries;
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "resources/accelerator.hpp"
@@ -58,6 +59,8 @@ struct MenuNode : std::enable_shared_from_this<MenuNode> {
   std::vector<std::shared_ptr<MenuNode>> items;  // Menu and Submenu only; changed through
                                                  // insertItems and removeItemAt
   std::vector<std::weak_ptr<MenuNode>> holders;  // the menus whose items hold this node
+  std::size_t entries = 0;  // the nodes under this one, in all its levels; kept by insertItems and
+                            // removeItemAt
 
   bool holdsItems() const { return kind == MenuKind::Menu || kind == MenuKind::Submenu; }
 };
@@ -65,17 +68,53 @@ struct MenuNode : std::enable_shared_from_this<MenuNode> {
 // A menu tree may be this many levels deep, counting its topmost menu and its items; far more
 // than any real menu, and what keeps the code that walks a tree level by level within its stack.
 inline constexpr std::size_t kMaxMenuLevels = 32;
+// And it may hold this many items in all its levels: more than a person reads in a menu, and few
+// enough that a window builds its native menu bar from them in about a tenth of a second (GTK
+// takes some 0.1 ms an item in submenus, and several times that for items in the bar itself,
+// which it lays out side by side).
+inline constexpr std::size_t kMaxMenuEntries = 1000;
 
-// Whether `item` may go into `menu` together with `alongside`, the items already accepted for the
-// same call: only items and submenus go into menus, no menu may end up inside itself or more than
-// kMaxMenuLevels deep ("the menu would be more than 32 levels deep"), and a node
-// appears in a menu tree (the topmost menus above `menu` and everything under them) only once.
-// Were a node listed twice, a page could double a tree with each level it adds, and showing it
-// would take time and memory far beyond what the page built.
+// Checks the items one request puts into `menu`, one after another, each together with the
+// items accepted before it: only items and submenus go into menus, no menu may end up inside
+// itself, more than kMaxMenuLevels deep ("the menu would be more than 32 levels deep") or holding
+// more than kMaxMenuEntries items in its tree ("the menu would hold more than 1000 items"), and
+// a node appears in a menu tree (the topmost menus above `menu` and everything under them) only
+// once. Were a node listed twice, a page could double a tree with each level it adds, and
+// showing it would take time and memory far beyond what the page built.
 // "the item is already in this menu" / "the submenu holds an item that is already in this menu".
-Result<void> checkCanHold(const MenuNode& menu, const MenuNode& item,
-                          std::span<const std::shared_ptr<MenuNode>> alongside = {});
-// Puts checked items into `menu` at `position` (at most its end), each remembering its new holder.
+//
+// The work is linear in what the request adds (the items, their trees and the menus above
+// them), never in what the tree held before or in the items accepted so far. After a refusal the
+// request is over: the check says nothing more of use.
+class MenuItemsCheck {
+ public:
+  // `maxEntries`: the most items a tree may hold, kMaxMenuEntries unless a test needs more.
+  explicit MenuItemsCheck(const MenuNode& menu, std::size_t maxEntries = kMaxMenuEntries);
+  Result<void> accept(const MenuNode& item);
+
+ private:
+  using NodeSet = std::unordered_set<const MenuNode*>;
+  // Whether `node`, or a menu above it, is one of taken_.
+  bool reachesTaken(const MenuNode& node);
+
+  const MenuNode& menu_;
+  const std::size_t maxEntries_;
+  std::size_t levelsAbove_ = 0;  // nodes from a topmost menu down to menu_, both included
+  std::size_t fullest_ = 0;      // the most items a tree above menu_ holds now
+  std::size_t adding_ = 0;       // nodes the items accepted so far bring
+  // The menu, every menu above it, and every node of the items accepted so far: a node that is
+  // one of them, or lies under one, is in the tree.
+  NodeSet taken_;
+  // Nodes whose way up meets nothing of taken_: their climb is never repeated. A node accepted
+  // is put in taken_, which is asked first.
+  NodeSet clear_;
+  // Kept between items, so that each item costs no allocation of its own.
+  std::vector<const MenuNode*> below_;
+  std::vector<const MenuNode*> climbing_;
+};
+
+// Puts checked items into `menu` at `position` (at most its end), each remembering its new holder;
+// every menu above counts the nodes it gained.
 void insertItems(MenuNode& menu, std::size_t position,
                  std::span<const std::shared_ptr<MenuNode>> items);
 // Takes the item at `position` (which must be one of the menu's) out of `menu`.
@@ -97,5 +136,20 @@ struct MenuEntry {
 };
 
 std::vector<MenuEntry> snapshotItems(const MenuNode& menu);
+// The node's entry, with everything under it.
+MenuEntry snapshotEntry(const MenuNode& node);
+// The node's own entry without its items: what a menu shows of the node itself.
+MenuEntry snapshotOwn(const MenuNode& node);
+
+// What one command did to a menu tree, for whoever shows the tree: a node's own text, state,
+// accelerator or icon changed, or items went into or out of a menu.
+struct MenuChange {
+  enum class Kind { Node, Inserted, Removed };
+  Kind kind = Kind::Node;
+  std::shared_ptr<const MenuNode> node;     // Node: the node; Inserted, Removed: the menu
+  std::size_t position = 0;                 // Inserted, Removed: where in the menu's items
+  std::size_t count = 0;                    // Inserted: how many items went in
+  std::shared_ptr<const MenuNode> removed;  // Removed: the item that was taken out
+};
 
 }  // namespace corvane

@@ -55,4 +55,35 @@ IconFit fitIcon(std::uint32_t width, std::uint32_t height, std::uint32_t box) {
   return {scaled(width), scaled(height)};
 }
 
+ImageData fitIconPixels(const ImageData& image, std::uint32_t box) {
+  if (image.rgba.size() != std::size_t{image.width} * image.height * 4) return {};
+  const IconFit fit = fitIcon(image.width, image.height, box);
+  if (fit.width == image.width && fit.height == image.height) return image;
+  ImageData fitted{fit.width, fit.height,
+                   std::vector<std::uint8_t>(std::size_t{fit.width} * fit.height * 4)};
+  std::uint8_t* out = fitted.rgba.data();
+  for (std::uint32_t y = 0; y < fit.height; ++y) {
+    const std::size_t top = std::size_t{y} * image.height / fit.height;
+    const std::size_t bottom = std::max(top + 1, std::size_t{y + 1} * image.height / fit.height);
+    for (std::uint32_t x = 0; x < fit.width; ++x, out += 4) {
+      const std::size_t left = std::size_t{x} * image.width / fit.width;
+      const std::size_t right = std::max(left + 1, std::size_t{x + 1} * image.width / fit.width);
+      std::uint64_t colour[3] = {0, 0, 0};
+      std::uint64_t alpha = 0;
+      for (std::size_t sy = top; sy < bottom; ++sy) {
+        const std::uint8_t* in = image.rgba.data() + (sy * image.width + left) * 4;
+        for (std::size_t sx = left; sx < right; ++sx, in += 4) {
+          for (int c = 0; c < 3; ++c) colour[c] += std::uint64_t{in[c]} * in[3];
+          alpha += in[3];
+        }
+      }
+      const std::uint64_t count = (bottom - top) * (right - left);
+      for (int c = 0; c < 3; ++c)
+        out[c] = alpha == 0 ? 0 : static_cast<std::uint8_t>((colour[c] + alpha / 2) / alpha);
+      out[3] = static_cast<std::uint8_t>((alpha + count / 2) / count);
+    }
+  }
+  return fitted;
+}
+
 }  // namespace corvane

@@ -43,5 +43,10 @@ struct IconFit {
 // A picture's size shrunk (never grown) to fit a square box of `box` pixels, keeping its aspect,
 // rounded to the nearest pixel (halves up) and at least 1; {0,0} for an empty picture or box 0.
 IconFit fitIcon(std::uint32_t width, std::uint32_t height, std::uint32_t box);
+// The picture's pixels at the size fitIcon gives it (a copy when that is its own size): each
+// pixel the average of the block it stands for, so that thin lines fade rather than vanish, its
+// colour weighted by alpha so that the colour under transparent pixels does not bleed in.
+// Nothing (an empty image) for pixels that do not fill their size.
+ImageData fitIconPixels(const ImageData& image, std::uint32_t box);
 
 }  // namespace corvane

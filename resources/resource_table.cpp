@@ -9,22 +9,31 @@ Error notFound(ResourceId rid) {
   return makeError("resource id " + std::to_string(rid) + " not found");
 }
 
-// The pixels a picture holds, which is what the budget counts.
-std::uint64_t bytesOf(const Resource& resource) {
-  auto* image = std::get_if<std::shared_ptr<ImageData>>(&resource);
-  return image && *image ? (*image)->rgba.size() : 0;
-}
-
 bool isPicture(const Resource& resource) {
   return std::holds_alternative<std::shared_ptr<ImageData>>(resource);
 }
 
+// Owns a counted image: its bytes leave the count after its pixels are freed.
+struct Charged {
+  std::shared_ptr<ImageData> image;
+  std::shared_ptr<std::atomic<std::uint64_t>> counted;
+  std::uint64_t bytes = 0;
+
+  ~Charged() {
+    image.reset();
+    *counted -= bytes;
+  }
+};
+
 }  // namespace
 
-Result<void> ResourceTable::checkRoom(const Window* window, std::uint64_t bytes) const {
-  const std::size_t pictures = window ? window->pictures : 0;
-  const std::uint64_t held = window ? window->pictureBytes : 0;
-  if (pictures >= budget_.pictures)
+Result<void> ResourceTable::checkRoom(const std::string& windowLabel, std::uint64_t bytes,
+                                      bool picture) const {
+  auto window = windows_.find(windowLabel);
+  const std::size_t pictures = window == windows_.end() ? 0 : window->second.pictures;
+  auto counted = pixelBytes_.find(windowLabel);
+  const std::uint64_t held = counted == pixelBytes_.end() ? 0 : counted->second->load();
+  if (picture && pictures >= budget_.pictures)
     return makeError("too many pictures in this window: the limit is " +
                      std::to_string(budget_.pictures) + "; close some with resources.close");
   // Added without overflowing: the text names the total the window would hold.
@@ -38,13 +47,24 @@ Result<void> ResourceTable::checkRoom(const Window* window, std::uint64_t bytes)
   return {};
 }
 
+std::shared_ptr<ImageData> ResourceTable::chargeLocked(const std::string& windowLabel,
+                                                       std::shared_ptr<ImageData> image) {
+  if (!image) return image;
+  PixelBytes& counted = pixelBytes_[windowLabel];
+  if (!counted) counted = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto charged = std::make_shared<Charged>(Charged{std::move(image), counted, 0});
+  charged->bytes = charged->image->rgba.size();
+  *counted += charged->bytes;
+  return std::shared_ptr<ImageData>(charged, charged->image.get());
+}
+
 ResourceId ResourceTable::addLocked(const std::string& windowLabel, Resource resource) {
   const ResourceId rid = next_++;
   if (auto* node = std::get_if<std::shared_ptr<MenuNode>>(&resource)) (*node)->rid = rid;
   Window& window = windows_[windowLabel];
-  if (isPicture(resource)) {
+  if (auto* image = std::get_if<std::shared_ptr<ImageData>>(&resource)) {
     ++window.pictures;
-    window.pictureBytes += bytesOf(resource);
+    *image = chargeLocked(windowLabel, std::move(*image));
   }
   window.held.emplace(rid, std::move(resource));
   return rid;
@@ -58,8 +78,14 @@ ResourceId ResourceTable::add(const std::string& windowLabel, Resource resource)
 Result<void> ResourceTable::checkPictureRoom(const std::string& windowLabel,
                                              std::uint64_t bytes) const {
   std::lock_guard lock(mutex_);
-  auto window = windows_.find(windowLabel);
-  return checkRoom(window == windows_.end() ? nullptr : &window->second, bytes);
+  return checkRoom(windowLabel, bytes, true);
+}
+
+Result<std::shared_ptr<ImageData>> ResourceTable::holdPixels(const std::string& windowLabel,
+                                                             ImageData pixels) {
+  std::lock_guard lock(mutex_);  // a refused copy's pixels are freed after it is released
+  if (auto room = checkRoom(windowLabel, pixels.rgba.size(), false); !room) return room.error();
+  return chargeLocked(windowLabel, std::make_shared<ImageData>(std::move(pixels)));
 }
 
 Result<ResourceId> ResourceTable::addPicture(const std::string& windowLabel,
@@ -69,9 +95,7 @@ Result<ResourceId> ResourceTable::addPicture(const std::string& windowLabel,
   std::lock_guard lock(mutex_);  // a refused picture's pixels are freed after it is released
   if (documentLocked(windowLabel) != document)
     return makeError("the page that asked for this picture has been replaced");
-  auto window = windows_.find(windowLabel);
-  if (auto room = checkRoom(window == windows_.end() ? nullptr : &window->second, bytes); !room)
-    return room.error();
+  if (auto room = checkRoom(windowLabel, bytes, true); !room) return room.error();
   return addLocked(windowLabel, std::move(image));
 }
 
@@ -111,12 +135,8 @@ Result<void> ResourceTable::close(const std::string& windowLabel, ResourceId rid
     if (window == windows_.end()) return notFound(rid);
     auto found = window->second.held.find(rid);
     if (found == window->second.held.end()) return notFound(rid);
-    // A picture a menu still shows as an icon is the menu's from now on: the budget counts only
-    // what this table holds.
-    if (isPicture(found->second)) {
-      --window->second.pictures;
-      window->second.pictureBytes -= bytesOf(found->second);
-    }
+    // The bytes stay counted until whatever else holds the pixels (a menu icon) lets go.
+    if (isPicture(found->second)) --window->second.pictures;
     closed = std::move(found->second);
     window->second.held.erase(found);
   }
@@ -160,8 +180,8 @@ std::size_t ResourceTable::pictureCount(const std::string& windowLabel) const {
 
 std::uint64_t ResourceTable::pictureBytes(const std::string& windowLabel) const {
   std::lock_guard lock(mutex_);
-  auto window = windows_.find(windowLabel);
-  return window == windows_.end() ? 0 : window->second.pictureBytes;
+  auto counted = pixelBytes_.find(windowLabel);
+  return counted == pixelBytes_.end() ? 0 : counted->second->load();
 }
 
 }  // namespace corvane

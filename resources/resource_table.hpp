@@ -5,8 +5,11 @@
 // are decoded on workers. Menu nodes themselves are changed on the UI thread only.
 //
 // Pictures are large and cheap to ask for, so each window's page may hold only so many of them,
-// and only so many bytes of pixels, at a time; closing one or starting a new document makes room.
+// and only so many bytes of pixels, at a time. The bytes are counted for as long as anything
+// holds the pixels: the table, a menu icon, a native menu showing one; closing a picture or
+// starting a new document makes room once the last of them lets go.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,7 +44,8 @@ class ResourceTable {
   explicit ResourceTable(PictureBudget budget = {}) : budget_(budget) {}
 
   // Never refused; a picture added here counts against its window's budget all the same. Pages'
-  // pictures come in through addPicture.
+  // pictures come in through addPicture. A picture's pixels count from here until the last
+  // holder of the pointer the table keeps lets go.
   ResourceId add(const std::string& windowLabel, Resource resource);
   // Whether a picture of `bytes` bytes of pixels would fit the window's budget now: asked before
   // a picture is copied or decoded, so that a page over its budget costs no pixel memory.
@@ -56,12 +60,17 @@ class ResourceTable {
   // that asked for this picture has been replaced".
   Result<ResourceId> addPicture(const std::string& windowLabel, DocumentNumber document,
                                 std::shared_ptr<ImageData> image);
+  // Pixels the window's page has made held outside the table (a menu icon's copy at the size it
+  // is shown): no picture of the count, but bytes of the budget for as long as anything holds
+  // them. The byte refusal of checkPictureRoom.
+  Result<std::shared_ptr<ImageData>> holdPixels(const std::string& windowLabel, ImageData pixels);
   // "resource id <n> not found" when the window holds no resource under that id.
   Result<Resource> get(const std::string& windowLabel, ResourceId rid) const;
   // "resource id <n> is not an image" / "... is not a menu or menu item" for the other kind.
   Result<std::shared_ptr<ImageData>> image(const std::string& windowLabel, ResourceId rid) const;
   Result<std::shared_ptr<MenuNode>> menuNode(const std::string& windowLabel, ResourceId rid) const;
-  // Drops the table's reference; menus that hold the resource keep what they hold.
+  // Drops the table's reference; menus that hold the resource keep what they hold, and a
+  // picture's bytes count until they let go.
   Result<void> close(const std::string& windowLabel, ResourceId rid);
   // A new document in the window starts with nothing, and under a new document number.
   void forgetWindow(const std::string& windowLabel);
@@ -70,7 +79,8 @@ class ResourceTable {
   // kept only while the number it started under is still the window's.
   DocumentNumber document(const std::string& windowLabel) const;
   std::size_t count(const std::string& windowLabel) const;
-  // The pictures the table holds for the window, and their bytes of pixels.
+  // The pictures the table holds for the window, and the bytes of every picture and copy made
+  // for its pages that something still holds.
   std::size_t pictureCount(const std::string& windowLabel) const;
   std::uint64_t pictureBytes(const std::string& windowLabel) const;
 
@@ -78,11 +88,17 @@ class ResourceTable {
   struct Window {
     std::map<ResourceId, Resource> held;
     std::size_t pictures = 0;
-    std::uint64_t pictureBytes = 0;
   };
+  // The bytes of a window's pixels still held anywhere. Pixels are let go on any thread, and
+  // possibly after the table is gone, so each holds the count it is in.
+  using PixelBytes = std::shared_ptr<std::atomic<std::uint64_t>>;
 
-  Result<void> checkRoom(const Window* window, std::uint64_t bytes) const;
+  // A refusal when `bytes` more would not fit; `picture`: a picture of the count as well.
+  Result<void> checkRoom(const std::string& windowLabel, std::uint64_t bytes, bool picture) const;
   ResourceId addLocked(const std::string& windowLabel, Resource resource);
+  // The image, counted in its window's bytes until the last copy of the pointer returned goes.
+  std::shared_ptr<ImageData> chargeLocked(const std::string& windowLabel,
+                                          std::shared_ptr<ImageData> image);
   DocumentNumber documentLocked(const std::string& windowLabel) const;
 
   template <class T>
@@ -93,6 +109,8 @@ class ResourceTable {
   const PictureBudget budget_;
   std::map<std::string, Window> windows_;
   std::map<std::string, DocumentNumber> documents_;
+  std::map<std::string, PixelBytes> pixelBytes_;  // kept across documents: an old page's pixels
+                                                  // may still be held
   ResourceId next_ = 1;
 };
 

@@ -99,6 +99,8 @@ class GtkBackend final : public Backend {
   Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries, MenuPlacement at,
                            MenuActivated activated) override;
   Result<void> doSetWindowMenu(BackendWindow& window) override;
+  Result<void> doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) override;
+  std::uint32_t doMenuIconSize(const BackendWindow& window) const override;
 
   std::shared_ptr<DesktopTheme> theme_;  // from the event loop's creation on
 };

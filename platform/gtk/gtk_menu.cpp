@@ -164,7 +164,7 @@ void onItemActivated(GtkMenuItem*, gpointer data) {
   if (receiver->activated) receiver->activated(target->rid);
 }
 
-// A menu-sized picture of the icon's pixels, or nothing for an empty icon.
+// The icon's picture, as the shell fitted it to the menu's icon size; nothing for an empty icon.
 GtkWidget* iconImage(const std::shared_ptr<const ImageData>& icon) {
   if (!icon || icon->width == 0 || icon->height == 0 ||
       icon->rgba.size() != std::size_t(icon->width) * icon->height * 4)
@@ -177,12 +177,6 @@ GtkWidget* iconImage(const std::shared_ptr<const ImageData>& icon) {
       icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, width, height, width * 4,
       [](guchar*, gpointer data) { delete static_cast<std::shared_ptr<const ImageData>*>(data); },
       keep));
-  int size = 16;
-  gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &size, nullptr);
-  const IconFit fit = fitIcon(icon->width, icon->height, static_cast<std::uint32_t>(size));
-  if (fit.width != icon->width || fit.height != icon->height)
-    pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_scale_simple(
-        pixbuf.get(), int(fit.width), int(fit.height), GDK_INTERP_BILINEAR));
   return gtk_image_new_from_pixbuf(pixbuf.get());
 }
 
@@ -244,6 +238,41 @@ GtkWidget* buildItem(const MenuEntry& entry, MenuReceiver* receiver) {
 
 void fillMenu(GtkMenuShell* shell, const std::vector<MenuEntry>& entries, MenuReceiver* receiver) {
   for (const MenuEntry& entry : entries) gtk_menu_shell_append(shell, buildItem(entry, receiver));
+}
+
+// The item at `position` in a menu; null past its end.
+GtkWidget* itemAt(GtkWidget* menu, std::size_t position) {
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+  auto* item = static_cast<GtkWidget*>(g_list_nth_data(items, static_cast<guint>(position)));
+  g_list_free(items);
+  return item;
+}
+
+// The menu a bar update's path leads to: the submenu of the item at each position in turn.
+GtkWidget* menuAt(GtkWidget* bar, const std::vector<std::size_t>& path) {
+  GtkWidget* menu = bar;
+  for (std::size_t position : path) {
+    GtkWidget* item = itemAt(menu, position);
+    menu =
+        item && GTK_IS_MENU_ITEM(item) ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
+    if (!menu) return nullptr;
+  }
+  return menu;
+}
+
+// A submenu's item keeps its submenu and takes the new text and state; any other item is made
+// again in its place.
+void changeItem(GtkWidget* menu, GtkWidget* old, std::size_t position, const MenuEntry& entry,
+                MenuReceiver* receiver) {
+  if (entry.kind == MenuKind::Submenu) {
+    gtk_menu_item_set_label(GTK_MENU_ITEM(old), entry.text.c_str());
+    gtk_widget_set_sensitive(old, entry.enabled);
+    return;
+  }
+  GtkWidget* item = buildItem(entry, receiver);
+  gtk_widget_destroy(old);
+  gtk_menu_shell_insert(GTK_MENU_SHELL(menu), item, static_cast<gint>(position));
+  gtk_widget_show_all(item);
 }
 
 // --- Pop-up menus ------------------------------------------------------------------------------
@@ -346,6 +375,39 @@ Result<void> GtkBackend::doSetWindowMenu(BackendWindow& window) {
   gtk_widget_show_all(bar);
   state.menuBarWidget = bar;
   return {};
+}
+
+Result<void> GtkBackend::doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) {
+  GtkWindowState& state = gtkWindow(window);
+  GtkWidget* menu = state.menuBarWidget ? menuAt(state.menuBarWidget, update.menu) : nullptr;
+  if (!menu) return makeError("the native menu bar has no such menu");
+  MenuReceiver* receiver = receiverOf(state.menuBarWidget);
+  switch (update.kind) {
+    case MenuBarUpdate::Kind::Insert:
+      for (std::size_t i = 0; i < update.entries.size(); ++i) {
+        GtkWidget* item = buildItem(update.entries[i], receiver);
+        gtk_menu_shell_insert(GTK_MENU_SHELL(menu), item, static_cast<gint>(update.position + i));
+        gtk_widget_show_all(item);
+      }
+      break;
+    case MenuBarUpdate::Kind::Remove:
+    case MenuBarUpdate::Kind::Change: {
+      GtkWidget* item = itemAt(menu, update.position);
+      if (!item) return makeError("the native menu bar has no such item");
+      if (update.kind == MenuBarUpdate::Kind::Remove)
+        gtk_widget_destroy(item);
+      else
+        changeItem(menu, item, update.position, update.entries.front(), receiver);
+      break;
+    }
+  }
+  return {};
+}
+
+std::uint32_t GtkBackend::doMenuIconSize(const BackendWindow&) const {
+  int size = kDefaultMenuIconSize;
+  gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &size, nullptr);
+  return static_cast<std::uint32_t>(size);
 }
 
 }  // namespace corvane

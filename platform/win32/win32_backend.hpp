@@ -112,6 +112,8 @@ class Win32Backend final : public Backend {
   Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries, MenuPlacement at,
                            MenuActivated activated) override;
   Result<void> doSetWindowMenu(BackendWindow& window) override;
+  Result<void> doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) override;
+  std::uint32_t doMenuIconSize(const BackendWindow& window) const override;
 
   // win32_keys.cpp: a key for a menu-bar shortcut that reached the loop itself.
   bool takeShortcut(const MSG& message);

@@ -45,45 +45,39 @@ UINT smallIconSize(UINT dpi) {
 }
 
 // A menu draws an item's bitmap with its alpha when the bitmap is a 32-bit DIB section with the
-// colours premultiplied. Larger pictures are shrunk to the small icon size (averaging each
-// block of pixels, so that thin lines fade rather than vanish).
+// colours premultiplied. The shell fits an icon to the small icon size when the page sets it;
+// only a window whose DPI changed since needs it fitted again here.
 Bitmap menuBitmap(const ImageData& image, UINT dpi) {
-  if (image.width == 0 || image.height == 0 ||
-      image.rgba.size() != std::size_t{image.width} * image.height * 4)
+  ImageData refitted;
+  const ImageData* shown = &image;
+  const UINT size = smallIconSize(dpi);
+  if (fitIcon(image.width, image.height, size) != IconFit{image.width, image.height}) {
+    refitted = fitIconPixels(image, size);
+    shown = &refitted;
+  }
+  if (shown->width == 0 || shown->height == 0 ||
+      shown->rgba.size() != std::size_t{shown->width} * shown->height * 4)
     return nullptr;
-  const IconFit fit = fitIcon(image.width, image.height, smallIconSize(dpi));
-  const UINT width = fit.width;
-  const UINT height = fit.height;
 
   // Rows from the top, as the image's.
   std::uint8_t* out = nullptr;
-  Bitmap bitmap = topDownBitmap(width, height, out);
+  Bitmap bitmap = topDownBitmap(shown->width, shown->height, out);
   if (!bitmap) return bitmap;
-
-  for (UINT y = 0; y < height; ++y) {
-    const std::size_t top = std::size_t{y} * image.height / height;
-    const std::size_t bottom = std::max(top + 1, std::size_t{y + 1} * image.height / height);
-    for (UINT x = 0; x < width; ++x, out += 4) {
-      const std::size_t left = std::size_t{x} * image.width / width;
-      const std::size_t right = std::max(left + 1, std::size_t{x + 1} * image.width / width);
-      std::uint64_t red = 0, green = 0, blue = 0, alpha = 0;
-      for (std::size_t sy = top; sy < bottom; ++sy) {
-        const std::uint8_t* in = image.rgba.data() + (sy * image.width + left) * 4;
-        for (std::size_t sx = left; sx < right; ++sx, in += 4) {
-          red += in[0] * in[3];
-          green += in[1] * in[3];
-          blue += in[2] * in[3];
-          alpha += in[3];
-        }
-      }
-      const std::uint64_t count = (bottom - top) * (right - left);
-      out[0] = static_cast<std::uint8_t>((blue / 255 + count / 2) / count);
-      out[1] = static_cast<std::uint8_t>((green / 255 + count / 2) / count);
-      out[2] = static_cast<std::uint8_t>((red / 255 + count / 2) / count);
-      out[3] = static_cast<std::uint8_t>((alpha + count / 2) / count);
-    }
+  for (std::size_t at = 0; at < shown->rgba.size(); at += 4, out += 4) {
+    const std::uint8_t* in = shown->rgba.data() + at;
+    out[0] = static_cast<std::uint8_t>((in[2] * in[3] + 127) / 255);
+    out[1] = static_cast<std::uint8_t>((in[1] * in[3] + 127) / 255);
+    out[2] = static_cast<std::uint8_t>((in[0] * in[3] + 127) / 255);
+    out[3] = in[3];
   }
   return bitmap;
+}
+
+// The state an entry's item shows.
+UINT itemState(const MenuEntry& entry) {
+  UINT state = entry.enabled ? MFS_ENABLED : MFS_GRAYED;
+  if (entry.kind == MenuKind::Check && entry.checked) state |= MFS_CHECKED;
+  return state;
 }
 
 int toPixel(double value) {
@@ -133,7 +127,8 @@ Result<std::unique_ptr<NativeMenu>> NativeMenu::build(const std::vector<MenuEntr
   std::unique_ptr<NativeMenu> made(new NativeMenu());
   made->menu_ = form == Form::MenuBar ? CreateMenu() : CreatePopupMenu();
   if (!made->menu_) return menuRefused("CreateMenu failed");
-  if (auto appended = made->append(made->menu_, entries, dpi); !appended) return appended.error();
+  if (auto inserted = made->insert(made->menu_, 0, entries, dpi); !inserted)
+    return inserted.error();
   return made;
 }
 
@@ -143,47 +138,131 @@ NativeMenu::~NativeMenu() {
 }
 
 std::optional<ResourceId> NativeMenu::entryOf(UINT command) const {
-  if (command == 0 || command > commands_.size()) return std::nullopt;
+  if (command == 0 || command > commands_.size() || commands_[command - 1] == 0)
+    return std::nullopt;
   return commands_[command - 1];
 }
 
-Result<void> NativeMenu::append(HMENU menu, const std::vector<MenuEntry>& entries, UINT dpi) {
+Result<UINT> NativeMenu::newCommand(ResourceId entry) {
+  if (!freeCommands_.empty()) {
+    const UINT command = freeCommands_.back();
+    freeCommands_.pop_back();
+    commands_[command - 1] = entry;
+    return command;
+  }
+  if (commands_.size() >= kMaxCommands)
+    return makeError("the menu could not be created: it has more than 65535 items");
+  commands_.push_back(entry);
+  return static_cast<UINT>(commands_.size());
+}
+
+void NativeMenu::release(HMENU menu, UINT position, std::vector<Bitmap>& bitmaps) {
+  if (HMENU submenu = GetSubMenu(menu, static_cast<int>(position))) {
+    for (int at = GetMenuItemCount(submenu); at-- > 0;)
+      release(submenu, static_cast<UINT>(at), bitmaps);
+    return;
+  }
+  const UINT command = GetMenuItemID(menu, static_cast<int>(position));
+  if (command == 0 || command == static_cast<UINT>(-1) || command > commands_.size()) return;
+  commands_[command - 1] = 0;
+  freeCommands_.push_back(command);
+  if (auto found = bitmaps_.find(command); found != bitmaps_.end()) {
+    bitmaps.push_back(std::move(found->second));
+    bitmaps_.erase(found);
+  }
+}
+
+Result<void> NativeMenu::setIcon(HMENU menu, UINT command, const MenuEntry& entry, UINT dpi) {
+  Bitmap bitmap;
+  if (entry.icon) {
+    bitmap = menuBitmap(*entry.icon, dpi);
+    if (!bitmap) return menuRefused("CreateDIBSection failed");
+  }
+  MENUITEMINFOW item{};
+  item.cbSize = sizeof item;
+  item.fMask = MIIM_BITMAP;
+  item.hbmpItem = bitmap.get();
+  if (!SetMenuItemInfoW(menu, command, FALSE, &item)) return menuRefused("SetMenuItemInfoW failed");
+  // The bitmap the item showed before goes only now that it shows another.
+  if (bitmap)
+    bitmaps_[command] = std::move(bitmap);
+  else
+    bitmaps_.erase(command);
+  return {};
+}
+
+Result<void> NativeMenu::insert(HMENU menu, UINT position, const std::vector<MenuEntry>& entries,
+                                UINT dpi) {
   for (const MenuEntry& entry : entries) {
+    const UINT at = position++;
     if (entry.separator) {
-      if (!AppendMenuW(menu, MF_SEPARATOR, 0, nullptr)) return menuRefused("AppendMenuW failed");
+      if (!InsertMenuW(menu, at, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr))
+        return menuRefused("InsertMenuW failed");
       continue;
     }
     const std::wstring text = itemText(entry);
-    UINT flags = MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED);
+    UINT flags = MF_BYPOSITION | MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED);
     if (entry.kind == MenuKind::Submenu || entry.kind == MenuKind::Menu) {
       HMENU submenu = CreatePopupMenu();
       if (!submenu) return menuRefused("CreatePopupMenu failed");
-      auto filled = append(submenu, entry.items, dpi);
-      // Until it is appended, the submenu is ours to destroy.
-      if (!filled ||
-          !AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), text.c_str())) {
+      auto filled = insert(submenu, 0, entry.items, dpi);
+      // Until it is inserted, the submenu is ours to destroy.
+      if (!filled || !InsertMenuW(menu, at, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(submenu),
+                                  text.c_str())) {
         DestroyMenu(submenu);
-        return filled ? menuRefused("AppendMenuW failed") : filled.error();
+        return filled ? menuRefused("InsertMenuW failed") : filled.error();
       }
       continue;
     }
-    if (commands_.size() >= kMaxCommands)
-      return makeError("the menu could not be created: it has more than 65535 items");
-    commands_.push_back(entry.rid);
-    const auto command = static_cast<UINT_PTR>(commands_.size());
+    auto command = newCommand(entry.rid);
+    if (!command) return command.error();
     if (entry.kind == MenuKind::Check && entry.checked) flags |= MF_CHECKED;
-    if (!AppendMenuW(menu, flags, command, text.c_str())) return menuRefused("AppendMenuW failed");
-    if (entry.kind == MenuKind::Icon && entry.icon) {
-      Bitmap bitmap = menuBitmap(*entry.icon, dpi);
-      if (!bitmap) return menuRefused("CreateDIBSection failed");
-      MENUITEMINFOW item{};
-      item.cbSize = sizeof item;
-      item.fMask = MIIM_BITMAP;
-      item.hbmpItem = bitmap.get();
-      bitmaps_.push_back(std::move(bitmap));
-      if (!SetMenuItemInfoW(menu, static_cast<UINT>(command), FALSE, &item))
-        return menuRefused("SetMenuItemInfoW failed");
+    if (!InsertMenuW(menu, at, flags, *command, text.c_str()))
+      return menuRefused("InsertMenuW failed");
+    if (entry.kind == MenuKind::Icon && entry.icon)
+      if (auto shown = setIcon(menu, *command, entry, dpi); !shown) return shown;
+  }
+  return {};
+}
+
+// The text, state and icon of the item at `position` become the entry's; a submenu keeps its
+// items, any item its command id.
+Result<void> NativeMenu::change(HMENU menu, UINT position, const MenuEntry& entry, UINT dpi) {
+  // A separator shows nothing the page can change.
+  if (entry.separator) return {};
+  const std::wstring text = itemText(entry);
+  MENUITEMINFOW item{};
+  item.cbSize = sizeof item;
+  item.fMask = MIIM_STRING | MIIM_STATE;
+  item.dwTypeData = const_cast<wchar_t*>(text.c_str());
+  item.fState = itemState(entry);
+  if (!SetMenuItemInfoW(menu, position, TRUE, &item)) return menuRefused("SetMenuItemInfoW failed");
+  if (entry.kind != MenuKind::Icon) return {};
+  return setIcon(menu, GetMenuItemID(menu, static_cast<int>(position)), entry, dpi);
+}
+
+Result<void> NativeMenu::apply(const MenuBarUpdate& update, UINT dpi) {
+  HMENU menu = menu_;
+  for (std::size_t position : update.menu)
+    if (!menu || !(menu = GetSubMenu(menu, static_cast<int>(position))))
+      return makeError("the native menu bar has no such menu");
+  const int count = GetMenuItemCount(menu);
+  const auto position = static_cast<UINT>(update.position);
+  if (count < 0 || position > static_cast<UINT>(count) ||
+      (update.kind != MenuBarUpdate::Kind::Insert && position == static_cast<UINT>(count)))
+    return makeError("the native menu bar has no such item");
+  switch (update.kind) {
+    case MenuBarUpdate::Kind::Insert:
+      return insert(menu, position, update.entries, dpi);
+    case MenuBarUpdate::Kind::Remove: {
+      // The bitmaps go after the item that shows them, which takes its submenus with it.
+      std::vector<Bitmap> shown;
+      release(menu, position, shown);
+      if (!DeleteMenu(menu, position, MF_BYPOSITION)) return menuRefused("DeleteMenu failed");
+      return {};
     }
+    case MenuBarUpdate::Kind::Change:
+      return change(menu, position, update.entries.front(), dpi);
   }
   return {};
 }
@@ -221,6 +300,22 @@ Result<void> Win32Backend::doSetWindowMenu(BackendWindow& window) {
   // The bar takes its height from the client area, which the web view fills.
   fitWebViewToWindow(*state);
   return {};
+}
+
+Result<void> Win32Backend::doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) {
+  Win32WindowState& state = win32Window(window);
+  if (!state.window || !state.nativeMenuBar) return windowNotFound(window.label);
+  if (auto shown = state.nativeMenuBar->apply(update, dpiOfWindow(state.window)); !shown)
+    return shown;
+  DrawMenuBar(state.window);
+  // The bar may wrap onto more lines or fewer, and takes its height from the client area.
+  fitWebViewToWindow(state);
+  return {};
+}
+
+std::uint32_t Win32Backend::doMenuIconSize(const BackendWindow& window) const {
+  const Win32WindowState& state = win32Window(window);
+  return state.window ? smallIconSize(dpiOfWindow(state.window)) : kDefaultMenuIconSize;
 }
 
 void menuBarCommand(Win32WindowState& state, UINT command) {

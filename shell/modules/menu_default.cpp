@@ -23,8 +23,8 @@ nlohmann::json defaultMenuOptions() {
 
 }  // namespace
 
-CommandResult createDefaultMenu(ResourceTable& resources, const CommandCall& call) {
-  return createMenuNode(resources, call, "Menu", defaultMenuOptions());
+CommandResult createDefaultMenu(MenuWork& work, const CommandCall& call) {
+  return createMenuNode(work, call, "Menu", defaultMenuOptions());
 }
 
 }  // namespace corvane

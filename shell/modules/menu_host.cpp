@@ -1,26 +1,73 @@
 #include "shell/modules/menu_host.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "support/ui_thread.hpp"
 
 namespace corvane {
 namespace {
 
-void collect(const MenuNode& menu, std::map<ResourceId, std::weak_ptr<MenuNode>>& nodes) {
+using Reachable = std::map<ResourceId, std::weak_ptr<MenuNode>>;
+
+void collect(const MenuNode& menu, Reachable& nodes) {
   for (const auto& item : menu.items) {
     nodes.emplace(item->rid, item);
     collect(*item, nodes);
   }
 }
 
-}  // namespace
+void forget(const MenuNode& node, Reachable& nodes) {
+  nodes.erase(node.rid);
+  for (const auto& item : node.items) forget(*item, nodes);
+}
 
-MenuActivated MenuHost::activation(const std::string& windowLabel, const MenuNode& menu) {
-  // The items as they are now: the native menu shows this snapshot even if the page changes the
-  // menu while it is open.
+std::shared_ptr<Reachable> reachable(const MenuNode& menu) {
   auto nodes = std::make_shared<Reachable>();
   collect(menu, *nodes);
+  return nodes;
+}
+
+// The way from `bar` down to `node`: the position of each node on it in its menu's items, the
+// node's own last (empty for the bar itself); nothing when the node is not in the bar's tree. A
+// node is in a tree at most once, so there is one way at most; the climb visits each menu above
+// the node once.
+std::optional<std::vector<std::size_t>> pathTo(const MenuNode& bar, const MenuNode& node) {
+  std::unordered_map<const MenuNode*, const MenuNode*> cameFrom{{&node, nullptr}};
+  std::vector<const MenuNode*> pending{&node};
+  bool found = &node == &bar;
+  while (!pending.empty() && !found) {
+    const MenuNode* at = pending.back();
+    pending.pop_back();
+    for (const auto& weak : at->holders) {
+      auto holder = weak.lock();
+      if (!holder || !cameFrom.emplace(holder.get(), at).second) continue;
+      if (holder.get() == &bar) found = true;
+      pending.push_back(holder.get());
+    }
+  }
+  if (!found) return std::nullopt;
+  // Each menu climbed to remembers the item it was climbed from: from the bar down, a chain of
+  // items to the node.
+  std::vector<std::size_t> path;
+  for (const MenuNode* holder = &bar; holder != &node;) {
+    const MenuNode* child = cameFrom.at(holder);
+    const auto& items = holder->items;
+    const auto at = std::find_if(items.begin(), items.end(),
+                                 [&](const auto& item) { return item.get() == child; });
+    path.push_back(static_cast<std::size_t>(at - items.begin()));
+    holder = child;
+  }
+  return path;
+}
+
+}  // namespace
+
+MenuActivated MenuHost::activation(const std::string& windowLabel,
+                                   std::shared_ptr<const Reachable> nodes) {
   return [this, windowLabel, nodes](ResourceId rid) { activated(windowLabel, *nodes, rid); };
 }
 
@@ -35,8 +82,11 @@ void MenuHost::activated(const std::string& windowLabel, const Reachable& nodes,
       return runPredefined(windowLabel, node->predefined);
     case MenuKind::Check:
       node->checked = !node->checked;
-      // Not from inside the native menu's own activation: the bar is rebuilt on a later turn.
-      backend_.postToUi([this, windowLabel] { refresh(windowLabel); });
+      // Not from inside the native menu's own activation: the bar changes on a later turn.
+      backend_.postToUi([this, windowLabel, weak = std::weak_ptr<const MenuNode>(node)] {
+        if (auto toggled = weak.lock())
+          changed(windowLabel, MenuChange{MenuChange::Kind::Node, toggled, 0, 0, nullptr});
+      });
       break;
     case MenuKind::MenuItem:
     case MenuKind::Icon:
@@ -68,29 +118,72 @@ void MenuHost::runPredefined(const std::string& windowLabel, PredefinedItem item
 Result<void> MenuHost::popup(const std::string& windowLabel, const MenuNode& menu,
                              MenuPlacement at) {
   assertUiThread("MenuHost::popup");
-  return backend_.popupMenu(windowLabel, snapshotItems(menu), at, activation(windowLabel, menu));
+  // The items as they are now: the native menu shows this snapshot even if the page changes the
+  // menu while it is open.
+  return backend_.popupMenu(windowLabel, snapshotItems(menu), at,
+                            activation(windowLabel, reachable(menu)));
 }
 
 Result<std::shared_ptr<MenuNode>> MenuHost::setWindowMenu(const std::string& windowLabel,
                                                           std::shared_ptr<MenuNode> menu) {
   assertUiThread("MenuHost::setWindowMenu");
+  // The bar's nodes follow the changes shown on it (changed), as its native entries do.
+  auto nodes = reachable(*menu);
   auto shown =
-      backend_.setWindowMenu(windowLabel, snapshotItems(*menu), activation(windowLabel, *menu));
+      backend_.setWindowMenu(windowLabel, snapshotItems(*menu), activation(windowLabel, nodes));
   if (!shown) return shown.error();
-  std::shared_ptr<MenuNode>& slot = windowMenus_[windowLabel];
-  std::shared_ptr<MenuNode> previous = std::move(slot);
-  slot = std::move(menu);
+  Bar& slot = windowMenus_[windowLabel];
+  std::shared_ptr<MenuNode> previous = std::move(slot.menu);
+  slot = Bar{std::move(menu), std::move(nodes)};
   return previous;
 }
 
-void MenuHost::refresh(const std::string& windowLabel) {
+void MenuHost::changed(const std::string& windowLabel, const MenuChange& change) {
+  assertUiThread("MenuHost::changed");
   auto found = windowMenus_.find(windowLabel);
-  if (found == windowMenus_.end()) return;
-  const MenuNode& menu = *found->second;
-  if (auto shown =
-          backend_.setWindowMenu(windowLabel, snapshotItems(menu), activation(windowLabel, menu));
-      !shown)
+  if (found == windowMenus_.end() || !change.node) return;
+  const Bar& bar = found->second;
+  auto path = pathTo(*bar.menu, *change.node);
+  if (!path) return;
+  MenuBarUpdate shown;
+  switch (change.kind) {
+    case MenuChange::Kind::Node:
+      // The bar itself shows nothing of its own.
+      if (path->empty()) return;
+      shown.kind = MenuBarUpdate::Kind::Change;
+      shown.position = path->back();
+      path->pop_back();
+      shown.entries.push_back(snapshotOwn(*change.node));
+      break;
+    case MenuChange::Kind::Inserted: {
+      shown.kind = MenuBarUpdate::Kind::Insert;
+      shown.position = change.position;
+      const auto& items = change.node->items;
+      const std::size_t end = std::min(items.size(), change.position + change.count);
+      for (std::size_t at = change.position; at < end; ++at) {
+        shown.entries.push_back(snapshotEntry(*items[at]));
+        bar.nodes->emplace(items[at]->rid, items[at]);
+        collect(*items[at], *bar.nodes);
+      }
+      break;
+    }
+    case MenuChange::Kind::Removed:
+      shown.kind = MenuBarUpdate::Kind::Remove;
+      shown.position = change.position;
+      if (change.removed) forget(*change.removed, *bar.nodes);
+      break;
+  }
+  shown.menu = std::move(*path);
+  update(windowLabel, shown);
+}
+
+void MenuHost::update(const std::string& windowLabel, const MenuBarUpdate& update) {
+  if (auto shown = backend_.updateWindowMenu(windowLabel, update); !shown)
     std::fprintf(stderr, "menu bar not updated: %s\n", shown.error().message.c_str());
+}
+
+std::uint32_t MenuHost::iconSize(const std::string& windowLabel) const {
+  return backend_.menuIconSize(windowLabel);
 }
 
 void MenuHost::forgetWindow(const std::string& windowLabel) {

@@ -4,6 +4,7 @@
 // own thing, a check item flips, and every other item tells the page with the event
 // "corvane://menu" {id, rid}. UI thread only.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,21 +25,31 @@ class MenuHost {
   // Returns the menu the window had before (null when none).
   Result<std::shared_ptr<MenuNode>> setWindowMenu(const std::string& windowLabel,
                                                   std::shared_ptr<MenuNode> menu);
-  // Shows the window's menu bar again after its menu changed; nothing when it has none.
-  void refresh(const std::string& windowLabel);
+  // Shows a change to a menu on the window's menu bar when the change is in the bar's tree: the
+  // one entry that changed, or the items that went in or out, and nothing else of the bar.
+  // Changes elsewhere leave the bar alone.
+  void changed(const std::string& windowLabel, const MenuChange& change);
   // A new document: the old page's menu bar goes with it.
   void forgetWindow(const std::string& windowLabel);
+  // The side, in pixels, of the square the window's menus show an item's picture in.
+  std::uint32_t iconSize(const std::string& windowLabel) const;
 
  private:
   using Reachable = std::map<ResourceId, std::weak_ptr<MenuNode>>;
+  // A window's menu bar and the nodes its entries stand for, kept as the bar changes.
+  struct Bar {
+    std::shared_ptr<MenuNode> menu;
+    std::shared_ptr<Reachable> nodes;
+  };
 
-  MenuActivated activation(const std::string& windowLabel, const MenuNode& menu);
+  MenuActivated activation(const std::string& windowLabel, std::shared_ptr<const Reachable> nodes);
   void activated(const std::string& windowLabel, const Reachable& nodes, ResourceId rid);
   void runPredefined(const std::string& windowLabel, PredefinedItem item);
+  void update(const std::string& windowLabel, const MenuBarUpdate& update);
 
   Backend& backend_;
   EventHub& events_;
-  std::map<std::string, std::shared_ptr<MenuNode>> windowMenus_;
+  std::map<std::string, Bar> windowMenus_;
 };
 
 }  // namespace corvane

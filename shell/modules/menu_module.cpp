@@ -12,7 +12,7 @@ namespace corvane {
 namespace {
 
 // A command's work on the caller's menu nodes.
-using MenuRun = std::function<CommandResult(ResourceTable&, const CommandCall&)>;
+using MenuRun = std::function<CommandResult(MenuWork&, const CommandCall&)>;
 
 Result<MenuPlacement> placementArg(const CommandCall& call) {
   auto at = call.args.find("at");
@@ -35,17 +35,17 @@ Result<void> ownWindowArg(const CommandCall& call, const char* refusal) {
   return {};
 }
 
-CommandResult newMenuNode(ResourceTable& resources, const CommandCall& call) {
+CommandResult newMenuNode(MenuWork& work, const CommandCall& call) {
   auto kind = stringArg(call, "kind");
   if (!kind) return kind.error();
   // The kind is an argument of its own here; inside "options" an item's kind is part of those.
   if (!kindFromName(*kind)) return invalidArgs(call, "kind", unknownMenuKind(*kind));
-  return createMenuNode(resources, call, *kind, call.args.value("options", nlohmann::json()));
+  return createMenuNode(work, call, *kind, call.args.value("options", nlohmann::json()));
 }
 
 MenuRun popup(MenuHost& menus) {
-  return [&menus](ResourceTable& resources, const CommandCall& call) -> CommandResult {
-    auto target = menuArg(resources, call);
+  return [&menus](MenuWork& work, const CommandCall& call) -> CommandResult {
+    auto target = menuArg(work, call);
     if (!target) return target.error();
     if (auto own = ownWindowArg(call, "a menu pops up only over its own window"); !own)
       return own.error();
@@ -58,8 +58,8 @@ MenuRun popup(MenuHost& menus) {
 
 // Answers the menu the window had before, or null.
 MenuRun setAsWindowMenu(MenuHost& menus) {
-  return [&menus](ResourceTable& resources, const CommandCall& call) -> CommandResult {
-    auto target = menuNodeArg(resources, call);
+  return [&menus](MenuWork& work, const CommandCall& call) -> CommandResult {
+    auto target = menuNodeArg(work, call);
     if (!target) return target.error();
     if ((*target)->kind != MenuKind::Menu)
       return invalidArgs(call, "rid", "only a Menu can be a window's menu bar");
@@ -72,7 +72,7 @@ MenuRun setAsWindowMenu(MenuHost& menus) {
 }
 
 MenuRun unsupported(const char* name) {
-  return [name](ResourceTable&, const CommandCall&) -> CommandResult {
+  return [name](MenuWork&, const CommandCall&) -> CommandResult {
     return makeError(std::string(name) + " is not supported on this platform");
   };
 }
@@ -100,8 +100,8 @@ Result<void> require(const CommandCall& call, const MenuNode& node, const Proper
 // A getter: the field of the node named by "rid", if its kind has the property.
 template <typename Value>
 MenuRun getter(const Property& property, Value MenuNode::*field) {
-  return [&property, field](ResourceTable& resources, const CommandCall& call) -> CommandResult {
-    auto target = menuNodeArg(resources, call);
+  return [&property, field](MenuWork& work, const CommandCall& call) -> CommandResult {
+    auto target = menuNodeArg(work, call);
     if (!target) return target.error();
     if (auto ok = require(call, **target, property); !ok) return ok.error();
     return nlohmann::json((**target).*field);
@@ -112,7 +112,7 @@ MenuRun getter(const Property& property, Value MenuNode::*field) {
 template <typename Value>
 using ReadArg = Result<Value> (*)(const CommandCall& call, std::string_view key);
 template <typename Value>
-using PutValue = Result<void> (*)(ResourceTable& resources, const CommandCall& call, MenuNode& node,
+using PutValue = Result<void> (*)(MenuWork& work, const CommandCall& call, MenuNode& node,
                                   Value value);
 
 // Which refusal a page hears first when both the node's kind and the argument are wrong: setters
@@ -125,31 +125,32 @@ enum class KindCheck { AfterValue, BeforeValue };
 template <typename Value>
 MenuRun setter(const char* key, const Property& property, ReadArg<Value> read,
                PutValue<std::type_identity_t<Value>> put, KindCheck check = KindCheck::AfterValue) {
-  return [key, &property, read, put, check](ResourceTable& resources,
-                                            const CommandCall& call) -> CommandResult {
-    auto target = menuNodeArg(resources, call);
-    if (!target) return target.error();
-    auto kindHasIt = [&] { return require(call, **target, property); };
-    if (check == KindCheck::BeforeValue)
-      if (auto ok = kindHasIt(); !ok) return ok.error();
-    auto value = read(call, key);
-    if (!value) return value.error();
-    if (check == KindCheck::AfterValue)
-      if (auto ok = kindHasIt(); !ok) return ok.error();
-    if (auto ok = put(resources, call, **target, std::move(*value)); !ok) return ok.error();
-    return nullptr;
-  };
+  return
+      [key, &property, read, put, check](MenuWork& work, const CommandCall& call) -> CommandResult {
+        auto target = menuNodeArg(work, call);
+        if (!target) return target.error();
+        auto kindHasIt = [&] { return require(call, **target, property); };
+        if (check == KindCheck::BeforeValue)
+          if (auto ok = kindHasIt(); !ok) return ok.error();
+        auto value = read(call, key);
+        if (!value) return value.error();
+        if (check == KindCheck::AfterValue)
+          if (auto ok = kindHasIt(); !ok) return ok.error();
+        if (auto ok = put(work, call, **target, std::move(*value)); !ok) return ok.error();
+        work.changed = MenuChange{MenuChange::Kind::Node, *target, 0, 0, nullptr};
+        return nullptr;
+      };
 }
 
 // The plain properties take the value as it was read.
 template <typename Value, Value MenuNode::*field>
-Result<void> assign(ResourceTable&, const CommandCall&, MenuNode& node, Value value) {
+Result<void> assign(MenuWork&, const CommandCall&, MenuNode& node, Value value) {
   node.*field = std::move(value);
   return {};
 }
 
 // Null takes the node's accelerator away.
-Result<void> putAccelerator(ResourceTable&, const CommandCall& call, MenuNode& node,
+Result<void> putAccelerator(MenuWork&, const CommandCall& call, MenuNode& node,
                             std::optional<std::string> text) {
   if (!text) {
     node.accelerator.reset();
@@ -162,14 +163,12 @@ Result<void> putAccelerator(ResourceTable&, const CommandCall& call, MenuNode& n
 }
 
 // Null takes the node's icon away.
-Result<void> putIcon(ResourceTable& resources, const CommandCall& call, MenuNode& node,
-                     nlohmann::json icon) {
+Result<void> putIcon(MenuWork& work, const CommandCall& call, MenuNode& node, nlohmann::json icon) {
   if (icon.is_null()) {
     node.icon.reset();
     return {};
   }
-  auto image =
-      menuIconFrom(resources, call, "icon", icon, "expected an image's resource id or null");
+  auto image = menuIconFrom(work, call, "icon", icon, "expected an image's resource id or null");
   if (!image) return image.error();
   node.icon = *image;
   return {};
@@ -181,44 +180,44 @@ Module menuModule(const ModuleServices& services) {
   ResourceTable& resources = services.resources;
   MenuHost& menus = services.menus;
   Module module{"menu", std::nullopt, {}};
-  // Every command runs on the UI thread: menus are shown by the toolkit there. A command that
-  // changes a menu shows the window's menu bar again.
-  auto add = [&](const char* name, bool changes, MenuRun run) {
+  // Every command runs on the UI thread: menus are shown by the toolkit there. What a command
+  // changed in a menu goes to the window's menu bar, which shows it if the menu is in the bar.
+  auto add = [&](const char* name, MenuRun run) {
     module.commands.emplace(
         name, Command{CommandThread::Ui,
-                      [&resources, &menus, changes, run](const CommandCall& call) -> CommandResult {
-                        CommandResult result = run(resources, call);
-                        if (result && changes) menus.refresh(call.windowLabel);
+                      [&resources, &menus, run](const CommandCall& call) -> CommandResult {
+                        MenuWork work{resources, menus, std::nullopt};
+                        CommandResult result = run(work, call);
+                        if (result && work.changed) menus.changed(call.windowLabel, *work.changed);
                         return result;
                       }});
   };
-  add("new", false, newMenuNode);
-  add("create_default", false, createDefaultMenu);
+  add("new", newMenuNode);
+  add("create_default", createDefaultMenu);
 
-  add("append", true, appendMenuItems);
-  add("prepend", true, prependMenuItems);
-  add("insert", true, insertMenuItems);
-  add("remove", true, removeMenuItem);
-  add("remove_at", true, removeMenuItemAt);
-  add("items", false, listMenuItems);
-  add("get", false, getMenuItem);
+  add("append", appendMenuItems);
+  add("prepend", prependMenuItems);
+  add("insert", insertMenuItems);
+  add("remove", removeMenuItem);
+  add("remove_at", removeMenuItemAt);
+  add("items", listMenuItems);
+  add("get", getMenuItem);
 
-  add("popup", false, popup(menus));
-  add("set_as_window_menu", false, setAsWindowMenu(menus));
+  add("popup", popup(menus));
+  add("set_as_window_menu", setAsWindowMenu(menus));
   for (const char* name :
        {"set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_windows_menu_for_nsapp"})
-    add(name, false, unsupported(name));
+    add(name, unsupported(name));
 
-  add("text", false, getter(kText, &MenuNode::text));
-  add("is_enabled", false, getter(kEnabled, &MenuNode::enabled));
-  add("is_checked", false, getter(kChecked, &MenuNode::checked));
+  add("text", getter(kText, &MenuNode::text));
+  add("is_enabled", getter(kEnabled, &MenuNode::enabled));
+  add("is_checked", getter(kChecked, &MenuNode::checked));
 
-  add("set_text", true, setter("text", kText, stringArg, assign<std::string, &MenuNode::text>));
-  add("set_enabled", true, setter("enabled", kEnabled, boolArg, assign<bool, &MenuNode::enabled>));
-  add("set_checked", true, setter("checked", kChecked, boolArg, assign<bool, &MenuNode::checked>));
-  add("set_accelerator", true,
-      setter("accelerator", kAccelerator, optionalStringArg, putAccelerator));
-  add("set_icon", true, setter("icon", kIcon, anyArg, putIcon, KindCheck::BeforeValue));
+  add("set_text", setter("text", kText, stringArg, assign<std::string, &MenuNode::text>));
+  add("set_enabled", setter("enabled", kEnabled, boolArg, assign<bool, &MenuNode::enabled>));
+  add("set_checked", setter("checked", kChecked, boolArg, assign<bool, &MenuNode::checked>));
+  add("set_accelerator", setter("accelerator", kAccelerator, optionalStringArg, putAccelerator));
+  add("set_icon", setter("icon", kIcon, anyArg, putIcon, KindCheck::BeforeValue));
   return module;
 }
 

@@ -1,14 +1,17 @@
 #include "shell/modules/menu_commands.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
+
+#include "resources/menu_shortcuts.hpp"
 
 namespace corvane {
 namespace {
 
 // An item in "items" may be an object with options of its own, so making a node and adding its
 // items call each other.
-Result<MenuNodePtr> create(ResourceTable& resources, const CommandCall& call, std::string_view key,
+Result<MenuNodePtr> create(MenuWork& work, const CommandCall& call, std::string_view key,
                            const std::string& kind, const nlohmann::json& options);
 
 // The options object of one node, read a key at a time; every refusal names the argument `key`.
@@ -52,7 +55,7 @@ Result<void> applyPredefined(const Options& options, MenuNode& node, bool hasTex
   return {};
 }
 
-Result<void> applyOptions(ResourceTable& resources, const Options& options, MenuNode& node) {
+Result<void> applyOptions(MenuWork& work, const Options& options, MenuNode& node) {
   if (!options.object.is_object()) {
     if (node.kind == MenuKind::Predefined)
       return invalidArgs(options.call, options.key, "a Predefined item needs an `item`");
@@ -75,7 +78,7 @@ Result<void> applyOptions(ResourceTable& resources, const Options& options, Menu
   }
   const nlohmann::json& object = options.object;
   if (auto icon = object.find("icon"); icon != object.end() && !icon->is_null()) {
-    auto found = menuIconFrom(resources, options.call, options.key, *icon,
+    auto found = menuIconFrom(work, options.call, options.key, *icon,
                               "`icon` must be an image's resource id");
     if (!found) return found.error();
     node.icon = *found;
@@ -85,20 +88,20 @@ Result<void> applyOptions(ResourceTable& resources, const Options& options, Menu
   return {};
 }
 
-Result<MenuNodePtr> itemFrom(ResourceTable& resources, const CommandCall& call,
-                             std::string_view key, const nlohmann::json& item) {
+Result<MenuNodePtr> itemFrom(MenuWork& work, const CommandCall& call, std::string_view key,
+                             const nlohmann::json& item) {
   if (auto rid = asUnsigned(item)) {
-    auto found = resources.menuNode(call.windowLabel, *rid);
+    auto found = work.resources.menuNode(call.windowLabel, *rid);
     if (!found) return invalidArgs(call, key, found.error().message);
     return found;
   }
   if (item.is_object() && item.contains("kind") && item["kind"].is_string())
-    return create(resources, call, key, item["kind"].get<std::string>(), item);
+    return create(work, call, key, item["kind"].get<std::string>(), item);
   return invalidArgs(call, key, "an item is a resource id or an object with a kind");
 }
 
 // A new node of `kind` from the page's options, with its items, in the caller's window.
-Result<MenuNodePtr> create(ResourceTable& resources, const CommandCall& call, std::string_view key,
+Result<MenuNodePtr> create(MenuWork& work, const CommandCall& call, std::string_view key,
                            const std::string& kind, const nlohmann::json& options) {
   auto parsed = kindFromName(kind);
   if (!parsed) return invalidArgs(call, key, unknownMenuKind(kind));
@@ -106,14 +109,14 @@ Result<MenuNodePtr> create(ResourceTable& resources, const CommandCall& call, st
     return invalidArgs(call, key, "the options must be an object");
   auto node = std::make_shared<MenuNode>();
   node->kind = *parsed;
-  if (auto ok = applyOptions(resources, Options{call, key, options}, *node); !ok) return ok.error();
-  const ResourceId rid = resources.add(call.windowLabel, node);
+  if (auto ok = applyOptions(work, Options{call, key, options}, *node); !ok) return ok.error();
+  const ResourceId rid = work.resources.add(call.windowLabel, node);
   if (node->id.empty()) node->id = std::to_string(rid);
   if (options.is_object() && options.contains("items")) {
-    auto added = addMenuItems(resources, call, key, *node, options["items"], node->items.size());
+    auto added = addMenuItems(work, call, key, *node, options["items"], node->items.size());
     if (!added) {
       // Just added, so it is there to close.
-      static_cast<void>(resources.close(call.windowLabel, rid));
+      static_cast<void>(work.resources.close(call.windowLabel, rid));
       return added.error();
     }
   }
@@ -126,27 +129,31 @@ std::string unknownMenuKind(const std::string& kind) {
   return "unknown kind `" + kind + "`, expected Menu, Submenu, MenuItem, Check, Icon or Predefined";
 }
 
-CommandResult createMenuNode(ResourceTable& resources, const CommandCall& call,
-                             const std::string& kind, const nlohmann::json& options) {
-  auto created = create(resources, call, "options", kind, options);
+CommandResult createMenuNode(MenuWork& work, const CommandCall& call, const std::string& kind,
+                             const nlohmann::json& options) {
+  auto created = create(work, call, "options", kind, options);
   if (!created) return created.error();
   return nlohmann::json::array({(*created)->rid, (*created)->id});
 }
 
-Result<void> addMenuItems(ResourceTable& resources, const CommandCall& call, std::string_view key,
+Result<void> addMenuItems(MenuWork& work, const CommandCall& call, std::string_view key,
                           MenuNode& menu, const nlohmann::json& items, std::size_t position) {
   if (!menu.holdsItems())
     return invalidArgs(call, key, "a " + std::string(kindName(menu.kind)) + " holds no items");
   const nlohmann::json list = items.is_array() ? items : nlohmann::json::array({items});
   std::vector<MenuNodePtr> adding;
+  MenuItemsCheck check(menu);
+  position = std::min(position, menu.items.size());
   for (const nlohmann::json& item : list) {
-    auto resolved = itemFrom(resources, call, key, item);
+    auto resolved = itemFrom(work, call, key, item);
     if (!resolved) return resolved.error();
-    if (auto ok = checkCanHold(menu, **resolved, adding); !ok)
-      return invalidArgs(call, key, ok.error().message);
+    if (auto ok = check.accept(**resolved); !ok) return invalidArgs(call, key, ok.error().message);
     adding.push_back(*resolved);
   }
   insertItems(menu, position, adding);
+  if (!adding.empty())
+    work.changed = MenuChange{MenuChange::Kind::Inserted, menu.shared_from_this(), position,
+                              adding.size(), nullptr};
   return {};
 }
 
@@ -157,14 +164,21 @@ Result<Accelerator> acceleratorFrom(const CommandCall& call, std::string_view ke
   return parsed;
 }
 
-Result<std::shared_ptr<ImageData>> menuIconFrom(ResourceTable& resources, const CommandCall& call,
+Result<std::shared_ptr<ImageData>> menuIconFrom(MenuWork& work, const CommandCall& call,
                                                 std::string_view key, const nlohmann::json& rid,
                                                 const char* expected) {
   auto number = asUnsigned(rid);
   if (!number) return invalidArgs(call, key, expected);
-  auto found = resources.image(call.windowLabel, *number);
+  auto found = work.resources.image(call.windowLabel, *number);
   if (!found) return invalidArgs(call, key, found.error().message);
-  return found;
+  const ImageData& picture = **found;
+  // Fitted once here rather than each time a menu shows it.
+  const std::uint32_t box = work.menus.iconSize(call.windowLabel);
+  if (fitIcon(picture.width, picture.height, box) == IconFit{picture.width, picture.height})
+    return found;
+  auto fitted = work.resources.holdPixels(call.windowLabel, fitIconPixels(picture, box));
+  if (!fitted) return invalidArgs(call, key, fitted.error().message);
+  return fitted;
 }
 
 }  // namespace corvane

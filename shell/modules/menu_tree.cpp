@@ -9,14 +9,14 @@ namespace {
 using Position = Result<std::size_t> (*)(const MenuNode& menu, const CommandCall& call);
 
 // Adds the "items" at the position `where` gives in the menu named by "rid".
-CommandResult addItemsAt(ResourceTable& resources, const CommandCall& call, Position where) {
-  auto target = menuArg(resources, call);
+CommandResult addItemsAt(MenuWork& work, const CommandCall& call, Position where) {
+  auto target = menuArg(work, call);
   if (!target) return target.error();
   auto position = where(**target, call);
   if (!position) return position.error();
   auto items = anyArg(call, "items");
   if (!items) return items.error();
-  if (auto ok = addMenuItems(resources, call, "items", **target, *items, *position); !ok)
+  if (auto ok = addMenuItems(work, call, "items", **target, *items, *position); !ok)
     return ok.error();
   return nullptr;
 }
@@ -27,17 +27,16 @@ nlohmann::json describeMenuNode(const MenuNode& node) {
   return nlohmann::json::array({node.rid, kindName(node.kind)});
 }
 
-Result<MenuNodePtr> menuNodeArg(ResourceTable& resources, const CommandCall& call,
-                                std::string_view key) {
+Result<MenuNodePtr> menuNodeArg(MenuWork& work, const CommandCall& call, std::string_view key) {
   auto rid = unsignedArg(call, key);
   if (!rid) return rid.error();
-  auto found = resources.menuNode(call.windowLabel, *rid);
+  auto found = work.resources.menuNode(call.windowLabel, *rid);
   if (!found) return invalidArgs(call, key, found.error().message);
   return found;
 }
 
-Result<MenuNodePtr> menuArg(ResourceTable& resources, const CommandCall& call) {
-  auto found = menuNodeArg(resources, call);
+Result<MenuNodePtr> menuArg(MenuWork& work, const CommandCall& call) {
+  auto found = menuNodeArg(work, call);
   if (!found) return found;
   if (!(*found)->holdsItems())
     return invalidArgs(call, "rid",
@@ -45,21 +44,21 @@ Result<MenuNodePtr> menuArg(ResourceTable& resources, const CommandCall& call) {
   return found;
 }
 
-CommandResult appendMenuItems(ResourceTable& resources, const CommandCall& call) {
-  return addItemsAt(resources, call,
+CommandResult appendMenuItems(MenuWork& work, const CommandCall& call) {
+  return addItemsAt(work, call,
                     [](const MenuNode& menu, const CommandCall&) -> Result<std::size_t> {
                       return menu.items.size();
                     });
 }
 
-CommandResult prependMenuItems(ResourceTable& resources, const CommandCall& call) {
-  return addItemsAt(
-      resources, call,
-      [](const MenuNode&, const CommandCall&) -> Result<std::size_t> { return std::size_t{0}; });
+CommandResult prependMenuItems(MenuWork& work, const CommandCall& call) {
+  return addItemsAt(work, call, [](const MenuNode&, const CommandCall&) -> Result<std::size_t> {
+    return std::size_t{0};
+  });
 }
 
-CommandResult insertMenuItems(ResourceTable& resources, const CommandCall& call) {
-  return addItemsAt(resources, call,
+CommandResult insertMenuItems(MenuWork& work, const CommandCall& call) {
+  return addItemsAt(work, call,
                     [](const MenuNode&, const CommandCall& request) -> Result<std::size_t> {
                       auto position = unsignedArg(request, "position");
                       if (!position) return position.error();
@@ -67,31 +66,34 @@ CommandResult insertMenuItems(ResourceTable& resources, const CommandCall& call)
                     });
 }
 
-CommandResult removeMenuItem(ResourceTable& resources, const CommandCall& call) {
-  auto target = menuArg(resources, call);
+CommandResult removeMenuItem(MenuWork& work, const CommandCall& call) {
+  auto target = menuArg(work, call);
   if (!target) return target.error();
-  auto item = menuNodeArg(resources, call, "item");
+  auto item = menuNodeArg(work, call, "item");
   if (!item) return item.error();
   const auto& items = (*target)->items;
   auto found = std::find(items.begin(), items.end(), *item);
   if (found == items.end()) return invalidArgs(call, "item", "the item is not in this menu");
-  removeItemAt(**target, static_cast<std::size_t>(found - items.begin()));
+  const auto position = static_cast<std::size_t>(found - items.begin());
+  MenuNodePtr removed = removeItemAt(**target, position);
+  work.changed = MenuChange{MenuChange::Kind::Removed, *target, position, 0, removed};
   return nullptr;
 }
 
 // A position past the end removes nothing and answers null.
-CommandResult removeMenuItemAt(ResourceTable& resources, const CommandCall& call) {
-  auto target = menuArg(resources, call);
+CommandResult removeMenuItemAt(MenuWork& work, const CommandCall& call) {
+  auto target = menuArg(work, call);
   if (!target) return target.error();
   auto position = unsignedArg(call, "position");
   if (!position) return position.error();
   if (*position >= (*target)->items.size()) return nullptr;
   MenuNodePtr removed = removeItemAt(**target, *position);
+  work.changed = MenuChange{MenuChange::Kind::Removed, *target, *position, 0, removed};
   return describeMenuNode(*removed);
 }
 
-CommandResult listMenuItems(ResourceTable& resources, const CommandCall& call) {
-  auto target = menuArg(resources, call);
+CommandResult listMenuItems(MenuWork& work, const CommandCall& call) {
+  auto target = menuArg(work, call);
   if (!target) return target.error();
   nlohmann::json list = nlohmann::json::array();
   for (const MenuNodePtr& item : (*target)->items) list.push_back(describeMenuNode(*item));
@@ -99,8 +101,8 @@ CommandResult listMenuItems(ResourceTable& resources, const CommandCall& call) {
 }
 
 // The first direct item with the page's own id, or null; submenus are not searched.
-CommandResult getMenuItem(ResourceTable& resources, const CommandCall& call) {
-  auto target = menuArg(resources, call);
+CommandResult getMenuItem(MenuWork& work, const CommandCall& call) {
+  auto target = menuArg(work, call);
   if (!target) return target.error();
   auto id = stringArg(call, "id");
   if (!id) return id.error();

@@ -157,6 +157,27 @@ Result<void> Backend::setWindowMenu(std::string_view windowLabel,
   return shown;
 }
 
+Result<void> Backend::updateWindowMenu(std::string_view windowLabel, const MenuBarUpdate& update) {
+  assertUiThread("Backend::updateWindowMenu");
+  auto found = require(windowLabel);
+  if (!found) return found.error();
+  BackendWindow& window = **found;
+  if (!window.menuBar) return makeError("the window has no menu bar");
+  if (auto applied = applyMenuBarUpdate(*window.menuBar, update); !applied) return applied;
+  if (auto shown = doUpdateWindowMenu(window, update); !shown) {
+    // The native bar is out of step with its snapshot: all of it again, from the snapshot.
+    if (auto rebuilt = doSetWindowMenu(window); !rebuilt)
+      return makeError(shown.error().message + "; " + rebuilt.error().message);
+  }
+  return {};
+}
+
+std::uint32_t Backend::menuIconSize(std::string_view windowLabel) const {
+  assertUiThread("Backend::menuIconSize");
+  const auto window = find(windowLabel);
+  return window ? doMenuIconSize(*window) : kDefaultMenuIconSize;
+}
+
 bool Backend::activateShortcut(const BackendWindow& window, const KeyPress& press) {
   assertUiThread("Backend::activateShortcut");
   if (!window.menuBar || !window.menuBarActivated) return false;

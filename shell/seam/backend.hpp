@@ -10,6 +10,7 @@
 // windows, views and menus, and translates native events into the calls below. It decides
 // nothing the shell defines.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "shell/seam/http_response.hpp"
 #include "shell/seam/load_failure.hpp"
 #include "shell/seam/local_origin.hpp"
+#include "shell/seam/menu_bar_update.hpp"
 #include "shell/seam/page_script.hpp"
 #include "shell/seam/web_process_end.hpp"
 #include "shell/seam/window_state.hpp"
@@ -77,6 +79,10 @@ struct WebViewSetup {
 
 // Reported by a native menu when the user activates an entry: the entry's resource id.
 using MenuActivated = std::function<void(ResourceId entry)>;
+
+// The side, in pixels, of the square a menu item's picture is shown in when the backend cannot
+// say for a window.
+inline constexpr std::uint32_t kDefaultMenuIconSize = 16;
 
 // Where a pop-up menu opens: at the pointer, or at a point in the web view in CSS pixels (the
 // page's own coordinates at zoom 1; the backend scales them).
@@ -163,12 +169,19 @@ class Backend {
   // choice; a choice arrives later through `activated`, on the UI thread, at most once.
   Result<void> popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
                          MenuPlacement at, MenuActivated activated);
-  // Gives the window this menu bar (nothing: no menu bar), replacing the one it had. Called
-  // again with a new snapshot whenever the page changes the menu. Its items' accelerators work
-  // while it is the window's: the backend reports key presses through activateShortcut.
+  // Gives the window this menu bar (nothing: no menu bar), replacing the one it had. Its items'
+  // accelerators work while it is the window's: the backend reports key presses through
+  // activateShortcut.
   Result<void> setWindowMenu(std::string_view windowLabel,
                              std::optional<std::vector<MenuEntry>> entries,
                              MenuActivated activated);
+  // Changes one part of the window's menu bar as the page changed its menu (see
+  // menu_bar_update.hpp); the rest of the native bar stays as it is. Refused when the window has
+  // no menu bar ("the window has no menu bar") or the update does not fit it. Should the native
+  // change fail, the bar is built again from its snapshot.
+  Result<void> updateWindowMenu(std::string_view windowLabel, const MenuBarUpdate& update);
+  // The side of the square, in pixels, that the window's menus show an item's picture in.
+  std::uint32_t menuIconSize(std::string_view windowLabel) const;
 
  protected:
   // The window list, for the backends. A window is listed from its creation until its native
@@ -217,6 +230,9 @@ class Backend {
                                    MenuPlacement at, MenuActivated activated) = 0;
   // Shows `window.menuBar` (already set; nothing: removes the bar).
   virtual Result<void> doSetWindowMenu(BackendWindow& window) = 0;
+  // Shows one update, already applied to `window.menuBar`, on the native bar.
+  virtual Result<void> doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) = 0;
+  virtual std::uint32_t doMenuIconSize(const BackendWindow& window) const = 0;
 
   std::vector<std::shared_ptr<BackendWindow>> windows_;
   bool quitting_ = false;

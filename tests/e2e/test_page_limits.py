@@ -1,6 +1,7 @@
 """What a granted page can ask for without freezing the window or leaking into the next page, in
 the real program from the launcher: the pixels of the largest picture, a menu that lists one item
-twice, and pictures still being decoded when the page reloads."""
+twice, a menu of a hundred thousand items, menu icons made from large pictures, and pictures still
+being decoded when the page reloads."""
 
 import json
 import time
@@ -10,6 +11,34 @@ from harness.icon_file import encode_png
 
 ANSWER_LIMIT = 64 << 20  # bytes of an answer's text
 DROPPED = "corvane: dropped an answer for a page that has been replaced"
+BUDGET = 256 << 20  # bytes of pixels a window's pages may hold
+ICON_BYTES = 16 * 16 * 4  # an icon as the menus show it
+
+# Runs the calls one after another, items made in the page so that the driver need not carry
+# them ("options": "items", or "submenu" for one submenu of them; "rid": "menu" is the last menu
+# made); each outcome lands in window.__outcomes as [outcome, milliseconds]: "ok" or the error.
+TIMED_CHAIN = """
+const invoke = window.__CORVANE__.core.invoke;
+const [count, calls] = [arguments[0], JSON.parse(arguments[1])];
+const items = Array.from({ length: count }, () => ({ kind: "MenuItem" }));
+window.__outcomes = [];
+(async () => {
+  let menu = null;
+  for (const [name, args] of calls) {
+    if (args.options === "items") args.options = { items };
+    if (args.options === "submenu") args.options = { items: [{ kind: "Submenu", items }] };
+    if (args.rid === "menu") args.rid = menu;
+    const started = performance.now();
+    try {
+      const value = await invoke(name, args);
+      if (name === "plugin:menu|new") menu = value[0];
+      window.__outcomes.push(["ok", performance.now() - started]);
+    } catch (error) {
+      window.__outcomes.push([String(error), performance.now() - started]);
+    }
+  }
+})();
+"""
 
 # Starts the calls, one after another, without waiting for them; each outcome lands in
 # window.__outcomes as ["ok", value] or ["err", text]. Values are summarized (an array by its
@@ -94,6 +123,71 @@ const menu = window.__CORVANE__.menu;
         for outcome, why in zip(refused, [already, already, holds, already]):
             self.assertTrue(outcome.startswith("invalid args `") and outcome.endswith(": " + why),
                             outcome)
+
+    def run_timed(self, count, calls):
+        """The outcomes of the calls, and the longest the window took to answer meanwhile."""
+        self.execute(TIMED_CHAIN, count, json.dumps(calls))
+        slowest = 0.0
+        while len(self.outcomes()) < len(calls):
+            started = time.monotonic()
+            self.execute("return document.title")
+            slowest = max(slowest, time.monotonic() - started)
+            time.sleep(0.05)
+        return self.outcomes(), slowest
+
+    def test_a_hundred_thousand_menu_items_are_refused_at_once(self):
+        # Checked one by one against all those before it, they took most of an hour; now the
+        # request is refused at the tree's limit, and a tree at the limit (a submenu of 999
+        # items) is made and shown as the window's menu bar, each while the window goes on
+        # answering.
+        refused, slowest = self.run_timed(100_000, [
+            ["plugin:menu|new", {"kind": "Menu", "options": "items"}],
+            ["plugin:window|inner_size", {}],
+        ])
+        self.assertLess(slowest, 1.0, "the window stopped answering while the menu was checked")
+        self.assertEqual(refused[0][0], "invalid args `options` for command `new`: the menu "
+                                        "would hold more than 1000 items")
+        # Well under a second on an idle machine, most of it the page's 2 MB request in transit;
+        # the bound leaves room for a busy one and still catches a check that grows with the
+        # square of the items.
+        self.assertLess(refused[0][1], 5000, "the refusal took too long")
+        self.assertEqual(refused[1][0], "ok")
+        built, slowest = self.run_timed(999, [
+            ["plugin:menu|new", {"kind": "Menu", "options": "submenu"}],
+            ["plugin:menu|set_as_window_menu", {"rid": "menu"}],
+            ["plugin:window|inner_size", {}],
+        ])
+        self.assertLess(slowest, 1.0, "the window stopped answering while the menu was shown")
+        self.assertEqual([outcome for outcome, _ in built], ["ok", "ok", "ok"], built)
+        self.assertLess(built[0][1], 5000, "making the menu took too long")
+
+    def test_menu_icons_count_in_the_picture_budget_at_the_size_they_are_shown(self):
+        # Three 4096 x 4096 pictures made into icons and closed: each icon keeps only its copy at
+        # the menu's size, which counts until the icon goes. Two pictures of the largest size
+        # fill the budget exactly, so with the icons held the second is one too many.
+        picture = list(encode_png(4096, 4096))
+        largest = list(encode_png(8192, 4096))
+        icons = []
+        for _ in range(3):
+            [[status, rid]] = self.call_all([["plugin:image|from_bytes", {"bytes": picture}]])
+            self.assertEqual(status, "ok", rid)
+            [[status, icon], [closed, _]] = self.call_all([
+                ["plugin:menu|new", {"kind": "Icon", "options": {"text": "I", "icon": rid}}],
+                ["plugin:resources|close", {"rid": rid}],
+            ])
+            self.assertEqual((status, closed), ("ok", "ok"), icon)
+            icons.append(icon[0])
+        # One after the other: two at once would race for the last room.
+        [first] = self.call_all([["plugin:image|from_bytes", {"bytes": largest}]])
+        self.assertEqual(first[0], "ok", first)
+        [second] = self.call_all([["plugin:image|from_bytes", {"bytes": largest}]])
+        held = 2 * 8192 * 4096 * 4 + 3 * ICON_BYTES
+        self.assertEqual(second, ["err", f"too many picture bytes in this window: its pictures "
+                                         f"would hold {held} bytes, the limit is {BUDGET}; close "
+                                         f"some with resources.close"])
+        self.call_all([["plugin:resources|close", {"rid": icon}] for icon in icons])
+        [again] = self.call_all([["plugin:image|from_bytes", {"bytes": largest}]])
+        self.assertEqual(again[0], "ok", again)
 
     def test_pictures_decoded_across_a_reload_stay_with_the_old_page(self):
         # Four pictures of 64 MiB (all within the window's budget) are decoding, two at a time,

@@ -24,6 +24,11 @@ class WindowedBackend final : public StubBackend {
  public:
   bool resizable = true;
 
+  // The menu bar the seam keeps for "main", as its shortcuts see it.
+  const std::optional<std::vector<MenuEntry>>& windowSnapshotOfBar() const {
+    return findWindow<BackendWindow>("main")->menuBar;
+  }
+
  protected:
   std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow&) const override {
     WindowSnapshot window;
@@ -371,18 +376,53 @@ TEST_F(SmallPictureBudget, BytesAndCountAtAndPastTheirLimits) {
   EXPECT_EQ(call("image|new", {{"rgba", pixels(1, 1)}, {"width", 1}, {"height", 1}}),
             (json{"err", tooManyPictures(3)}));
 
-  // A picture a menu shows as an icon is the menu's once the page closes it: the table no longer
-  // counts it, and the menu still shows it.
+  // A picture a menu shows as an icon still counts once the page closes it, in bytes if no
+  // longer as a picture, until the icon lets go of it.
   const json icon = ok("menu|new", {{"kind", "Icon"}, {"options", {{"icon", second}}}});
   ok("resources|close", {{"rid", second}});
   EXPECT_EQ(resources_.pictureCount("main"), 2u);
+  EXPECT_EQ(resources_.pictureBytes("main"), 64u);
+  EXPECT_EQ((*resources_.menuNode("main", icon[0].get<ResourceId>()))->icon->width, 4u);
+  EXPECT_EQ(call("image|new", {{"rgba", pixels(1, 1)}, {"width", 1}, {"height", 1}}),
+            (json{"err", tooManyPictureBytes(68, 64)}));
+  ok("resources|close", {{"rid", icon[0]}});
   EXPECT_EQ(resources_.pictureBytes("main"), 32u);
-  auto iconNode = resources_.menuNode("main", icon[0].get<ResourceId>());
-  ASSERT_TRUE(iconNode.ok());
-  EXPECT_EQ((*iconNode)->icon->width, 4u);
   ok("image|new", {{"rgba", pixels(4, 2)}, {"width", 4}, {"height", 2}});
   EXPECT_EQ(call("image|new", {{"rgba", pixels(1, 1)}, {"width", 1}, {"height", 1}}),
             (json{"err", tooManyPictures(3)}));
+}
+
+// An icon is fitted to the size the window's menus show it at when the page sets it, and only
+// that copy stays: the picture's own bytes go when the page closes it. The copy counts in the
+// window's bytes while a menu holds it, and may be refused for them.
+TEST_F(SmallPictureBudget, IconsKeepOnlyTheirFittedCopy) {
+  backend_.iconSize = 2;
+  const json picture = ok("image|new", {{"rgba", pixels(4, 2)}, {"width", 4}, {"height", 2}});
+  const json icon = ok("menu|new", {{"kind", "Icon"}, {"options", {{"icon", picture}}}})[0];
+  const json later = ok("menu|new", {{"kind", "Icon"}})[0];
+  ok("menu|set_icon", {{"rid", later}, {"icon", picture}});
+  for (const json& rid : {icon, later}) {
+    const auto shown = (*resources_.menuNode("main", rid.get<ResourceId>()))->icon;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width, 2u);
+    EXPECT_EQ(shown->height, 1u);
+  }
+  EXPECT_EQ(resources_.pictureBytes("main"), 32u + 2 * 8);
+  ok("resources|close", {{"rid", picture}});
+  EXPECT_EQ(resources_.pictureBytes("main"), 16u);
+  ok("menu|set_icon", {{"rid", later}, {"icon", nullptr}});
+  EXPECT_EQ(resources_.pictureBytes("main"), 8u);
+
+  // 8 + 48 held: a third copy of 8 fills the budget, a fourth is one copy too many.
+  const json large = ok("image|new", {{"rgba", pixels(6, 2)}, {"width", 6}, {"height", 2}});
+  ok("menu|set_icon", {{"rid", later}, {"icon", large}});
+  EXPECT_EQ(resources_.pictureBytes("main"), 64u);
+  EXPECT_EQ(
+      call("menu|new", {{"kind", "Icon"}, {"options", {{"icon", large}}}}),
+      (json{"err", "invalid args `options` for command `new`: " + tooManyPictureBytes(72, 64)}));
+  EXPECT_EQ(
+      call("menu|set_icon", {{"rid", icon}, {"icon", large}}),
+      (json{"err", "invalid args `icon` for command `set_icon`: " + tooManyPictureBytes(72, 64)}));
 }
 
 TEST(PictureBudget, TheLargestPictureFitsTwiceAndNotOneByteMore) {
@@ -569,10 +609,10 @@ TEST_F(BuiltInModules, MenuItemsChangeAndAWindowMenuFollows) {
 
   EXPECT_EQ(ok("menu|set_as_window_menu", {{"rid", menu[0]}}), nullptr);
   ASSERT_EQ(backend_.calls.windowMenus.size(), 1u);
+  // The bar as the window shows it, changed in place since it was set.
   const auto shownTexts = [&] {
     std::vector<std::string> texts;
-    for (const MenuEntry& entry : *backend_.calls.windowMenus.back().second)
-      texts.push_back(entry.text);
+    for (const MenuEntry& entry : *backend_.windowSnapshotOfBar()) texts.push_back(entry.text);
     return texts;
   };
   EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Quit", "Middle", "First"}));
@@ -583,7 +623,8 @@ TEST_F(BuiltInModules, MenuItemsChangeAndAWindowMenuFollows) {
   ok("menu|set_enabled", {{"rid", item[0]}, {"enabled", false}});
   EXPECT_EQ(ok("menu|is_enabled", {{"rid", item[0]}}), false);
   ok("menu|set_accelerator", {{"rid", item[0]}, {"accelerator", "Alt+R"}});
-  EXPECT_EQ(backend_.calls.windowMenus.back().second->back().accelerator->label(), "Alt+R");
+  ASSERT_TRUE(backend_.windowSnapshotOfBar()->back().accelerator);
+  EXPECT_EQ(backend_.windowSnapshotOfBar()->back().accelerator->label(), "Alt+R");
   ok("menu|remove", {{"rid", menu[0]}, {"item", item[0]}});
   EXPECT_EQ(ok("menu|remove_at", {{"rid", menu[0]}, {"position", 0}}),
             (json{quit[0], "Predefined"}));
@@ -907,6 +948,246 @@ TEST_F(BuiltInModules, MenuTreesAreAtMost32LevelsDeep) {
   const json bar = ok("menu|new", {{"kind", "Menu"}})[0];
   EXPECT_EQ(call("menu|append", {{"rid", bar}, {"items", above}}),
             (json{"err", "invalid args `items` for command `append`: " + deeper}));
+}
+
+// Every tree a node is in counts what goes in under it, however deep, and refuses the item past
+// its 1,000th; what goes out makes room again.
+TEST_F(BuiltInModules, MenuTreesHoldAtMost1000Items) {
+  const std::string fuller = "the menu would hold more than 1000 items";
+  const auto items = [](std::size_t count) {
+    json list = json::array();
+    for (std::size_t i = 0; i < count; ++i) list.push_back({{"kind", "MenuItem"}});
+    return list;
+  };
+  // bar: [wide: 998 items]: 999 items in all. other: [wide] too.
+  const json wide = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", items(998)}}}})[0];
+  const json bar = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {wide}}}}})[0];
+  const json other = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {wide}}}}})[0];
+  EXPECT_EQ(call("menu|new", {{"kind", "Menu"}, {"options", {{"items", items(1'001)}}}}),
+            (json{"err", "invalid args `options` for command `new`: " + fuller}));
+  const json last = ok("menu|new", {{"kind", "MenuItem"}})[0];
+  struct Case {
+    const char* what;
+    const char* command;
+    json args;
+  };
+  ok("menu|append", {{"rid", bar}, {"items", last}});  // the 1,000th
+  const Case past[] = {
+      {"into the full tree's topmost menu", "menu|append", {{"rid", bar}, {"items", items(1)}}},
+      {"into a submenu of it, by way of another tree",
+       "menu|prepend",
+       {{"rid", wide}, {"items", items(1)}}},
+      {"a submenu holding one item, into the other tree that had room for one",
+       "menu|append",
+       {{"rid", other}, {"items", {{{"kind", "Submenu"}, {"items", items(1)}}}}}},
+  };
+  for (const Case& c : past)
+    EXPECT_EQ(call(c.command, c.args),
+              (json{"err", "invalid args `items` for command `" + std::string(c.command).substr(5) +
+                               "`: " + fuller}))
+        << c.what;
+  EXPECT_EQ(ok("menu|items", {{"rid", other}}).size(), 1u);
+  ok("menu|remove", {{"rid", bar}, {"item", last}});
+  ok("menu|append", {{"rid", wide}, {"items", items(1)}});
+  ok("menu|remove_at", {{"rid", wide}, {"position", 0}});
+  ok("menu|append", {{"rid", other}, {"items", last}});
+}
+
+// The shown entries' texts, submenus' items in brackets: "File[Open Wrap] Quit".
+std::string describeEntries(const std::vector<MenuEntry>& entries) {
+  std::string text;
+  for (const MenuEntry& shown : entries) {
+    if (!text.empty()) text += ' ';
+    text += shown.text;
+    if (shown.kind == MenuKind::Check && shown.checked) text += "(x)";
+    if (shown.kind == MenuKind::Submenu) text += "[" + describeEntries(shown.items) + "]";
+  }
+  return text;
+}
+
+// After each command, the bar changes only where its tree changed: the one entry, or the items
+// that went in or out, named by their way down from the bar. The native bar is never built again,
+// and what it shows stays the menu's own.
+TEST_F(BuiltInModules, TheMenuBarChangesOnlyWhereItsTreeChanged) {
+  auto make = [&](const char* kind, json options = json::object()) {
+    return ok("menu|new", {{"kind", kind}, {"options", std::move(options)}})[0];
+  };
+  const json open = make("MenuItem", {{"text", "Open"}});
+  const json wrap = make("Check", {{"text", "Wrap"}});
+  const json file = make("Submenu", {{"text", "File"}, {"items", {open, wrap}}});
+  const json quit = make("MenuItem", {{"text", "Quit"}});
+  const json bar = make("Menu", {{"items", {file, quit}}});
+  const json inner = make("MenuItem", {{"text", "Inner"}});
+  const json loose = make("Submenu", {{"text", "Loose"}, {"items", {inner}}});
+  ok("menu|set_as_window_menu", {{"rid", bar}});
+  events_.listen("main", kMenuEvent, 1);
+
+  using Kind = MenuBarUpdate::Kind;
+  using Path = std::vector<std::size_t>;
+  struct Case {
+    const char* what;
+    const char* command;
+    json args;
+    std::optional<Kind> kind;  // nothing: the bar is left alone
+    Path menu;
+    std::size_t position;
+    std::string entries;  // the entries shown, as describeEntries writes them
+    std::string bar;      // the whole bar afterwards
+  };
+  const Case cases[] = {
+      {"an item's text",
+       "menu|set_text",
+       {{"rid", open}, {"text", "Open..."}},
+       Kind::Change,
+       {0},
+       0,
+       "Open...",
+       "File[Open... Wrap] Quit"},
+      {"a check's state",
+       "menu|set_checked",
+       {{"rid", wrap}, {"checked", true}},
+       Kind::Change,
+       {0},
+       1,
+       "Wrap(x)",
+       "File[Open... Wrap(x)] Quit"},
+      {"a submenu's text, without its items",
+       "menu|set_text",
+       {{"rid", file}, {"text", "Files"}},
+       Kind::Change,
+       {},
+       0,
+       "Files[]",
+       "Files[Open... Wrap(x)] Quit"},
+      {"a node outside the bar",
+       "menu|set_text",
+       {{"rid", inner}, {"text", "In"}},
+       std::nullopt,
+       {},
+       0,
+       "",
+       "Files[Open... Wrap(x)] Quit"},
+      {"items into a menu outside the bar",
+       "menu|append",
+       {{"rid", loose}, {"items", {{{"kind", "MenuItem"}, {"text", "Out"}}}}},
+       std::nullopt,
+       {},
+       0,
+       "",
+       "Files[Open... Wrap(x)] Quit"},
+      {"a new item past a submenu's end goes at its end",
+       "menu|insert",
+       {{"rid", file}, {"items", {{{"kind", "MenuItem"}, {"text", "Save"}}}}, {"position", 9}},
+       Kind::Insert,
+       {0},
+       2,
+       "Save",
+       "Files[Open... Wrap(x) Save] Quit"},
+      {"a submenu from outside, with its items",
+       "menu|prepend",
+       {{"rid", bar}, {"items", loose}},
+       Kind::Insert,
+       {},
+       0,
+       "Loose[In Out]",
+       "Loose[In Out] Files[Open... Wrap(x) Save] Quit"},
+      {"inside it now",
+       "menu|set_text",
+       {{"rid", inner}, {"text", "Inner"}},
+       Kind::Change,
+       {0},
+       0,
+       "Inner",
+       "Loose[Inner Out] Files[Open... Wrap(x) Save] Quit"},
+      {"an item out of a submenu",
+       "menu|remove",
+       {{"rid", file}, {"item", open}},
+       Kind::Remove,
+       {1},
+       0,
+       "",
+       "Loose[Inner Out] Files[Wrap(x) Save] Quit"},
+      {"an item out of the bar",
+       "menu|remove_at",
+       {{"rid", bar}, {"position", 2}},
+       Kind::Remove,
+       {},
+       2,
+       "",
+       "Loose[Inner Out] Files[Wrap(x) Save]"},
+      {"nothing at that position",
+       "menu|remove_at",
+       {{"rid", bar}, {"position", 7}},
+       std::nullopt,
+       {},
+       0,
+       "",
+       "Loose[Inner Out] Files[Wrap(x) Save]"},
+      {"a refused command",
+       "menu|set_text",
+       {{"rid", bar}, {"text", "x"}},
+       std::nullopt,
+       {},
+       0,
+       "",
+       "Loose[Inner Out] Files[Wrap(x) Save]"},
+      {"a getter",
+       "menu|text",
+       {{"rid", inner}},
+       std::nullopt,
+       {},
+       0,
+       "",
+       "Loose[Inner Out] Files[Wrap(x) Save]"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = backend_.calls.menuUpdates.size();
+    call(c.command, c.args);
+    const auto& updates = backend_.calls.menuUpdates;
+    if (!c.kind) {
+      EXPECT_EQ(updates.size(), before) << c.what;
+    } else {
+      ASSERT_EQ(updates.size(), before + 1) << c.what;
+      const MenuBarUpdate& update = updates.back().second;
+      EXPECT_EQ(update.kind, *c.kind) << c.what;
+      EXPECT_EQ(update.menu, c.menu) << c.what;
+      EXPECT_EQ(update.position, c.position) << c.what;
+      EXPECT_EQ(describeEntries(update.entries), c.entries) << c.what;
+    }
+    EXPECT_EQ(describeEntries(*backend_.windowSnapshotOfBar()), c.bar) << c.what;
+  }
+  EXPECT_EQ(backend_.calls.windowMenus.size(), 1u);
+
+  // The bar reports the items it gained and not those it lost; a check chosen on it shows its
+  // new state there.
+  const auto choose = [&](const json& rid) {
+    backend_.calls.windowMenuActivated(rid.get<ResourceId>());
+  };
+  choose(inner);
+  choose(open);
+  choose(wrap);
+  using Events = std::vector<std::pair<std::string, json>>;
+  EXPECT_EQ(delivered(),
+            (Events{{kMenuEvent, {{"id", std::to_string(inner.get<int>())}, {"rid", inner}}},
+                    {kMenuEvent, {{"id", std::to_string(wrap.get<int>())}, {"rid", wrap}}}}));
+  EXPECT_EQ(backend_.calls.menuUpdates.back().second.kind, Kind::Change);
+  EXPECT_EQ(describeEntries(*backend_.windowSnapshotOfBar()), "Loose[Inner Out] Files[Wrap Save]");
+}
+
+// A native bar that cannot take an update is built again whole from the bar's snapshot, which
+// has the change.
+TEST_F(BuiltInModules, ABarThatRefusesAnUpdateIsBuiltAgain) {
+  const json item = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "One"}}}})[0];
+  const json bar = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {item}}}}})[0];
+  ok("menu|set_as_window_menu", {{"rid", bar}});
+  backend_.updatesFail = true;
+  ok("menu|set_text", {{"rid", item}, {"text", "Two"}});
+  ASSERT_EQ(backend_.calls.windowMenus.size(), 2u);
+  EXPECT_EQ(describeEntries(*backend_.calls.windowMenus.back().second), "Two");
+  // A window without a bar has nothing to change.
+  menus_.forgetWindow("main");
+  EXPECT_EQ(backend_.updateWindowMenu("main", MenuBarUpdate{}).error().message,
+            "the window has no menu bar");
 }
 
 TEST_F(BuiltInModules, WindowAndWebviewCommands) {

@@ -176,5 +176,45 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FitIconTest,
                                          FitCase{300, 1, 24, {24, 1}}, FitCase{0, 10, 16, {0, 0}},
                                          FitCase{10, 0, 16, {0, 0}}, FitCase{10, 10, 0, {0, 0}}));
 
+// Each fitted pixel is its block's average, its colour weighted by alpha: the colour under a
+// transparent pixel never shows, and lines fade rather than vanish.
+TEST(FitIconPixels, BlocksAveragedByTheirAlpha) {
+  using Pixels = std::vector<std::uint8_t>;
+  const Pixels red{255, 0, 0, 255}, clear_blue{0, 0, 255, 0}, green{0, 255, 0, 255};
+  const auto row = [](std::initializer_list<Pixels> pixels) {
+    Pixels out;
+    for (const Pixels& pixel : pixels) out.insert(out.end(), pixel.begin(), pixel.end());
+    return out;
+  };
+  struct Case {
+    const char* what;
+    ImageData image;
+    std::uint32_t box;
+    ImageData fitted;
+  };
+  const Case cases[] = {
+      {"within the box: the same pixels", {2, 1, row({red, green})}, 2, {2, 1, row({red, green})}},
+      {"red beside transparent blue: half-covered red",
+       {2, 1, row({red, clear_blue})},
+       1,
+       {1, 1, {255, 0, 0, 128}}},
+      {"a 4x2 row of red and green pairs: one red, one green",
+       {4, 2, row({red, red, green, green, red, red, green, green})},
+       2,
+       {2, 1, row({red, green})}},
+      {"all transparent: no colour at all",
+       {2, 2, row({clear_blue, clear_blue, clear_blue, clear_blue})},
+       1,
+       {1, 1, {0, 0, 0, 0}}},
+      {"pixels that do not fill the size", {2, 2, row({red})}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    const ImageData fitted = fitIconPixels(c.image, c.box);
+    EXPECT_EQ(fitted.width, c.fitted.width) << c.what;
+    EXPECT_EQ(fitted.height, c.fitted.height) << c.what;
+    EXPECT_EQ(fitted.rgba, c.fitted.rgba) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

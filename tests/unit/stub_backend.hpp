@@ -23,6 +23,8 @@ class StubBackend : public Backend {
     // Each setWindowMenu call: the window and its entries (nothing: the bar was removed).
     std::vector<std::pair<std::string, std::optional<std::vector<MenuEntry>>>> windowMenus;
     MenuActivated windowMenuActivated;
+    // Each update of a window's bar, as the backend was asked to show it.
+    std::vector<std::pair<std::string, MenuBarUpdate>> menuUpdates;
     std::vector<std::pair<std::string, WindowAction>> windowActions;
     std::vector<std::pair<std::string, EditingCommand>> editing;
     std::vector<std::string> devtools;
@@ -39,6 +41,9 @@ class StubBackend : public Backend {
   void postToUi(std::function<void()> task) override { task(); }
 
   Calls calls;
+  std::uint32_t iconSize = kDefaultMenuIconSize;
+  // Whether the native bar takes updates; when not, the seam builds the bar again.
+  bool updatesFail = false;
 
  protected:
   Result<void> doCreateEventLoop() override { return {}; }
@@ -81,6 +86,12 @@ class StubBackend : public Backend {
     calls.windowMenuActivated = window.menuBarActivated;
     return {};
   }
+  Result<void> doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) override {
+    calls.menuUpdates.emplace_back(window.label, update);
+    if (updatesFail) return makeError("the native bar refused the update");
+    return {};
+  }
+  std::uint32_t doMenuIconSize(const BackendWindow&) const override { return iconSize; }
 };
 
 }  // namespace corvane

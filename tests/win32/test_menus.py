@@ -241,6 +241,46 @@ class MenuTest(MenuCase):
         self.assertEqual(menu_events(self.journal), [{"id": "wrap", "rid": 4}])
 
 
+    def test_menu_bar_follows_changes_to_its_items(self):
+        plan = plan_of(
+            listen_for_menus(1),
+            # The bar 1, its submenu 2 with the items 3 and 4.
+            request(2, "plugin:menu|new", {"kind": "Menu", "options": {"items": [
+                {"kind": "Submenu", "text": "File", "items": [
+                    {"kind": "MenuItem", "id": "new", "text": "New"},
+                    {"kind": "MenuItem", "id": "old", "text": "Old"},
+                ]},
+            ]}}),
+            request(3, "plugin:window|inner_position"),
+            request(4, "plugin:menu|set_as_window_menu", {"rid": 1}),
+            request(5, "plugin:window|inner_position"),
+            # Changed in the bar as shown: "File" holds Old (renamed) and Later (item 5).
+            request(6, "plugin:menu|append",
+                    {"rid": 2, "items": [{"kind": "MenuItem", "id": "later", "text": "Later"}]}),
+            request(7, "plugin:menu|remove", {"rid": 2, "item": 3}),
+            request(8, "plugin:menu|set_text", {"rid": 4, "text": "Older"}),
+            {"waitForScript": MENU_EVENT, "timeout": 60000},
+            {"close": True})
+        self.install_runtime()
+        process = self.start_program(plan)
+        main = self.wait_for_window(process=process)
+        self.wait_for_answer(8)
+        got = self.journal.answers()
+        self.assertEqual([got[n] for n in (6, 7, 8)], [{"ok": True, "value": None}] * 3)
+        bar_height = got[5]["value"]["y"] - got[3]["value"]["y"]
+
+        # The second item of "File" is the one added after the bar was shown; had the bar kept
+        # its first items, it would be "Old".
+        left, top = self.position(main)
+        others = {main, *self.shown_windows()}
+        self.click(main, got[3]["value"]["x"] - left + 12,
+                   got[3]["value"]["y"] - top + bar_height // 2)
+        self.wait_for_popup(others)
+        self.keys("Down", "Down", "Return")
+        self.finish(process)
+        self.assertEqual(menu_events(self.journal), [{"id": "later", "rid": 5}])
+        self.assertNotIn("menu bar not updated", process.read_stderr())
+
     def test_icon_item_shows_its_picture(self):
         # 32 x 32: the left half opaque red, the right half transparent blue. Shrunk to the
         # 16-pixel icon size, 8 x 16 red pixels remain, and no blue may show through: the colour
