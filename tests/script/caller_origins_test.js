@@ -18,7 +18,8 @@ function urlSays(text) {
   }
   const on = (protocol, hostname) =>
     url.protocol === protocol && url.hostname === hostname && url.port === "";
-  return [on("corvane:", "localhost"), on("https:", "corvane.localhost")];
+  // An https origin as URL serialises it; a blob: address has the origin of the address inside.
+  return [on("corvane:", "localhost"), url.origin === "https://corvane.localhost"];
 }
 
 // Hosts this shell does not map: anything beyond ASCII, written or escaped.

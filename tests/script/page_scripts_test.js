@@ -17,13 +17,20 @@ function documentWithWebview() {
     postMessage(text) { posted.push(text); },
     addEventListener(type, listener) { if (type === "message") listeners.push(listener); },
   };
-  // The context brings its own built-ins; the engine's fetch and Response come from Node.
-  const window = { chrome: { webview }, fetch, Response, console };
+  // The context brings its own built-ins; the engine's fetch, Response and crypto come from Node.
+  const window = { chrome: { webview }, fetch, Response, console, crypto };
   window.window = window;
   vm.createContext(window);
   vm.runInContext(script, window);
   const answer = (text) => listeners.forEach((listener) => listener({ data: text }));
   return { window, webview, posted, answer };
+}
+
+// The token of a document's introduction, "<key> document <token>".
+function tokenOf(introduction) {
+  const found = new RegExp(`^${KEY} document ([0-9a-f]{32})$`).exec(introduction);
+  assert.ok(found, `not an introduction: ${introduction}`);
+  return found[1];
 }
 
 const settled = (promise) =>
@@ -35,15 +42,21 @@ async function main() {
     const invoke = page.window.__CORVANE_INTERNALS__.invoke;
     const first = settled(invoke("plugin:app|version"));
     const second = settled(invoke("plugin:app|name", { a: "x y" }));
-    assert.deepEqual(page.posted, [
-      `${KEY} 1 {"cmd":"plugin:app|version","args":{}}`,
-      `${KEY} 2 {"cmd":"plugin:app|name","args":{"a":"x y"}}`,
+    // The document introduces itself first, with a token of its own that every id carries.
+    const token = tokenOf(page.posted[0]);
+    assert.deepEqual(page.posted.slice(1), [
+      `${KEY} ${token}.1 {"cmd":"plugin:app|version","args":{}}`,
+      `${KEY} ${token}.2 {"cmd":"plugin:app|name","args":{"a":"x y"}}`,
     ]);
-    // Answers are matched by id, in whatever order they come; strangers' ids are ignored.
-    page.answer("9 {\"ok\":true,\"value\":\"nobody's\"}");
+    assert.notEqual(tokenOf(documentWithWebview().posted[0]), token);
+    // Answers are matched by id, in whatever order they come; strangers' ids are ignored, and
+    // so is another document's answer with the same number.
+    page.answer(`${token}.9 {"ok":true,"value":"nobody's"}`);
     page.answer({ not: "a string" });
-    page.answer("2 {\"ok\":false,\"error\":\"Command plugin:app|name not allowed by ACL\"}");
-    page.answer("1 {\"ok\":true,\"value\":\"0.1.1\"}");
+    page.answer(`${"0".repeat(32)}.1 {"ok":true,"value":"another document's"}`);
+    page.answer("1 {\"ok\":true,\"value\":\"no document's\"}");
+    page.answer(`${token}.2 {"ok":false,"error":"Command plugin:app|name not allowed by ACL"}`);
+    page.answer(`${token}.1 {"ok":true,"value":"0.1.1"}`);
     assert.deepEqual(await first, { value: "0.1.1" });
     assert.deepEqual(await second, { error: "Command plugin:app|name not allowed by ACL" });
   }
@@ -56,8 +69,8 @@ async function main() {
       page.window);
     const call = settled(page.window.__CORVANE_INTERNALS__.invoke("plugin:app|version"));
     assert.deepEqual(seen, []);
-    assert.equal(page.posted.length, 1);
-    page.answer("1 {\"ok\":true,\"value\":\"0.1.1\"}");
+    assert.equal(page.posted.length, 2);
+    page.answer(`${tokenOf(page.posted[0])}.1 {"ok":true,"value":"0.1.1"}`);
     assert.deepEqual(await call, { value: "0.1.1" });
   }
   {
