@@ -23,8 +23,8 @@ class BridgeTest(WineTestCase):
     def test_answers_only_its_own_pages(self):
         plan = {"steps": [
             # Without the run's key, wrong or missing: dropped before anything else.
-            {"message": f"{WRONG_KEY} 2 {VERSION_CALL}", "source": LOCAL},
-            {"message": f"3 {VERSION_CALL}", "source": LOCAL},
+            {"message": f"{WRONG_KEY} {{doc}}.2 {VERSION_CALL}", "source": LOCAL},
+            {"message": f"{{doc}}.3 {VERSION_CALL}", "source": LOCAL},
             bridge_message(1, VERSION, source=LOCAL),
             {"waitForPosts": 1, "timeout": 20000},
             # The page handed over to the hosted application, which is not the launcher.
