@@ -42,14 +42,11 @@ std::optional<std::string> messageText(ICoreWebView2WebMessageReceivedEventArgs&
 }
 
 // Whether the view's document now has the origin of `url` (a blob: document the origin of the
-// page that made it), or, for a document without an origin of its own (about:blank), is at that
-// very address. The caller's class decides the rest: such a document is a stranger, refused with
-// an answer rather than left waiting.
+// page that made it). Drag reports, which carry no document token, are taken only while it has.
 bool showsOriginOf(Win32WindowState& state, const std::string& url) {
   LPWSTR current = nullptr;
-  if (!state.webView || FAILED(state.webView->get_Source(&current))) return false;
-  const std::string shown = takeCoTaskString(current);
-  return shown == url || sameOrigin(shown, url);
+  return state.webView && SUCCEEDED(state.webView->get_Source(&current)) &&
+         sameOrigin(takeCoTaskString(current), url);
 }
 
 // Where a request's answer goes: the top document or a child frame, each of which knows which
