@@ -108,6 +108,9 @@ class FixedBackend final : public Backend {
     return {};
   }
   Result<void> doSetWindowMenu(BackendWindow&) override { return {}; }
+  Result<void> doUpdateWindowMenu(BackendWindow&, const MenuBarUpdate&) override { return {}; }
+  std::uint32_t doMenuIconSize(const BackendWindow&) const override { return 16; }
+  void doReleaseStartBackground(BackendWindow&) override {}
 
   std::mutex mutex_;
   std::condition_variable wake_;
