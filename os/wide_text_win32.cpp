@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "support/text.hpp"
@@ -56,6 +57,10 @@ std::size_t sequenceLength(unsigned char lead) {
 }  // namespace
 
 std::wstring widen(std::string_view utf8) {
+  // ASCII, which is what large texts (a bridge answer's JSON) mostly are, widens in one pass.
+  if (std::all_of(utf8.begin(), utf8.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::wstring(utf8.begin(), utf8.end());
   // Decoding only well-formed input keeps one replacement rule for the whole program.
   const std::string valid = utf8Lossy(utf8);
   std::wstring out;

@@ -187,7 +187,18 @@ void registerOwnScheme(WebKitWebContext* context, const char* scheme,
                        const std::shared_ptr<GtkWindowState>& state);
 void registerLocalOriginScheme(WebKitWebContext* context, const std::string& scheme,
                                const std::shared_ptr<GtkWindowState>& state);
-void finishSchemeRequest(WebKitURISchemeRequest* request, const HttpResponse& answer);
+// Bytes that own `buffer` (a string or a byte vector), moved in rather than copied.
+template <typename Buffer>
+GBytes* takeBytes(Buffer buffer) {
+  auto* held = new Buffer(std::move(buffer));
+  return g_bytes_new_with_free_func(
+      held->data(), held->size(), [](gpointer owned) { delete static_cast<Buffer*>(owned); }, held);
+}
+
+void finishSchemeRequest(WebKitURISchemeRequest* request, HttpResponse answer);
+// The response's status and headers with `body` as its body (the stream takes the reference): a
+// large body is handed over as it is, never copied.
+void finishSchemeRequest(WebKitURISchemeRequest* request, const HttpResponse& head, GBytes* body);
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* why);
 // webkit_bridge.cpp: the bridge endpoint scheme and its address, "ipc://localhost/".
 const std::string& bridgeEndpoint();

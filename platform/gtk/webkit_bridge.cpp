@@ -9,15 +9,15 @@
 namespace corvane {
 namespace {
 
-HttpResponse toHttpResponse(const std::string& origin, const BridgeAnswer& answer) {
-  const std::string text = encodeBridgeAnswer(answer);
-  HttpResponse response;
-  response.headers = {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}};
+// The answer's text goes to the engine as it is: the UI thread never copies a large answer.
+void finishBridgeRequest(WebKitURISchemeRequest* request, const std::string& origin,
+                         BridgeAnswer answer) {
+  HttpResponse head;
+  head.headers = {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}};
   // Whether a page may call is the policy's decision, made above; the echo only lets the calling
   // page read its own answer, refusals included.
-  if (!origin.empty()) response.headers.emplace_back("Access-Control-Allow-Origin", origin);
-  response.body.assign(text.begin(), text.end());
-  return response;
+  if (!origin.empty()) head.headers.emplace_back("Access-Control-Allow-Origin", origin);
+  finishSchemeRequest(request, head, takeBytes(takeBridgeAnswerText(std::move(answer))));
 }
 
 std::string header(SoupMessageHeaders* headers, const char* name) {
@@ -48,7 +48,7 @@ void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
   const std::string echo = bridged.senderUrl;
   state->callbacks.onBridgeRequest(bridged, [held, echo](std::optional<BridgeAnswer> answer) {
     if (answer)
-      finishSchemeRequest(held->get(), toHttpResponse(echo, *answer));
+      finishBridgeRequest(held->get(), echo, std::move(*answer));
     else
       failSchemeRequest(held->get(), "dropped");
   });

@@ -32,15 +32,20 @@ void registerLocalOriginScheme(WebKitWebContext* context, const std::string& sch
   registerOwnScheme(context, scheme.c_str(), answerLocalRequest, state);
 }
 
-void finishSchemeRequest(WebKitURISchemeRequest* request, const HttpResponse& answer) {
-  GBytes* body = g_bytes_new(answer.body.data(), answer.body.size());
+void finishSchemeRequest(WebKitURISchemeRequest* request, HttpResponse answer) {
+  GBytes* body = takeBytes(std::move(answer.body));
+  finishSchemeRequest(request, answer, body);
+}
+
+void finishSchemeRequest(WebKitURISchemeRequest* request, const HttpResponse& head, GBytes* body) {
+  const gsize size = g_bytes_get_size(body);
   auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body));
   g_bytes_unref(body);  // the stream holds the bytes now
   auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
-  webkit_uri_scheme_response_set_status(response.get(), answer.status, nullptr);
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  webkit_uri_scheme_response_set_status(response.get(), head.status, nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  for (const auto& [name, value] : answer.headers) {
+  for (const auto& [name, value] : head.headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
     if (name == "Content-Type")
       webkit_uri_scheme_response_set_content_type(response.get(), value.c_str());

@@ -166,7 +166,7 @@ void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
                        id.c_str());
           return;
         }
-        route.post(widen(encodeBridgeWebMessageAnswer(id, *answer)));
+        route.post(widen(encodeBridgeWebMessageAnswer(id, std::move(*answer))));
       });
 }
 

@@ -32,7 +32,7 @@ Bridge::Bridge(BridgeKey key, const AccessPolicy& policy, LocalOrigin documentOr
       documentOrigin_(std::move(documentOrigin)),
       modules_(modules),
       workers_(workers),
-      postToUi_(std::move(postToUi)) {}
+      answers_(std::make_shared<AnswerFlow>(std::move(postToUi))) {}
 
 bool Bridge::keyMatches(std::string_view given) const {
   if (given.size() != keyHex_.size()) return false;
@@ -133,10 +133,12 @@ std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::
   if (command->second.thread == CommandThread::Ui) return runCommand(command->second, call);
 
   const Command* job = &command->second;
-  workers_.submit([job, call = std::move(call), reply, post = postToUi_]() {
+  workers_.submit([job, call = std::move(call), reply, answers = answers_]() {
     // Encoded here, with the result freed here: the UI thread only passes the text on.
     BridgeAnswer answer = sealBridgeAnswer(runCommand(*job, call));
-    post([reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); });
+    const std::size_t bytes = answer.text ? answer.text->size() : 0;
+    answers->send(call.windowLabel, bytes,
+                  [reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); });
   });
   return std::nullopt;
 }

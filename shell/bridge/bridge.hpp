@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "context/access_policy.hpp"
+#include "shell/bridge/answer_flow.hpp"
 #include "shell/bridge/caller.hpp"
 #include "shell/bridge/module.hpp"
 #include "shell/bridge/shell_settings.hpp"
@@ -23,8 +24,6 @@ inline constexpr int kMaxBridgeJsonDepth = 64;
 // Through this command the page interface collects data native code streams to a page; it needs
 // no grant.
 inline constexpr std::string_view kChannelFetchCommand = "plugin:channel|fetch";
-
-using UiPoster = std::function<void(std::function<void()>)>;
 
 class Bridge {
  public:
@@ -53,7 +52,7 @@ class Bridge {
   LocalOrigin documentOrigin_;
   const std::vector<Module>& modules_;
   WorkerPool& workers_;
-  UiPoster postToUi_;
+  std::shared_ptr<AnswerFlow> answers_;  // shared with the workers' tasks
 };
 
 // Runs a command, turning anything it throws into a rejection text.

@@ -94,6 +94,11 @@ std::string encodeBridgeAnswer(const BridgeAnswer& answer, std::size_t limit) {
                                           std::numeric_limits<std::size_t>::max()));
 }
 
+std::string takeBridgeAnswerText(BridgeAnswer&& answer) {
+  if (answer.text) return std::move(*answer.text);
+  return encodeBridgeAnswer(answer);
+}
+
 BridgeAnswer sealBridgeAnswer(BridgeAnswer answer, std::size_t limit) {
   if (answer.text) return answer;
   auto text = answerText(answer, limit);
@@ -161,8 +166,11 @@ bool DocumentTokens::introduce(std::string_view token) {
   return true;
 }
 
-std::string encodeBridgeWebMessageAnswer(std::string_view id, const BridgeAnswer& answer) {
-  return std::string(id) + " " + encodeBridgeAnswer(answer);
+std::string encodeBridgeWebMessageAnswer(std::string_view id, BridgeAnswer answer) {
+  const std::string text = takeBridgeAnswerText(std::move(answer));
+  std::string message;
+  message.reserve(id.size() + 1 + text.size());
+  return message.append(id).append(1, ' ').append(text);
 }
 
 std::string replaceLoneSurrogateEscapes(std::string_view json) {

@@ -60,6 +60,8 @@ using BridgeReply = std::function<void(std::optional<BridgeAnswer>)>;
 // is written.
 std::string encodeBridgeAnswer(const BridgeAnswer& answer,
                                std::size_t limit = kMaxBridgeAnswerBytes);
+// The same text, taken from a sealed answer rather than copied.
+std::string takeBridgeAnswerText(BridgeAnswer&& answer);
 // The answer with its text made now and its value freed: called on the thread that ran the
 // command, so that neither the encoding nor the freeing of a large result holds up the UI thread.
 BridgeAnswer sealBridgeAnswer(BridgeAnswer answer, std::size_t limit = kMaxBridgeAnswerBytes);
@@ -85,7 +87,7 @@ struct BridgeWebMessage {
 
 // Nothing when the text has not the request's form; such a message cannot be answered.
 std::optional<BridgeWebMessage> parseBridgeWebMessage(std::string_view text);
-std::string encodeBridgeWebMessageAnswer(std::string_view id, const BridgeAnswer& answer);
+std::string encodeBridgeWebMessageAnswer(std::string_view id, BridgeAnswer answer);
 
 // A document's introduction: its key and token; nothing when the text is not one.
 struct DocumentIntroduction {

@@ -33,6 +33,8 @@ def main():
                         help="the helper program that files are dragged from")
     parser.add_argument("--frame-recorder", default=None,
                         help="the helper program that records the screen's colours")
+    parser.add_argument("--ui-stall-probe", default=None,
+                        help="the library that records the program's UI-thread stalls")
     parser.add_argument("tests", nargs="*")
     options = parser.parse_args()
 
@@ -42,6 +44,7 @@ def main():
     Settings.hosted_app_host = options.hosted_app_host
     Settings.drag_source = options.drag_source and os.path.abspath(options.drag_source)
     Settings.frame_recorder = options.frame_recorder and os.path.abspath(options.frame_recorder)
+    Settings.ui_stall_probe = options.ui_stall_probe and os.path.abspath(options.ui_stall_probe)
     for path, what in ((Settings.program, "program"), (Settings.launcher_dir, "launcher folder")):
         if not os.path.exists(path):
             parser.error(f"the {what} {path} does not exist (build it first)")

@@ -4,9 +4,10 @@ twice, a menu of a hundred thousand items, menu icons made from large pictures, 
 being decoded when the page reloads."""
 
 import json
+import os
 import time
 
-from harness import DriverTestCase
+from harness import DriverTestCase, Settings
 from harness.icon_file import encode_png
 
 ANSWER_LIMIT = 64 << 20  # bytes of an answer's text
@@ -215,3 +216,67 @@ setTimeout(() => location.reload(), 50);
         held = self.call_all([["plugin:image|size", {"rid": rid}] for rid in range(1, newest)])
         self.assertEqual([answer for answer in held if answer[0] == "ok"], [],
                          "the new page holds a picture it never made")
+
+
+# Asks for the pixels of one picture `count` times at once and, until every answer has come,
+# for the window's size again and again; window.__answers holds each answer's length or error,
+# window.__sizes the outcome of each size request.
+MANY_PIXELS = """
+const invoke = window.__CORVANE__.core.invoke;
+const [rid, count] = [arguments[0], arguments[1]];
+window.__answers = [];
+window.__sizes = [];
+for (let i = 0; i < count; ++i)
+  invoke("plugin:image|rgba", { rid }).then(
+      (pixels) => window.__answers.push(pixels.length + ":" + pixels[pixels.length - 1]),
+      (error) => window.__answers.push(String(error)));
+(async () => {
+  while (window.__answers.length < count) {
+    await invoke("plugin:window|inner_size", {}).then(() => window.__sizes.push("ok"),
+                                                       (error) => window.__sizes.push(String(error)));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+})();
+"""
+
+
+class PageAnswersTest(DriverTestCase):
+    """Answers near the bridge's limit, several at once: the window's UI thread goes on taking
+    turns (a probe loaded into the program records every gap over 50 ms between them)."""
+
+    test_timeout = 110.0
+
+    def program_env(self):
+        return {"LD_PRELOAD": Settings.ui_stall_probe,
+                "CORVANE_UI_STALL_LOG": self.artifact_path("ui-stalls.txt")}
+
+    def stalls_between(self, start, end):
+        """The UI thread's gaps, in seconds, that ended between the two monotonic times."""
+        path = self.artifact_path("ui-stalls.txt")
+        if not os.path.exists(path):
+            return []
+        with open(path) as log:
+            gaps = [line.split() for line in log if line.strip()]
+        return [int(gap) / 1e6 for ended, gap in gaps if start <= int(ended) / 1e6 <= end]
+
+    def test_three_answers_near_the_limit_never_hold_up_the_ui_thread(self):
+        # 2040 x 2048 pixels of 200: each answer's text is 66,846,742 bytes, just under the limit.
+        # Each one used to be copied three times on the UI thread, holding it up for most of a
+        # second per answer on this kind of machine.
+        width, height, value = 2040, 2048, 200
+        picture = list(encode_png(width, height, bytes([value]) * (width * height * 4)))
+        [[status, rid]] = self.call_all([["plugin:image|from_bytes", {"bytes": picture}]])
+        self.assertEqual(status, "ok", rid)
+        self.assertTrue(os.path.exists(self.artifact_path("ui-stalls.txt")),
+                        "the probe is not loaded into the program")
+        started = time.monotonic()
+        self.execute(MANY_PIXELS, rid, 3)
+        self.wait_until(lambda: len(self.execute("return window.__answers")) == 3, timeout=90,
+                        interval=0.5, message="the three answers")
+        ended = time.monotonic()
+        self.assertEqual(self.execute("return window.__answers"),
+                         [f"{width * height * 4}:{value}"] * 3)
+        sizes = self.execute("return window.__sizes")
+        self.assertTrue(sizes and all(outcome == "ok" for outcome in sizes), sizes)
+        longest = max(self.stalls_between(started, ended), default=0.0)
+        self.assertLess(longest, 0.5, "the UI thread was held up while the answers went out")

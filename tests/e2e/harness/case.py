@@ -25,6 +25,7 @@ class Settings:
     hosted_app_host = None  # host[:port] the launcher hands over to, as the build set it
     drag_source = None   # the helper program files are dragged from onto the program's window
     frame_recorder = None  # the helper program that records the screen's colours while it starts
+    ui_stall_probe = None  # the library that records how long the program's UI thread was held up
 
 
 class TestTimeout(Exception):

@@ -1,0 +1,120 @@
+#include "shell/bridge/answer_flow.hpp"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+constexpr std::size_t kMiB = 1u << 20;
+
+// A UI loop one task at a time: what runs, in order, is written to `ran`.
+struct Loop {
+  std::deque<std::function<void()>> tasks;
+  std::vector<std::string> ran;
+  std::shared_ptr<AnswerFlow> flow = std::make_shared<AnswerFlow>(
+      [this](std::function<void()> task) { tasks.push_back(std::move(task)); }, 16 * kMiB);
+
+  void send(const std::string& page, std::size_t bytes, const std::string& name) {
+    flow->send(page, bytes, [this, name] { ran.push_back(name); });
+  }
+  void runOne() {
+    auto task = std::move(tasks.front());
+    tasks.pop_front();
+    task();
+  }
+  void runAll() {
+    while (!tasks.empty()) runOne();
+  }
+};
+
+TEST(AnswerFlowTest, AnswersWithinTheBoundGoAtOnceAndLargeOnesOneBoundAtATime) {
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> sizes;
+    std::size_t postedAtOnce;
+  };
+  const Case cases[] = {
+      {"small answers", {1, 10, 1000}, 3},
+      {"up to the bound together", {8 * kMiB, 8 * kMiB}, 2},
+      {"one past the bound waits", {8 * kMiB, 8 * kMiB, 1}, 2},
+      {"an answer over the bound goes alone", {64 * kMiB, 1}, 1},
+      {"a small one after a waiting large one waits its turn", {10 * kMiB, 10 * kMiB, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Loop loop;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i)
+      loop.send("main", c.sizes[i], std::to_string(i));
+    EXPECT_EQ(loop.tasks.size(), c.postedAtOnce);
+    loop.runAll();
+    std::vector<std::string> inOrder;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) inOrder.push_back(std::to_string(i));
+    EXPECT_EQ(loop.ran, inOrder);
+    EXPECT_EQ(loop.flow->inFlight("main"), 0u);
+  }
+}
+
+TEST(AnswerFlowTest, WhatTheWindowQueuedRunsBetweenTwoLargeAnswers) {
+  Loop loop;
+  loop.send("main", 64 * kMiB, "first");
+  loop.send("main", 64 * kMiB, "second");
+  loop.tasks.push_back([&] { loop.ran.push_back("window event"); });
+  loop.runAll();
+  EXPECT_EQ(loop.ran, (std::vector<std::string>{"first", "window event", "second"}));
+}
+
+TEST(AnswerFlowTest, PagesWaitOnlyForTheirOwnAnswers) {
+  Loop loop;
+  loop.send("main", 64 * kMiB, "main's");
+  loop.send("other", 64 * kMiB, "other's");
+  EXPECT_EQ(loop.tasks.size(), 2u);
+  EXPECT_EQ(loop.flow->inFlight("main"), 64 * kMiB);
+  loop.runAll();
+  EXPECT_EQ(loop.ran.size(), 2u);
+}
+
+TEST(AnswerFlowTest, AnswersFromManyThreadsAllArriveOnce) {
+  std::mutex mutex;
+  std::vector<std::function<void()>> posted;
+  auto flow = std::make_shared<AnswerFlow>(
+      [&](std::function<void()> task) {
+        std::lock_guard lock(mutex);
+        posted.push_back(std::move(task));
+      },
+      4 * kMiB);
+  std::atomic<int> delivered{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&] {
+      for (int i = 0; i < 100; ++i) flow->send("main", kMiB, [&] { ++delivered; });
+    });
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(mutex);
+      if (!posted.empty()) {
+        task = std::move(posted.back());
+        posted.pop_back();
+      }
+    }
+    if (task)
+      task();
+    else if (delivered == 400)
+      break;
+    else
+      std::this_thread::yield();
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(delivered, 400);
+  EXPECT_EQ(flow->inFlight("main"), 0u);
+}
+
+}  // namespace
+}  // namespace corvane
