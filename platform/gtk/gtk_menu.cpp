@@ -16,9 +16,7 @@ constexpr const char* kReceiverKey = "corvane-menu-receiver";
 
 struct MenuReceiver {
   MenuActivated activated;
-  // A pop-up reports at most one choice, and none once it is being destroyed.
-  bool popup = false;
-  bool reported = false;
+  // A pop-up reports nothing once it is being destroyed.
   bool destroyed = false;
   // A pop-up's window, which destroys the pop-up with itself while it is open.
   GtkWidget* owner = nullptr;
@@ -32,10 +30,9 @@ MenuReceiver* receiverOf(GtkWidget* menu) {
 }
 
 // The menu widget owns its receiver; it is freed when the widget's last reference goes.
-MenuReceiver* attachReceiver(GtkWidget* menu, MenuActivated activated, bool popup) {
+MenuReceiver* attachReceiver(GtkWidget* menu, MenuActivated activated) {
   auto* receiver = new MenuReceiver{};
   receiver->activated = std::move(activated);
-  receiver->popup = popup;
   g_object_set_data_full(G_OBJECT(menu), kReceiverKey, receiver, deleteReceiver);
   return receiver;
 }
@@ -106,10 +103,8 @@ struct ItemTarget {
 
 void onItemActivated(GtkMenuItem*, gpointer data) {
   const auto* target = static_cast<const ItemTarget*>(data);
-  MenuReceiver* receiver = target->receiver;
-  if (receiver->destroyed || (receiver->popup && receiver->reported)) return;
-  receiver->reported = true;
-  if (receiver->activated) receiver->activated(target->rid);
+  const MenuReceiver* receiver = target->receiver;
+  if (!receiver->destroyed && receiver->activated) receiver->activated(target->rid);
 }
 
 // The icon's picture, as the shell fitted it to the menu's icon size; nothing for an empty icon.
@@ -280,7 +275,7 @@ Result<void> GtkBackend::doPopupMenu(BackendWindow& window, std::vector<MenuEntr
   // Ours until it is destroyed: a menu attached to no widget stays floating, and nobody else
   // would drop it.
   GtkWidget* menu = GTK_WIDGET(g_object_ref_sink(gtk_menu_new()));
-  MenuReceiver* receiver = attachReceiver(menu, std::move(activated), true);
+  MenuReceiver* receiver = attachReceiver(menu, std::move(activated));
   fillMenu(GTK_MENU_SHELL(menu), entries, receiver);
   gtk_menu_set_screen(GTK_MENU(menu), gtk_widget_get_screen(state.window));
   receiver->owner = state.window;
@@ -316,7 +311,11 @@ Result<void> GtkBackend::doSetWindowMenu(BackendWindow& window) {
 
   GtkWidget* bar = gtk_menu_bar_new();
   // The bar's items report through the window's current callback, as its shortcuts do.
-  MenuReceiver* receiver = attachReceiver(bar, window.menuBarActivated, false);
+  MenuReceiver* receiver = attachReceiver(
+      bar, [this, weak = std::weak_ptr<GtkWindowState>(findWindow<GtkWindowState>(window.label))](
+               ResourceId entry) {
+        if (const auto state = weak.lock()) activateMenuBarItem(*state, entry);
+      });
   fillMenu(GTK_MENU_SHELL(bar), *window.menuBar, receiver);
   // The view is packed at the end, so the bar goes above it.
   gtk_box_pack_start(GTK_BOX(state.content), bar, FALSE, FALSE, 0);
