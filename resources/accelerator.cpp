@@ -1,10 +1,11 @@
 #include "accelerator.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <optional>
 #include <vector>
+
+#include "resources/key_names.hpp"
 
 namespace corvane {
 namespace {
@@ -26,64 +27,10 @@ std::optional<unsigned> modifierFromName(const std::string& name) {
   return std::nullopt;
 }
 
-struct NamedKey {
-  const char* alias;  // lower case
-  const char* key;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"enter", "Enter"},
-    {"return", "Enter"},
-    {"tab", "Tab"},
-    {"space", "Space"},
-    {"backspace", "Backspace"},
-    {"delete", "Delete"},
-    {"del", "Delete"},
-    {"insert", "Insert"},
-    {"escape", "Escape"},
-    {"esc", "Escape"},
-    {"home", "Home"},
-    {"end", "End"},
-    {"pageup", "PageUp"},
-    {"pagedown", "PageDown"},
-    {"up", "Up"},
-    {"arrowup", "Up"},
-    {"down", "Down"},
-    {"arrowdown", "Down"},
-    {"left", "Left"},
-    {"arrowleft", "Left"},
-    {"right", "Right"},
-    {"arrowright", "Right"},
-    {"plus", "Plus"},
-    {"minus", "Minus"},
-    {"equal", "Equal"},
-    {"comma", "Comma"},
-    {"period", "Period"},
-    {"slash", "Slash"},
-    {"backslash", "Backslash"},
-    {"semicolon", "Semicolon"},
-    {"quote", "Quote"},
-    {"backquote", "Backquote"},
-    {"bracketleft", "BracketLeft"},
-    {"bracketright", "BracketRight"},
-    {"pgup", "PageUp"},
-    {"pgdn", "PageDown"},
-};
-
-constexpr NamedKey kPunctuation[] = {
-    {"+", "Plus"},   {"-", "Minus"},     {"=", "Equal"},       {",", "Comma"},
-    {".", "Period"}, {"/", "Slash"},     {"\\", "Backslash"},  {";", "Semicolon"},
-    {"'", "Quote"},  {"`", "Backquote"}, {"[", "BracketLeft"}, {"]", "BracketRight"},
-};
-
 std::optional<std::string> keyFromName(const std::string& name) {
-  if (name.size() == 1) {
-    const char c = name[0];
-    if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
-    if (c >= '0' && c <= '9') return name;
-    for (const NamedKey& key : kPunctuation)
-      if (name == key.alias) return std::string(key.key);
-  }
+  if (name.size() == 1)
+    if (std::string key = keyNameOfCharacter(static_cast<unsigned char>(name[0])); !key.empty())
+      return key;
   // "KeyA" and "Digit1", as the page's keyboard events name keys.
   if (name.size() == 4 && name.starts_with("key") && name[3] >= 'a' && name[3] <= 'z')
     return keyFromName(name.substr(3));
@@ -91,12 +38,10 @@ std::optional<std::string> keyFromName(const std::string& name) {
     return name.substr(5);
   if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' &&
       std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    const int number = std::stoi(name.substr(1));
-    if (number >= 1 && number <= 24) return "F" + std::to_string(number);
+    const unsigned number = static_cast<unsigned>(std::stoi(name.substr(1)));
+    if (std::string key = functionKeyName(number); !key.empty()) return key;
   }
-  for (const NamedKey& key : kNamedKeys)
-    if (name == key.alias) return std::string(key.key);
-  return std::nullopt;
+  return keyNameOfWord(name);
 }
 
 Error invalid(std::string_view text, const std::string& why) {

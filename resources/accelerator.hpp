@@ -1,6 +1,6 @@
 #pragma once
 // Menu accelerators as pages write them ("CmdOrCtrl+Shift+S", "Alt+F4"), parsed into modifiers
-// and one key with a canonical name that both backends translate.
+// and one key with a canonical name (key_names.hpp) that both backends translate.
 
 #include <string>
 #include <string_view>
@@ -18,10 +18,10 @@ enum AcceleratorModifier : unsigned {
 
 struct Accelerator {
   unsigned modifiers = 0;
-  // One of: "A".."Z", "0".."9", "F1".."F24", "Enter", "Tab", "Space", "Backspace", "Delete",
-  // "Insert", "Escape", "Home", "End", "PageUp", "PageDown", "Up", "Down", "Left", "Right",
-  // "Plus", "Minus", "Equal", "Comma", "Period", "Slash", "Backslash", "Semicolon", "Quote",
-  // "Backquote", "BracketLeft", "BracketRight".
+  // A canonical name of key_names.hpp, one of: "A".."Z", "0".."9", "F1".."F24", "Enter", "Tab",
+  // "Space", "Backspace", "Delete", "Insert", "Escape", "Home", "End", "PageUp", "PageDown", "Up",
+  // "Down", "Left", "Right", "Plus", "Minus", "Equal", "Comma", "Period", "Slash", "Backslash",
+  // "Semicolon", "Quote", "Backquote", "BracketLeft", "BracketRight".
   std::string key;
 
   // How a menu shows it: "Ctrl+Shift+S".

@@ -8,18 +8,10 @@
 #include <vector>
 
 #include "resources/accelerator.hpp"
+#include "resources/key_names.hpp"
 #include "resources/menu_model.hpp"
 
 namespace corvane {
-
-// A key press as a backend reports it, in the canonical key names of accelerator.hpp.
-struct KeyPress {
-  std::string key;  // the key itself, unshifted ("S", "1", "Equal", "F5", "Enter"...)
-  // With Shift held: the key's shifted meaning when it has a canonical name of its own ("Plus"
-  // for Shift+Equal on a US layout); else empty. A name equal to `key` counts as none.
-  std::string produced;
-  unsigned modifiers = 0;  // kModShift | kModControl | kModAlt | kModSuper as held
-};
 
 // The entry of a window's menu bar that this key press activates: the first enabled item, in
 // menu order (depth first), whose accelerator matches. Items inside a disabled menu or submenu,

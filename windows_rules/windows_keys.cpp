@@ -1,74 +1,39 @@
 #include "windows_rules/windows_keys.hpp"
 
-#include <array>
 #include <string>
+
+#include "resources/key_names.hpp"
 
 namespace corvane {
 namespace {
 
-struct NamedKey {
-  std::string_view name;
+struct NamedCode {
+  NamedKey key;
   unsigned virtualKey;
 };
 
 // The virtual-key codes of the named keys, as the system defines them.
-constexpr std::array<NamedKey, 15> kNamedKeys = {{
-    {"Backspace", 0x08},
-    {"Tab", 0x09},
-    {"Enter", 0x0D},
-    {"Escape", 0x1B},
-    {"Space", 0x20},
-    {"PageUp", 0x21},
-    {"PageDown", 0x22},
-    {"End", 0x23},
-    {"Home", 0x24},
-    {"Left", 0x25},
-    {"Up", 0x26},
-    {"Right", 0x27},
-    {"Down", 0x28},
-    {"Insert", 0x2D},
-    {"Delete", 0x2E},
-}};
+constexpr NamedCode kNamedCodes[] = {
+    {NamedKey::Backspace, 0x08}, {NamedKey::Tab, 0x09},    {NamedKey::Enter, 0x0D},
+    {NamedKey::Escape, 0x1B},    {NamedKey::Space, 0x20},  {NamedKey::PageUp, 0x21},
+    {NamedKey::PageDown, 0x22},  {NamedKey::End, 0x23},    {NamedKey::Home, 0x24},
+    {NamedKey::Left, 0x25},      {NamedKey::Up, 0x26},     {NamedKey::Right, 0x27},
+    {NamedKey::Down, 0x28},      {NamedKey::Insert, 0x2D}, {NamedKey::Delete, 0x2E},
+};
 
 constexpr unsigned kFirstFunctionKey = 0x70;  // F1; F24 is 0x87
 
-struct NamedCharacter {
-  char32_t character;
-  std::string_view name;
-};
-
-constexpr std::array<NamedCharacter, 12> kNamedCharacters = {{
-    {U'+', "Plus"},
-    {U'-', "Minus"},
-    {U'=', "Equal"},
-    {U',', "Comma"},
-    {U'.', "Period"},
-    {U'/', "Slash"},
-    {U'\\', "Backslash"},
-    {U';', "Semicolon"},
-    {U'\'', "Quote"},
-    {U'`', "Backquote"},
-    {U'[', "BracketLeft"},
-    {U']', "BracketRight"},
-}};
-
-std::string nameOfCharacter(char32_t character) {
-  if (character >= U'a' && character <= U'z') character -= U'a' - U'A';
-  if ((character >= U'A' && character <= U'Z') || (character >= U'0' && character <= U'9'))
-    return std::string(1, static_cast<char>(character));
-  for (const NamedCharacter& named : kNamedCharacters)
-    if (named.character == character) return std::string(named.name);
-  return {};
+// Letters and digits have the codes of their upper-case characters in every layout.
+bool isLetterOrDigitCode(unsigned virtualKey) {
+  return (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
 }
 
-// Letters and digits have the codes of their upper-case characters in every layout.
 std::string nameOfCode(unsigned virtualKey) {
-  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
-    return std::string(1, static_cast<char>(virtualKey));
-  if (virtualKey >= kFirstFunctionKey && virtualKey < kFirstFunctionKey + 24)
-    return "F" + std::to_string(virtualKey - kFirstFunctionKey + 1);
-  for (const NamedKey& named : kNamedKeys)
-    if (named.virtualKey == virtualKey) return std::string(named.name);
+  if (isLetterOrDigitCode(virtualKey)) return keyNameOfCharacter(virtualKey);
+  if (virtualKey >= kFirstFunctionKey && virtualKey < kFirstFunctionKey + kFunctionKeys)
+    return functionKeyName(virtualKey - kFirstFunctionKey + 1);
+  for (const NamedCode& named : kNamedCodes)
+    if (named.virtualKey == virtualKey) return std::string(keyName(named.key));
   return {};
 }
 
@@ -82,24 +47,18 @@ bool isPunctuationCode(unsigned virtualKey) {
 }  // namespace
 
 KeyPress keyPressOf(const VirtualKeyPress& key) {
-  KeyPress press;
-  press.modifiers = key.modifiers;
-  press.key = isPunctuationCode(key.virtualKey) ? nameOfCharacter(key.unshifted)
-                                                : nameOfCode(key.virtualKey);
-  if ((key.modifiers & kModShift) && !press.key.empty()) {
-    std::string produced = nameOfCharacter(key.shifted);
-    if (produced != press.key) press.produced = std::move(produced);
-  }
-  return press;
+  return readKeyPress(isPunctuationCode(key.virtualKey) ? keyNameOfCharacter(key.unshifted)
+                                                        : nameOfCode(key.virtualKey),
+                      keyNameOfCharacter(key.shifted), key.modifiers);
 }
 
 std::optional<unsigned> virtualKeyOf(std::string_view key) {
-  if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= '0' && key[0] <= '9')))
+  if (key.size() == 1 && isLetterOrDigitCode(static_cast<unsigned char>(key[0])))
     return static_cast<unsigned>(key[0]);
-  for (unsigned code = kFirstFunctionKey; code < kFirstFunctionKey + 24; ++code)
-    if (nameOfCode(code) == key) return code;
-  for (const NamedKey& named : kNamedKeys)
-    if (named.name == key) return named.virtualKey;
+  if (const unsigned number = functionKeyNumber(key)) return kFirstFunctionKey + number - 1;
+  if (const auto named = namedKeyOf(key))
+    for (const NamedCode& code : kNamedCodes)
+      if (code.key == *named) return code.virtualKey;
   return std::nullopt;
 }
 

@@ -3,9 +3,11 @@
 // widget, and the widgets go with the window, so no choice is reported for a window that is gone.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "gtk_backend.hpp"
+#include "platform/gtk/gdk_keys.hpp"
 
 namespace corvane {
 namespace {
@@ -14,9 +16,7 @@ constexpr const char* kReceiverKey = "corvane-menu-receiver";
 
 struct MenuReceiver {
   MenuActivated activated;
-  // A pop-up reports at most one choice, and none once it is being destroyed.
-  bool popup = false;
-  bool reported = false;
+  // A pop-up reports nothing once it is being destroyed.
   bool destroyed = false;
   // A pop-up's window, which destroys the pop-up with itself while it is open.
   GtkWidget* owner = nullptr;
@@ -30,88 +30,38 @@ MenuReceiver* receiverOf(GtkWidget* menu) {
 }
 
 // The menu widget owns its receiver; it is freed when the widget's last reference goes.
-MenuReceiver* attachReceiver(GtkWidget* menu, MenuActivated activated, bool popup) {
+MenuReceiver* attachReceiver(GtkWidget* menu, MenuActivated activated) {
   auto* receiver = new MenuReceiver{};
   receiver->activated = std::move(activated);
-  receiver->popup = popup;
   g_object_set_data_full(G_OBJECT(menu), kReceiverKey, receiver, deleteReceiver);
   return receiver;
 }
 
-// The canonical key names of resources/accelerator.hpp that are not letters, digits or
-// function keys, with their GDK key values.
-struct NamedKeyval {
-  std::string_view name;
-  guint keyval;
-};
-constexpr NamedKeyval kNamedKeyvals[] = {
-    {"Enter", GDK_KEY_Return},
-    {"Tab", GDK_KEY_Tab},
-    {"Space", GDK_KEY_space},
-    {"Backspace", GDK_KEY_BackSpace},
-    {"Delete", GDK_KEY_Delete},
-    {"Insert", GDK_KEY_Insert},
-    {"Escape", GDK_KEY_Escape},
-    {"Home", GDK_KEY_Home},
-    {"End", GDK_KEY_End},
-    {"PageUp", GDK_KEY_Page_Up},
-    {"PageDown", GDK_KEY_Page_Down},
-    {"Up", GDK_KEY_Up},
-    {"Down", GDK_KEY_Down},
-    {"Left", GDK_KEY_Left},
-    {"Right", GDK_KEY_Right},
-    {"Plus", GDK_KEY_plus},
-    {"Minus", GDK_KEY_minus},
-    {"Equal", GDK_KEY_equal},
-    {"Comma", GDK_KEY_comma},
-    {"Period", GDK_KEY_period},
-    {"Slash", GDK_KEY_slash},
-    {"Backslash", GDK_KEY_backslash},
-    {"Semicolon", GDK_KEY_semicolon},
-    {"Quote", GDK_KEY_apostrophe},
-    {"Backquote", GDK_KEY_grave},
-    {"BracketLeft", GDK_KEY_bracketleft},
-    {"BracketRight", GDK_KEY_bracketright},
-    // Keys that type the same as one above.
-    {"Enter", GDK_KEY_KP_Enter},
-    {"Enter", GDK_KEY_ISO_Enter},
-    {"Tab", GDK_KEY_ISO_Left_Tab},
-};
-
-// A canonical key name as a GDK key value, for showing it beside an item; 0 for none.
-guint keyvalFor(std::string_view key) {
-  if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') return GDK_KEY_a + (key[0] - 'A');
-  if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return GDK_KEY_0 + (key[0] - '0');
-  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
-    int number = 0;
-    for (char digit : key.substr(1)) {
-      if (digit < '0' || digit > '9') return 0;
-      number = number * 10 + (digit - '0');
-    }
-    // GDK's F1 to F35 are consecutive key values.
-    return number >= 1 && number <= 24 ? GDK_KEY_F1 + (number - 1) : 0;
-  }
-  for (const auto& named : kNamedKeyvals)
-    if (named.name == key) return named.keyval;
-  return 0;
-}
-
-// A GDK key value's canonical name; empty for keys no accelerator can name.
-std::string keyNameOf(guint keyval) {
-  const guint upper = gdk_keyval_to_upper(keyval);
-  if (upper >= GDK_KEY_A && upper <= GDK_KEY_Z)
-    return std::string(1, char('A' + (upper - GDK_KEY_A)));
-  if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9)
-    return std::string(1, char('0' + (keyval - GDK_KEY_0)));
-  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24)
-    return "F" + std::to_string(keyval - GDK_KEY_F1 + 1);
-  for (const auto& named : kNamedKeyvals)
-    if (named.keyval == keyval) return std::string(named.name);
-  return {};
-}
+// The portable key values are GDK's own.
+static_assert(
+    std::size(kNamedKeyvals) == 18 && keyvalNames(GDK_KEY_Return, NamedKey::Enter) &&
+    keyvalNames(GDK_KEY_Tab, NamedKey::Tab) && keyvalNames(GDK_KEY_space, NamedKey::Space) &&
+    keyvalNames(GDK_KEY_BackSpace, NamedKey::Backspace) &&
+    keyvalNames(GDK_KEY_Delete, NamedKey::Delete) &&
+    keyvalNames(GDK_KEY_Insert, NamedKey::Insert) &&
+    keyvalNames(GDK_KEY_Escape, NamedKey::Escape) && keyvalNames(GDK_KEY_Home, NamedKey::Home) &&
+    keyvalNames(GDK_KEY_End, NamedKey::End) && keyvalNames(GDK_KEY_Page_Up, NamedKey::PageUp) &&
+    keyvalNames(GDK_KEY_Page_Down, NamedKey::PageDown) && keyvalNames(GDK_KEY_Up, NamedKey::Up) &&
+    keyvalNames(GDK_KEY_Down, NamedKey::Down) && keyvalNames(GDK_KEY_Left, NamedKey::Left) &&
+    keyvalNames(GDK_KEY_Right, NamedKey::Right) && keyvalNames(GDK_KEY_KP_Enter, NamedKey::Enter) &&
+    keyvalNames(GDK_KEY_ISO_Enter, NamedKey::Enter) &&
+    keyvalNames(GDK_KEY_ISO_Left_Tab, NamedKey::Tab));
+static_assert(kKeyvalF1 == GDK_KEY_F1 && GDK_KEY_F24 == GDK_KEY_F1 + kFunctionKeys - 1);
+// The letters, digits and punctuation that name keys have the values of their characters.
+static_assert(GDK_KEY_a == 'a' && GDK_KEY_z == 'z' && GDK_KEY_A == 'A' && GDK_KEY_Z == 'Z' &&
+              GDK_KEY_0 == '0' && GDK_KEY_9 == '9' && GDK_KEY_plus == '+' && GDK_KEY_minus == '-' &&
+              GDK_KEY_equal == '=' && GDK_KEY_comma == ',' && GDK_KEY_period == '.' &&
+              GDK_KEY_slash == '/' && GDK_KEY_backslash == '\\' && GDK_KEY_semicolon == ';' &&
+              GDK_KEY_apostrophe == '\'' && GDK_KEY_grave == '`' && GDK_KEY_bracketleft == '[' &&
+              GDK_KEY_bracketright == ']');
 
 // A key event as the portable matching reads it: the key as its cap shows it (the keyboard's
-// first level), what it typed with Shift held, and the modifiers held.
+// first level), what it typed, and the modifiers held.
 KeyPress keyPressOf(const GdkEventKey& event) {
   GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event.window));
   guint base = event.keyval;
@@ -119,18 +69,13 @@ KeyPress keyPressOf(const GdkEventKey& event) {
                                       event.group, &base, nullptr, nullptr, nullptr);
   GdkModifierType state = GdkModifierType(event.state);
   gdk_keymap_add_virtual_modifiers(keymap, &state);
-  KeyPress press;
-  press.key = keyNameOf(base);
-  if (state & GDK_SHIFT_MASK) press.modifiers |= kModShift;
-  if (state & GDK_CONTROL_MASK) press.modifiers |= kModControl;
-  if (state & GDK_MOD1_MASK) press.modifiers |= kModAlt;
-  if (state & GDK_SUPER_MASK) press.modifiers |= kModSuper;
-  if (press.modifiers & kModShift) {
-    std::string produced = keyNameOf(event.keyval);
-    if (produced != press.key) press.produced = std::move(produced);
-  }
-  if (press.key.empty()) press.key = keyNameOf(event.keyval);
-  return press;
+  unsigned modifiers = 0;
+  if (state & GDK_SHIFT_MASK) modifiers |= kModShift;
+  if (state & GDK_CONTROL_MASK) modifiers |= kModControl;
+  if (state & GDK_MOD1_MASK) modifiers |= kModAlt;
+  if (state & GDK_SUPER_MASK) modifiers |= kModSuper;
+  // Letters by GDK's case rules: a few of other scripts have a Latin capital (the dotless i).
+  return keyPressOfKeyvals(gdk_keyval_to_upper(base), gdk_keyval_to_upper(event.keyval), modifiers);
 }
 
 // Before the window's own handling (mnemonics, the focused web view): a menu bar's shortcut
@@ -158,10 +103,8 @@ struct ItemTarget {
 
 void onItemActivated(GtkMenuItem*, gpointer data) {
   const auto* target = static_cast<const ItemTarget*>(data);
-  MenuReceiver* receiver = target->receiver;
-  if (receiver->destroyed || (receiver->popup && receiver->reported)) return;
-  receiver->reported = true;
-  if (receiver->activated) receiver->activated(target->rid);
+  const MenuReceiver* receiver = target->receiver;
+  if (!receiver->destroyed && receiver->activated) receiver->activated(target->rid);
 }
 
 // The icon's picture, as the shell fitted it to the menu's icon size; nothing for an empty icon.
@@ -224,7 +167,7 @@ GtkWidget* buildItem(const MenuEntry& entry, MenuReceiver* receiver) {
     return item;
   }
   if (entry.accelerator) {
-    const guint keyval = keyvalFor(entry.accelerator->key);
+    const guint keyval = keyvalOfKeyName(entry.accelerator->key);
     const GdkModifierType modifiers = modifiersFor(entry.accelerator->modifiers);
     // Shown only: the window's key presses are matched against the bar (watchShortcuts).
     if (keyval != 0) gtk_accel_label_set_accel(label, keyval, modifiers);
@@ -332,7 +275,7 @@ Result<void> GtkBackend::doPopupMenu(BackendWindow& window, std::vector<MenuEntr
   // Ours until it is destroyed: a menu attached to no widget stays floating, and nobody else
   // would drop it.
   GtkWidget* menu = GTK_WIDGET(g_object_ref_sink(gtk_menu_new()));
-  MenuReceiver* receiver = attachReceiver(menu, std::move(activated), true);
+  MenuReceiver* receiver = attachReceiver(menu, std::move(activated));
   fillMenu(GTK_MENU_SHELL(menu), entries, receiver);
   gtk_menu_set_screen(GTK_MENU(menu), gtk_widget_get_screen(state.window));
   receiver->owner = state.window;
@@ -368,7 +311,11 @@ Result<void> GtkBackend::doSetWindowMenu(BackendWindow& window) {
 
   GtkWidget* bar = gtk_menu_bar_new();
   // The bar's items report through the window's current callback, as its shortcuts do.
-  MenuReceiver* receiver = attachReceiver(bar, window.menuBarActivated, false);
+  MenuReceiver* receiver = attachReceiver(
+      bar, [this, weak = std::weak_ptr<GtkWindowState>(findWindow<GtkWindowState>(window.label))](
+               ResourceId entry) {
+        if (const auto state = weak.lock()) activateMenuBarItem(*state, entry);
+      });
   fillMenu(GTK_MENU_SHELL(bar), *window.menuBar, receiver);
   // The view is packed at the end, so the bar goes above it.
   gtk_box_pack_start(GTK_BOX(state.content), bar, FALSE, FALSE, 0);

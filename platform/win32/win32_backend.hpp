@@ -88,6 +88,8 @@ class Win32Backend final : public Backend {
   // A key pressed in the window or offered by its engine (win32_keys.cpp): whether a menu-bar
   // item took it; keys no item claims go on to the page.
   bool keyPressed(Win32WindowState& state, const KeyPress& press);
+  // A command from the window's menu bar (WM_COMMAND; win32_menu.cpp).
+  void menuBarCommand(Win32WindowState& state, UINT command);
 
  private:
   Result<void> doCreateEventLoop() override;
@@ -140,8 +142,6 @@ std::vector<MonitorInfo> describeMonitors();
 std::optional<MonitorInfo> describePrimaryMonitor();
 // The window state of one of the program's main windows; nullptr for any other window.
 Win32WindowState* mainWindowState(HWND window);
-// win32_menu.cpp: a command from the window's menu bar (WM_COMMAND).
-void menuBarCommand(Win32WindowState& state, UINT command);
 // win32_keys.cpp: the engine's keys offered to the menu bar first; the keys of an editing command
 // typed into the engine, once the loop is back from whatever asked for it.
 Result<void> listenForShortcuts(const std::shared_ptr<Win32WindowState>& state);

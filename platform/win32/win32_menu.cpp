@@ -318,12 +318,9 @@ std::uint32_t Win32Backend::doMenuIconSize(const BackendWindow& window) const {
   return state.window ? smallIconSize(dpiOfWindow(state.window)) : kDefaultMenuIconSize;
 }
 
-void menuBarCommand(Win32WindowState& state, UINT command) {
+void Win32Backend::menuBarCommand(Win32WindowState& state, UINT command) {
   if (!state.nativeMenuBar) return;
-  const auto entry = state.nativeMenuBar->entryOf(command);
-  // A copy: the callback may give the window a new menu, and with it a new callback.
-  const MenuActivated activated = state.menuBarActivated;
-  if (entry && activated) activated(*entry);
+  if (const auto entry = state.nativeMenuBar->entryOf(command)) activateMenuBarItem(state, *entry);
 }
 
 }  // namespace corvane

@@ -40,7 +40,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
       // From the menu bar: no control window, and not from an accelerator table.
       if (HIWORD(wParam) == 0 && lParam == 0) {
-        menuBarCommand(*state, LOWORD(wParam));
+        state->backend->menuBarCommand(*state, LOWORD(wParam));
         return 0;
       }
       return DefWindowProcW(window, message, wParam, lParam);

@@ -7,6 +7,19 @@
 
 namespace corvane {
 
+namespace {
+
+// A pop-up's callback that passes on its first choice only.
+MenuActivated firstChoiceOnly(MenuActivated activated) {
+  auto pending = std::make_shared<MenuActivated>(std::move(activated));
+  return [pending](ResourceId entry) {
+    // Taken before the call: a choice that reaches this pop-up again finds nothing to report to.
+    if (const MenuActivated report = std::exchange(*pending, nullptr)) report(entry);
+  };
+}
+
+}  // namespace
+
 Error windowNotFound(std::string_view label) {
   return makeError("window not found: " + std::string(label));
 }
@@ -135,7 +148,7 @@ Result<void> Backend::popupMenu(std::string_view windowLabel, std::vector<MenuEn
   assertUiThread("Backend::popupMenu");
   auto window = require(windowLabel);
   if (!window) return window.error();
-  return doPopupMenu(**window, std::move(entries), at, std::move(activated));
+  return doPopupMenu(**window, std::move(entries), at, firstChoiceOnly(std::move(activated)));
 }
 
 Result<void> Backend::setWindowMenu(std::string_view windowLabel,
@@ -183,10 +196,15 @@ bool Backend::activateShortcut(const BackendWindow& window, const KeyPress& pres
   if (!window.menuBar || !window.menuBarActivated) return false;
   const auto entry = matchShortcut(*window.menuBar, press);
   if (!entry) return false;
+  activateMenuBarItem(window, *entry);
+  return true;
+}
+
+void Backend::activateMenuBarItem(const BackendWindow& window, ResourceId entry) {
+  assertUiThread("Backend::activateMenuBarItem");
   // A copy: the item may give the window a new menu bar, and with it a new callback.
   const MenuActivated activated = window.menuBarActivated;
-  activated(*entry);
-  return true;
+  if (activated) activated(entry);
 }
 
 }  // namespace corvane

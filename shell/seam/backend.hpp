@@ -5,10 +5,10 @@
 //
 // The behaviour both backends share lives here, once: the window list, the quit state and exit
 // status, "the last window destroyed ends the loop with 0", the "window not found" refusal, the
-// UI-thread rule (asserted where each call enters), and which menu-bar item a key press
-// activates. A backend derives from Backend and implements the private hooks: it makes native
-// windows, views and menus, and translates native events into the calls below. It decides
-// nothing the shell defines.
+// UI-thread rule (asserted where each call enters), which menu-bar item a key press activates,
+// how a chosen menu-bar item is reported, and that a pop-up reports one choice at most. A backend
+// derives from Backend and implements the private hooks: it makes native windows, views and
+// menus, and translates native events into the calls below. It decides nothing the shell defines.
 
 #include <cstdint>
 #include <functional>
@@ -199,6 +199,8 @@ class Backend {
   // A key press in the window: activates the menu-bar item whose accelerator it is. Returns
   // whether an item took the key; keys no item claims go on to the page.
   bool activateShortcut(const BackendWindow& window, const KeyPress& press);
+  // An item of the window's menu bar was chosen: reported to the window's current callback.
+  void activateMenuBarItem(const BackendWindow& window, ResourceId entry);
   bool quitting() const { return quitting_; }
   int exitStatus() const { return exitStatus_; }
 
@@ -226,6 +228,7 @@ class Backend {
   virtual Result<void> doWindowAction(BackendWindow& window, WindowAction action) = 0;
   virtual Result<void> doEditingCommand(BackendWindow& window, EditingCommand command) = 0;
   virtual Result<void> doToggleDevtools(BackendWindow& window) = 0;
+  // `activated` reports the first choice only; the backend may call it with every one.
   virtual Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries,
                                    MenuPlacement at, MenuActivated activated) = 0;
   // Shows `window.menuBar` (already set; nothing: removes the bar).

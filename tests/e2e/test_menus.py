@@ -201,6 +201,18 @@ class PopupMenuTest(MenuCase):
             "window.__CORVANE__.menu.isChecked({ rid }).then(done, (e) => done(String(e)));",
             self.rids["autosave"]), True)
 
+    def test_menu_bar_item_chosen_in_the_bar(self):
+        self.assertIsNone(self.execute_async(
+            "const [rid, done] = arguments;"
+            "window.__CORVANE__.menu.setAsWindowMenu({ rid }).then(() => done(null),"
+            " (e) => done(String(e)));", self.rids["bar"]))
+        self.x("windowfocus", "--sync", self.window)
+        # F10 opens the bar's first menu, File, whose first item is Save.
+        self.x("key", "F10")
+        self.screenshot("menu-bar-open")
+        self.x("key", "Down", "Return")
+        self.assertEqual(self.wait_for_events(1), [self.chosen("save")])
+
     def test_editing_items_act_on_the_focused_field(self):
         self.execute("""
             document.body.insertAdjacentHTML("afterbegin",

@@ -26,6 +26,10 @@ class ListBackend final : public StubBackend {
     auto window = findWindow<BackendWindow>(label);
     return window && activateShortcut(*window, key);
   }
+  // An item of the window's native menu bar was clicked.
+  void choose(const std::string& label, ResourceId entry) {
+    if (auto window = findWindow<BackendWindow>(label)) activateMenuBarItem(*window, entry);
+  }
 
   std::vector<int> quits;
   std::vector<std::string> destroyed;
@@ -117,6 +121,47 @@ TEST(BackendBase, AMenuBarsShortcutsActivateItsItemsUntilTheBarIsReplaced) {
   ASSERT_TRUE(backend.setWindowMenu("main", std::nullopt, nullptr));
   EXPECT_FALSE(backend.press("main", ctrlS));
   EXPECT_EQ(first.size() + second.size(), 3u);
+}
+
+TEST(BackendBase, AMenuBarItemReportsThroughTheCallbackItWasChosenUnder) {
+  ListBackend backend;
+  backend.choose("main", 1);  // no bar: nobody to tell, and nothing breaks
+  std::vector<std::string> heard;
+  // Freed with the first callback, unless the callback is kept alive while it runs.
+  auto name = std::make_shared<std::string>("first");
+  ASSERT_TRUE(backend.setWindowMenu(
+      "main", std::vector<MenuEntry>{item(1, "CmdOrCtrl+S")}, [&, name](ResourceId rid) {
+        // The item gives the window another bar, and with it another callback.
+        ASSERT_TRUE(backend.setWindowMenu(
+            "main", std::vector<MenuEntry>{item(2, "CmdOrCtrl+S")},
+            [&](ResourceId other) { heard.push_back("second " + std::to_string(other)); }));
+        heard.push_back(*name + " " + std::to_string(rid));
+      }));
+  name.reset();
+  backend.choose("main", 1);
+  backend.choose("main", 2);
+  EXPECT_EQ(heard, (std::vector<std::string>{"first 1", "second 2"}));
+}
+
+TEST(BackendBase, APopUpReportsItsFirstChoiceOnly) {
+  ListBackend backend;
+  std::vector<ResourceId> chosen;
+  MenuActivated again;
+  ASSERT_TRUE(backend.popupMenu("main", {item(1, "A"), item(2, "B")}, {}, [&](ResourceId rid) {
+    chosen.push_back(rid);
+    // A choice that reaches the pop-up again while it is reported.
+    if (chosen.size() == 1) again(rid + 10);
+  }));
+  ASSERT_TRUE(backend.popupMenu("main", {item(3, "C")}, {},
+                                [&](ResourceId rid) { chosen.push_back(rid); }));
+  ASSERT_EQ(backend.calls.popups.size(), 2u);
+  again = backend.calls.popups[0].activated;
+  backend.calls.popups[0].activated(2);
+  backend.calls.popups[0].activated(1);
+  // Each pop-up reports its own.
+  backend.calls.popups[1].activated(3);
+  backend.calls.popups[1].activated(3);
+  EXPECT_EQ(chosen, (std::vector<ResourceId>{2, 3}));
 }
 
 }  // namespace

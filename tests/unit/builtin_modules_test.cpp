@@ -563,7 +563,7 @@ TEST_F(BuiltInModules, APoppedUpMenuShowsItsItemsAndReportsActivations) {
 
   ok("menu|popup", {{"rid", created[0]}, {"at", {{"x", 10}, {"y", 20.5}}}});
   ASSERT_EQ(backend_.calls.popups.size(), 1u);
-  const StubBackend::Popup& popup = backend_.calls.popups[0];
+  const StubBackend::Popup popup = backend_.calls.popups[0];
   EXPECT_EQ(popup.window, "main");
   EXPECT_EQ(popup.at.x, 10.0);
   EXPECT_EQ(popup.at.y, 20.5);
@@ -579,15 +579,20 @@ TEST_F(BuiltInModules, APoppedUpMenuShowsItsItemsAndReportsActivations) {
   EXPECT_EQ(entries[4].items[0].accelerator->label(), "Ctrl+C");
 
   // Nothing reaches a page that does not listen; then one event per activation of a plain or
-  // check item, none for a disabled or predefined one.
+  // check item, none for a disabled or predefined one. A pop-up reports one choice, so each is
+  // made in the menu popped up again.
+  const auto choose = [&](ResourceId rid) {
+    ok("menu|popup", {{"rid", created[0]}});
+    backend_.calls.popups.back().activated(rid);
+  };
   popup.activated(entries[0].rid);
   EXPECT_TRUE(delivered().empty());
   events_.listen("main", kMenuEvent, 1);
-  popup.activated(entries[0].rid);
-  popup.activated(entries[1].rid);
-  popup.activated(entries[2].rid);
-  popup.activated(entries[4].items[0].rid);
-  popup.activated(9999);
+  choose(entries[0].rid);
+  choose(entries[1].rid);
+  choose(entries[2].rid);
+  choose(entries[4].items[0].rid);
+  choose(9999);
   using Events = std::vector<std::pair<std::string, json>>;
   EXPECT_EQ(delivered(), (Events{{kMenuEvent, {{"id", "open"}, {"rid", entries[0].rid}}},
                                  {kMenuEvent, {{"id", "wrap"}, {"rid", entries[1].rid}}}}));
