@@ -11,6 +11,7 @@
 #include "os/glib_owners_linux.hpp"
 #include "shell/seam/backend.hpp"
 #include "shell/seam/desktop_theme.hpp"
+#include "shell/seam/file_drop_sequence.hpp"
 
 namespace corvane {
 
@@ -106,12 +107,13 @@ class GtkBackend final : public Backend {
 };
 
 // A drag from another program that offers a URI list, over a web view: whose it is (known once
-// the shell has the list), how many of the shell's requests for the list are unanswered, and where
-// the pointer was last.
+// the shell has the list), how many of the shell's requests for the list are unanswered, where
+// the pointer was last, and what the page's listeners have heard of it.
 struct FileDropTracking {
   // Held, so that no later drag can come at the same address while this one is compared.
   GObjectPtr<GdkDragContext> drag;
   std::optional<ForeignDragOwner> owner;  // nothing until the shell has the list
+  FileDropSequence sequence;              // entered once the owner is known
   bool dropping = false;
   // Between a motion and a "leave": the engine is shown the drag only while it is over the view.
   bool over = false;

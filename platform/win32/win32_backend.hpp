@@ -18,6 +18,7 @@
 #include "platform/win32/win32_menu.hpp"
 #include "platform/win32/wv2_runtime/wv2_api.hpp"
 #include "shell/seam/backend.hpp"
+#include "shell/seam/file_drop_sequence.hpp"
 
 namespace corvane {
 
@@ -51,6 +52,8 @@ struct Win32WindowState final : BackendWindow {
   // whose calls the bridge answers, until each is destroyed.
   DocumentTokens documents;
   std::vector<std::shared_ptr<FrameLink>> frames;
+  // What the page's listeners have heard of the file drag the shell's script reports.
+  FileDropSequence fileDrops;
   // What the web view was made from (wv2_web_view.cpp), to make it again in the same window when
   // the engine's browser process ends; and whether that is under way.
   std::shared_ptr<const WebViewRecipe> recipe;
