@@ -205,6 +205,13 @@ void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);
 void addCompatStyles(WebKitUserContentManager* content, const LocalOrigin& origin);
 // gtk_monitors.cpp
 MonitorInfo describeMonitor(GdkMonitor* monitor);
+// GDK counts logical pixels, each `scale` physical ones across; pages are told physical pixels.
+inline PhysicalPosition physicalPosition(int x, int y, int scale) {
+  return {std::int64_t(x) * scale, std::int64_t(y) * scale};
+}
+inline PhysicalSize physicalSize(int width, int height, int scale) {
+  return {std::int64_t(width) * scale, std::int64_t(height) * scale};
+}
 // gtk_window_icon.cpp: ends the program when the pixels do not fill the icon's size.
 void setWindowIcon(GtkWindow* window, const RgbaImage& icon);
 

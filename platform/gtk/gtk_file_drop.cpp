@@ -37,8 +37,7 @@ FileDropTracking& follow(GtkWindowState& state, GdkDragContext* drag) {
 }
 
 PhysicalPosition physicalAt(GtkWidget* widget, gint x, gint y) {
-  const int scale = gtk_widget_get_scale_factor(widget);
-  return {std::int64_t(x) * scale, std::int64_t(y) * scale};
+  return physicalPosition(x, y, gtk_widget_get_scale_factor(widget));
 }
 
 // What the drag's sequence lets through to the page's listeners.
