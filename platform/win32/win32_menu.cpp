@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
+#include "os/system_export_win32.hpp"
 #include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
-#include "platform/win32/wv2_runtime/system_export.hpp"
 
 namespace corvane {
 namespace {

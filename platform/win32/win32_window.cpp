@@ -2,6 +2,7 @@
 // the window system reports about them.
 #include <algorithm>
 
+#include "os/system_export_win32.hpp"
 #include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "windows_rules/system_theme.hpp"
@@ -105,8 +106,8 @@ DWORD windowStyle(const MainWindowSpec& spec) {
 // The frame around a page area of `logical` size at `dpi`.
 SIZE frameSize(LogicalSize logical, DWORD style, DWORD exStyle, UINT dpi) {
   using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-  static const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  static const auto adjustForDpi =
+      systemExport<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
   RECT frame{0, 0, MulDiv(static_cast<int>(logical.width), static_cast<int>(dpi), 96),
              MulDiv(static_cast<int>(logical.height), static_cast<int>(dpi), 96)};
   if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, exStyle, dpi))
@@ -116,12 +117,8 @@ SIZE frameSize(LogicalSize logical, DWORD style, DWORD exStyle, UINT dpi) {
 
 double scaleOfMonitor(HMONITOR monitor) {
   using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-  static const auto getDpiForMonitor = [] {
-    HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
-                        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
-                  : nullptr;
-  }();
+  static const auto getDpiForMonitor =
+      systemExport<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
   UINT x = USER_DEFAULT_SCREEN_DPI, y = USER_DEFAULT_SCREEN_DPI;
   if (!getDpiForMonitor || FAILED(getDpiForMonitor(monitor, 0 /* effective */, &x, &y)))
     x = USER_DEFAULT_SCREEN_DPI;
