@@ -153,18 +153,4 @@ int Win32Backend::doRun() {
   return quitting() ? exitStatus() : static_cast<int>(message.wParam);
 }
 
-std::optional<WindowSnapshot> Win32Backend::doWindowSnapshot(const BackendWindow& window) const {
-  const Win32WindowState& state = win32Window(window);
-  if (!state.window) return std::nullopt;
-  WindowSnapshot snapshot = describeWindow(state.window);
-  snapshot.dark = state.dark;
-  return snapshot;
-}
-
-std::vector<MonitorInfo> Win32Backend::doMonitors() const { return describeMonitors(); }
-
-std::optional<MonitorInfo> Win32Backend::doPrimaryMonitor() const {
-  return describePrimaryMonitor();
-}
-
 }  // namespace corvane

@@ -98,6 +98,7 @@ class Win32Backend final : public Backend {
   int doRun() override;
   void doDestroyWindow(BackendWindow& window) override;
   void doQuit(int status) override;
+  // win32_monitors.cpp
   std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow& window) const override;
   std::vector<MonitorInfo> doMonitors() const override;
   std::optional<MonitorInfo> doPrimaryMonitor() const override;
@@ -138,9 +139,6 @@ Result<HWND> createMainWindow(const MainWindowSpec& spec, const std::optional<Rg
                               Win32WindowState& state);
 HWND createTaskWindow(Win32Backend& backend);
 void fitWebViewToWindow(Win32WindowState& state);
-WindowSnapshot describeWindow(HWND window);
-std::vector<MonitorInfo> describeMonitors();
-std::optional<MonitorInfo> describePrimaryMonitor();
 // The window state of one of the program's main windows; nullptr for any other window.
 Win32WindowState* mainWindowState(HWND window);
 // win32_menu.cpp: a command from the window's menu bar (WM_COMMAND).

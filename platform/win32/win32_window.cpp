@@ -1,6 +1,6 @@
-// The main window and the loop's message window: classes, sizes at the monitor's DPI, and what
-// the window system reports about them.
-#include <algorithm>
+// The main window and the loop's message window: their classes, procedures and sizes at the
+// monitor's DPI.
+#include <string>
 
 #include "os/system_export_win32.hpp"
 #include "os/wide_text.hpp"
@@ -115,37 +115,6 @@ SIZE frameSize(LogicalSize logical, DWORD style, DWORD exStyle, UINT dpi) {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-double scaleOfMonitor(HMONITOR monitor) {
-  using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-  static const auto getDpiForMonitor =
-      systemExport<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
-  UINT x = USER_DEFAULT_SCREEN_DPI, y = USER_DEFAULT_SCREEN_DPI;
-  if (!getDpiForMonitor || FAILED(getDpiForMonitor(monitor, 0 /* effective */, &x, &y)))
-    x = USER_DEFAULT_SCREEN_DPI;
-  return static_cast<double>(x) / USER_DEFAULT_SCREEN_DPI;
-}
-
-MonitorInfo describeMonitor(HMONITOR monitor) {
-  MONITORINFOEXW info{};
-  info.cbSize = sizeof info;
-  MonitorInfo described;
-  if (!GetMonitorInfoW(monitor, &info)) return described;
-  described.name = narrow(info.szDevice);
-  described.position = {info.rcMonitor.left, info.rcMonitor.top};
-  described.size = {info.rcMonitor.right - info.rcMonitor.left,
-                    info.rcMonitor.bottom - info.rcMonitor.top};
-  described.workAreaPosition = {info.rcWork.left, info.rcWork.top};
-  described.workAreaSize = {info.rcWork.right - info.rcWork.left,
-                            info.rcWork.bottom - info.rcWork.top};
-  described.scaleFactor = scaleOfMonitor(monitor);
-  return described;
-}
-
-BOOL CALLBACK collectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-  reinterpret_cast<std::vector<MonitorInfo>*>(data)->push_back(describeMonitor(monitor));
-  return TRUE;
-}
-
 }  // namespace
 
 Result<void> registerWindowClasses(Win32Backend&) {
@@ -224,51 +193,6 @@ void fitWebViewToWindow(Win32WindowState& state) {
   RECT bounds{};
   GetClientRect(state.window, &bounds);
   state.controller->put_Bounds(bounds);
-}
-
-WindowSnapshot describeWindow(HWND window) {
-  WindowSnapshot snapshot;
-  const int length = GetWindowTextLengthW(window);
-  std::wstring title(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
-  title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), length + 1)));
-  snapshot.title = narrow(title);
-  RECT client{}, frame{};
-  GetClientRect(window, &client);
-  GetWindowRect(window, &frame);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  snapshot.innerSize = {client.right - client.left, client.bottom - client.top};
-  snapshot.innerPosition = {origin.x, origin.y};
-  snapshot.outerSize = {frame.right - frame.left, frame.bottom - frame.top};
-  snapshot.outerPosition = {frame.left, frame.top};
-  snapshot.scaleFactor = static_cast<double>(dpiOfWindow(window)) / USER_DEFAULT_SCREEN_DPI;
-  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-  const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
-  snapshot.focused = GetForegroundWindow() == window;
-  snapshot.maximized = IsZoomed(window);
-  snapshot.minimized = IsIconic(window);
-  snapshot.resizable = style & WS_THICKFRAME;
-  snapshot.decorated = style & WS_CAPTION;
-  snapshot.visible = IsWindowVisible(window);
-  snapshot.maximizable = style & WS_MAXIMIZEBOX;
-  snapshot.minimizable = style & WS_MINIMIZEBOX;
-  snapshot.closable = style & WS_SYSMENU;
-  snapshot.enabled = IsWindowEnabled(window);
-  snapshot.alwaysOnTop = exStyle & WS_EX_TOPMOST;
-  snapshot.currentMonitor = describeMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
-  return snapshot;
-}
-
-std::vector<MonitorInfo> describeMonitors() {
-  std::vector<MonitorInfo> monitors;
-  EnumDisplayMonitors(nullptr, nullptr, collectMonitor, reinterpret_cast<LPARAM>(&monitors));
-  return monitors;
-}
-
-std::optional<MonitorInfo> describePrimaryMonitor() {
-  HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  if (!primary) return std::nullopt;
-  return describeMonitor(primary);
 }
 
 }  // namespace corvane
