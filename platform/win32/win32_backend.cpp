@@ -123,9 +123,7 @@ void Win32Backend::runPostedTasks() {
 
 void Win32Backend::destroyed(Win32WindowState& state) {
   state.window = nullptr;
-  // The system destroys a window's menu bar with the window; its bitmaps stay ours to free.
-  if (state.nativeMenuBar) state.nativeMenuBar->leaveToWindow();
-  state.nativeMenuBar.reset();
+  menuBarWindowDestroyed(state);
   if (state.controller) state.controller->Close();
   state.webView.reset();
   state.controller.reset();
