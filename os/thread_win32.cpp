@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "os/system_export_win32.hpp"
 #include "os/wide_text.hpp"
 #include "system_text_win32.hpp"
 #include "thread.hpp"
@@ -19,12 +20,9 @@ struct ThreadStart {
 // rather than the program failing to load.
 void describeCurrentThread(const std::wstring& description) {
   using SetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PCWSTR);
-  FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription");
-  if (!found) return;
-  // Through a generic function type: FARPROC's own signature says nothing about the real one.
-  auto setDescription =
-      reinterpret_cast<SetThreadDescriptionFunction>(reinterpret_cast<void (*)()>(found));
-  setDescription(GetCurrentThread(), description.c_str());
+  static const auto setDescription =
+      systemExport<SetThreadDescriptionFunction>(L"kernel32.dll", "SetThreadDescription");
+  if (setDescription) setDescription(GetCurrentThread(), description.c_str());
 }
 
 DWORD WINAPI runStart(LPVOID arg) {

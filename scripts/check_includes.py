@@ -7,6 +7,9 @@
   backend's headers: never the bridge, the local-origin responder, the modules or the runtime.
 - The seam's headers reach neither the bridge, nor the shell context, nor the access policy, even
   through other headers.
+- Inside platform/, includes run one way: a header and its implementation file count as one
+  unit, and no unit includes a header of another unit whose files include it back, directly or
+  through others (a backend's header, say, must not include a header of a file built on it).
 
 Prints each breach and exits with 1; exits with 0 when there is none.
 """
@@ -61,7 +64,39 @@ def reachable(header):
     return seen
 
 
+def unit(name):
+    """A header and the file that implements it are one unit: the path without its suffix."""
+    return str(pathlib.PurePosixPath(name).with_suffix(""))
+
+
+def platform_units():
+    """The units of platform/ and the units each one's files include."""
+    graph = {}
+    for path in (ROOT / "platform").rglob("*"):
+        if path.suffix not in (".cpp", ".hpp", ".h", ".c", ".rc"):
+            continue
+        uses = graph.setdefault(unit(path.relative_to(ROOT)), set())
+        uses.update(unit(name) for name in project_includes(path) if name.startswith("platform/"))
+    return graph
+
+
+def backward_includes():
+    graph = platform_units()
+    for source in sorted(graph):
+        for used in sorted(graph[source] - {source}):
+            seen, todo = set(), [used]
+            while todo:
+                name = todo.pop()
+                for next_unit in graph.get(name, ()):
+                    if next_unit not in seen:
+                        seen.add(next_unit)
+                        todo.append(next_unit)
+            if source in seen:
+                yield f"{source}: includes {used}, whose files include {source} back"
+
+
 def breaches():
+    yield from backward_includes()
     for path in sorted((ROOT / "platform").rglob("*")):
         if path.suffix not in (".cpp", ".hpp", ".h", ".c", ".rc"):
             continue

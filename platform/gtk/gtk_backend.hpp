@@ -11,6 +11,7 @@
 #include "os/glib_owners_linux.hpp"
 #include "shell/seam/backend.hpp"
 #include "shell/seam/desktop_theme.hpp"
+#include "shell/seam/file_drop_sequence.hpp"
 
 namespace corvane {
 
@@ -106,12 +107,13 @@ class GtkBackend final : public Backend {
 };
 
 // A drag from another program that offers a URI list, over a web view: whose it is (known once
-// the shell has the list), how many of the shell's requests for the list are unanswered, and where
-// the pointer was last.
+// the shell has the list), how many of the shell's requests for the list are unanswered, where
+// the pointer was last, and what the page's listeners have heard of it.
 struct FileDropTracking {
   // Held, so that no later drag can come at the same address while this one is compared.
   GObjectPtr<GdkDragContext> drag;
   std::optional<ForeignDragOwner> owner;  // nothing until the shell has the list
+  FileDropSequence sequence;              // entered once the owner is known
   bool dropping = false;
   // Between a motion and a "leave": the engine is shown the drag only while it is over the view.
   bool over = false;
@@ -214,6 +216,13 @@ void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);
 void addCompatStyles(WebKitUserContentManager* content, const LocalOrigin& origin);
 // gtk_monitors.cpp
 MonitorInfo describeMonitor(GdkMonitor* monitor);
+// GDK counts logical pixels, each `scale` physical ones across; pages are told physical pixels.
+inline PhysicalPosition physicalPosition(int x, int y, int scale) {
+  return {std::int64_t(x) * scale, std::int64_t(y) * scale};
+}
+inline PhysicalSize physicalSize(int width, int height, int scale) {
+  return {std::int64_t(width) * scale, std::int64_t(height) * scale};
+}
 // gtk_window_icon.cpp: ends the program when the pixels do not fill the icon's size.
 void setWindowIcon(GtkWindow* window, const RgbaImage& icon);
 

@@ -37,12 +37,12 @@ FileDropTracking& follow(GtkWindowState& state, GdkDragContext* drag) {
 }
 
 PhysicalPosition physicalAt(GtkWidget* widget, gint x, gint y) {
-  const int scale = gtk_widget_get_scale_factor(widget);
-  return {std::int64_t(x) * scale, std::int64_t(y) * scale};
+  return physicalPosition(x, y, gtk_widget_get_scale_factor(widget));
 }
 
-void report(const GtkWindowState& state, FileDropEvent event) {
-  if (state.callbacks.onFileDrop) state.callbacks.onFileDrop(event);
+// What the drag's sequence lets through to the page's listeners.
+void report(const GtkWindowState& state, const std::optional<FileDropEvent>& event) {
+  if (event && state.callbacks.onFileDrop) state.callbacks.onFileDrop(*event);
 }
 
 void requestUris(GtkWidget* widget, FileDropTracking& track, guint time) {
@@ -62,9 +62,8 @@ gboolean onDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, g
   track.time = time;
   if (track.owner == Owner::Engine) return FALSE;
   track.last = physicalAt(widget, x, y);
-  if (track.owner == Owner::Shell) {
-    report(*state, {FileDropEvent::Kind::Over, {}, track.last});
-  } else if (!track.owner && track.pending == 0) {
+  report(*state, track.sequence.over(track.last));
+  if (!track.owner && track.pending == 0) {
     // The paths arrive with the data; "enter" goes out once they are known.
     requestUris(widget, track, time);
   }
@@ -112,9 +111,9 @@ void settle(GtkWidget* widget, GdkDragContext* drag, GtkWindowState& state,
   }
   if (!track.dropping || track.pending > 0) return;
   const bool files = track.owner == Owner::Shell;
-  const PhysicalPosition at = track.last;
+  const auto dropped = track.sequence.drop(paths, track.last);
   track = FileDropTracking{};
-  if (files) report(state, {FileDropEvent::Kind::Drop, paths, at});
+  report(state, dropped);
   gtk_drag_finish(drag, files, FALSE, time);
 }
 
@@ -144,8 +143,7 @@ void onDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint,
   // The first answer, whichever request it is for, tells whose the drag is.
   if (!track.owner) {
     track.owner = ownerOfForeignDrag(offered);
-    if (track.owner == Owner::Shell)
-      report(*state, {FileDropEvent::Kind::Enter, paths, track.last});
+    report(*state, track.sequence.enter(track.owner == Owner::Shell, paths, track.last));
     // A drop that came before this answer has been kept from the engine, which cannot take a
     // drop whose data it never had: it fails, as one of a drag that is nobody's does. Without a
     // drop, only the motion's request was out: none of the shell's answers can reach the engine.
@@ -170,9 +168,9 @@ gboolean reportLeaveUnlessDropped(gpointer data) {
   // An engine drag stays followed until another comes: the engine may still be asking for its
   // data, and the answers must reach it.
   if (state && !state->drop.dropping && state->drop.owner != Owner::Engine) {
-    const bool entered = state->drop.owner == Owner::Shell;
+    const auto left = state->drop.sequence.leave();
     state->drop = FileDropTracking{};
-    if (entered) report(*state, {FileDropEvent::Kind::Leave, {}, {}});
+    report(*state, left);
   }
   return G_SOURCE_REMOVE;
 }

@@ -1,17 +1,6 @@
 #include "gtk_backend.hpp"
 
 namespace corvane {
-namespace {
-
-// GDK reports logical pixels; pages are told physical ones.
-PhysicalSize physical(const GdkRectangle& area, int scale) {
-  return {std::int64_t(area.width) * scale, std::int64_t(area.height) * scale};
-}
-PhysicalPosition physicalAt(const GdkRectangle& area, int scale) {
-  return {std::int64_t(area.x) * scale, std::int64_t(area.y) * scale};
-}
-
-}  // namespace
 
 MonitorInfo describeMonitor(GdkMonitor* monitor) {
   MonitorInfo info;
@@ -21,10 +10,10 @@ MonitorInfo describeMonitor(GdkMonitor* monitor) {
   gdk_monitor_get_workarea(monitor, &workArea);
   const char* model = gdk_monitor_get_model(monitor);
   info.name = model ? model : "";
-  info.size = physical(geometry, scale);
-  info.position = physicalAt(geometry, scale);
-  info.workAreaSize = physical(workArea, scale);
-  info.workAreaPosition = physicalAt(workArea, scale);
+  info.size = physicalSize(geometry.width, geometry.height, scale);
+  info.position = physicalPosition(geometry.x, geometry.y, scale);
+  info.workAreaSize = physicalSize(workArea.width, workArea.height, scale);
+  info.workAreaPosition = physicalPosition(workArea.x, workArea.y, scale);
   info.scaleFactor = scale;
   return info;
 }
@@ -56,17 +45,17 @@ std::optional<WindowSnapshot> GtkBackend::doWindowSnapshot(const BackendWindow& 
   snapshot.title = gtk_window_get_title(window) ? gtk_window_get_title(window) : "";
   GtkAllocation content;
   gtk_widget_get_allocation(GTK_WIDGET(state->webView), &content);
-  snapshot.innerSize = {std::int64_t(content.width) * scale, std::int64_t(content.height) * scale};
+  snapshot.innerSize = physicalSize(content.width, content.height, scale);
   snapshot.outerSize = snapshot.innerSize;
   snapshot.scaleFactor = scale;
   if (native) {
     int x = 0, y = 0;
     gdk_window_get_origin(native, &x, &y);
-    snapshot.innerPosition = {std::int64_t(x) * scale, std::int64_t(y) * scale};
+    snapshot.innerPosition = physicalPosition(x, y, scale);
     GdkRectangle frame;
     gdk_window_get_frame_extents(native, &frame);
-    snapshot.outerPosition = {std::int64_t(frame.x) * scale, std::int64_t(frame.y) * scale};
-    snapshot.outerSize = {std::int64_t(frame.width) * scale, std::int64_t(frame.height) * scale};
+    snapshot.outerPosition = physicalPosition(frame.x, frame.y, scale);
+    snapshot.outerSize = physicalSize(frame.width, frame.height, scale);
     const GdkWindowState flags = gdk_window_get_state(native);
     snapshot.maximized = flags & GDK_WINDOW_STATE_MAXIMIZED;
     snapshot.minimized = flags & GDK_WINDOW_STATE_ICONIFIED;

@@ -35,7 +35,7 @@ std::optional<PhysicalPosition> GtkBackend::doCursorPosition() const {
   // GDK answers in logical pixels of the monitor under the pointer.
   GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
   const int scale = monitor ? gdk_monitor_get_scale_factor(monitor) : 1;
-  return PhysicalPosition{std::int64_t(x) * scale, std::int64_t(y) * scale};
+  return physicalPosition(x, y, scale);
 }
 
 Result<void> GtkBackend::doWindowAction(BackendWindow& listed, WindowAction action) {

@@ -123,9 +123,7 @@ void Win32Backend::runPostedTasks() {
 
 void Win32Backend::destroyed(Win32WindowState& state) {
   state.window = nullptr;
-  // The system destroys a window's menu bar with the window; its bitmaps stay ours to free.
-  if (state.nativeMenuBar) state.nativeMenuBar->leaveToWindow();
-  state.nativeMenuBar.reset();
+  menuBarWindowDestroyed(state);
   if (state.controller) state.controller->Close();
   state.webView.reset();
   state.controller.reset();
@@ -151,20 +149,6 @@ int Win32Backend::doRun() {
     DispatchMessageW(&message);
   }
   return quitting() ? exitStatus() : static_cast<int>(message.wParam);
-}
-
-std::optional<WindowSnapshot> Win32Backend::doWindowSnapshot(const BackendWindow& window) const {
-  const Win32WindowState& state = win32Window(window);
-  if (!state.window) return std::nullopt;
-  WindowSnapshot snapshot = describeWindow(state.window);
-  snapshot.dark = state.dark;
-  return snapshot;
-}
-
-std::vector<MonitorInfo> Win32Backend::doMonitors() const { return describeMonitors(); }
-
-std::optional<MonitorInfo> Win32Backend::doPrimaryMonitor() const {
-  return describePrimaryMonitor();
 }
 
 }  // namespace corvane

@@ -15,9 +15,9 @@
 
 #include "os/com_ptr_win32.hpp"
 #include "os/system_text_win32.hpp"
-#include "platform/win32/win32_menu.hpp"
 #include "platform/win32/wv2_runtime/wv2_api.hpp"
 #include "shell/seam/backend.hpp"
+#include "shell/seam/file_drop_sequence.hpp"
 
 namespace corvane {
 
@@ -32,6 +32,11 @@ using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 // one that arrives after the window is gone finds nothing.
 struct FrameLink;  // a child frame the bridge follows (wv2_bridge.cpp)
 struct WebViewRecipe;
+// A native menu tree (win32_menu.hpp, which only the menu code needs), freed there too.
+class NativeMenu;
+struct NativeMenuDeleter {
+  void operator()(NativeMenu* menu) const;
+};
 
 struct Win32WindowState final : BackendWindow {
   using BackendWindow::BackendWindow;
@@ -46,11 +51,14 @@ struct Win32WindowState final : BackendWindow {
   // Held until the shell lets it go: the colour the window clears to and the engine shows before
   // a page paints (wv2_web_view.cpp).
   std::optional<RgbaColor> startBackground;
-  std::unique_ptr<NativeMenu> nativeMenuBar;  // the window's (SetMenu); none without a menu bar
+  // The window's (SetMenu); none without a menu bar.
+  std::unique_ptr<NativeMenu, NativeMenuDeleter> nativeMenuBar;
   // Which document the view shows, as its messages tell (wv2_bridge.cpp), and the child frames
   // whose calls the bridge answers, until each is destroyed.
   DocumentTokens documents;
   std::vector<std::shared_ptr<FrameLink>> frames;
+  // What the page's listeners have heard of the file drag the shell's script reports.
+  FileDropSequence fileDrops;
   // What the web view was made from (wv2_web_view.cpp), to make it again in the same window when
   // the engine's browser process ends; and whether that is under way.
   std::shared_ptr<const WebViewRecipe> recipe;
@@ -97,6 +105,7 @@ class Win32Backend final : public Backend {
   int doRun() override;
   void doDestroyWindow(BackendWindow& window) override;
   void doQuit(int status) override;
+  // win32_monitors.cpp
   std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow& window) const override;
   std::vector<MonitorInfo> doMonitors() const override;
   std::optional<MonitorInfo> doPrimaryMonitor() const override;
@@ -137,11 +146,10 @@ Result<HWND> createMainWindow(const MainWindowSpec& spec, const std::optional<Rg
                               Win32WindowState& state);
 HWND createTaskWindow(Win32Backend& backend);
 void fitWebViewToWindow(Win32WindowState& state);
-WindowSnapshot describeWindow(HWND window);
-std::vector<MonitorInfo> describeMonitors();
-std::optional<MonitorInfo> describePrimaryMonitor();
 // The window state of one of the program's main windows; nullptr for any other window.
 Win32WindowState* mainWindowState(HWND window);
+// win32_menu.cpp: the window destroyed, and its menu bar with it.
+void menuBarWindowDestroyed(Win32WindowState& state);
 // win32_keys.cpp: the engine's keys offered to the menu bar first; the keys of an editing command
 // typed into the engine, once the loop is back from whatever asked for it.
 Result<void> listenForShortcuts(const std::shared_ptr<Win32WindowState>& state);

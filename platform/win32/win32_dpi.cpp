@@ -1,7 +1,7 @@
 // The process's DPI awareness is decided here, since the manifest declares none. Each function
 // is looked up at run time: older systems lack the newer ones.
+#include "os/system_export_win32.hpp"
 #include "platform/win32/win32_backend.hpp"
-#include "platform/win32/wv2_runtime/system_export.hpp"
 #include "windows_rules/dpi_awareness.hpp"
 
 namespace corvane {

@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
+#include "os/system_export_win32.hpp"
 #include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
-#include "platform/win32/wv2_runtime/system_export.hpp"
 
 namespace corvane {
 namespace {
@@ -295,7 +295,7 @@ Result<void> Win32Backend::doSetWindowMenu(BackendWindow& window) {
     return makeError("the window menu could not be set (error " + std::to_string(GetLastError()) +
                      ")");
   // The old bar is no longer the window's, so it is destroyed here with its bitmaps.
-  state->nativeMenuBar = std::move(bar);
+  state->nativeMenuBar.reset(bar.release());
   DrawMenuBar(state->window);
   // The bar takes its height from the client area, which the web view fills.
   fitWebViewToWindow(*state);
@@ -311,6 +311,14 @@ Result<void> Win32Backend::doUpdateWindowMenu(BackendWindow& window, const MenuB
   // The bar may wrap onto more lines or fewer, and takes its height from the client area.
   fitWebViewToWindow(state);
   return {};
+}
+
+void NativeMenuDeleter::operator()(NativeMenu* menu) const { delete menu; }
+
+void menuBarWindowDestroyed(Win32WindowState& state) {
+  // The system destroys a window's menu bar with the window; its bitmaps stay ours to free.
+  if (state.nativeMenuBar) state.nativeMenuBar->leaveToWindow();
+  state.nativeMenuBar.reset();
 }
 
 std::uint32_t Win32Backend::doMenuIconSize(const BackendWindow& window) const {

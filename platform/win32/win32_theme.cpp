@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "os/system_export_win32.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "windows_rules/system_theme.hpp"
 
@@ -28,10 +29,7 @@ std::uint32_t windowsBuild() {
   };
   using RtlGetVersionFn = LONG(WINAPI*)(VersionInfo*);
   static const std::uint32_t build = [] {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    const auto getVersion = ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(
-                                        GetProcAddress(ntdll, "RtlGetVersion")))
-                                  : nullptr;
+    const auto getVersion = systemExport<RtlGetVersionFn>(L"ntdll.dll", "RtlGetVersion");
     VersionInfo info{};
     info.size = sizeof info;
     return getVersion && getVersion(&info) == 0 ? std::uint32_t{info.build} : 0u;
@@ -41,12 +39,8 @@ std::uint32_t windowsBuild() {
 
 void askForTitleBar(HWND window, bool dark) {
   using SetAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
-  static const auto setAttribute = [] {
-    const HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return dwm ? reinterpret_cast<SetAttributeFn>(
-                     reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")))
-               : nullptr;
-  }();
+  static const auto setAttribute =
+      systemExport<SetAttributeFn>(L"dwmapi.dll", "DwmSetWindowAttribute");
   if (!setAttribute) return;
   const BOOL value = dark ? TRUE : FALSE;
   // A refusal leaves the title bar light, which is all it means.

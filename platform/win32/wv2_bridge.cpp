@@ -87,7 +87,8 @@ std::optional<std::vector<std::string>> filesBeside(
 
 // A report of the shell's drag script. Only the window's own document reports, and only from
 // what the engine hands over are paths taken; whether the sender is the shell's script in one of
-// its pages (key, caller) the shell decides.
+// its pages (key, caller) the shell decides. Only a report with the key moves the window's drag
+// along, so that nothing but the script can change what its later reports mean.
 void onFileDropMessage(const std::shared_ptr<Win32WindowState>& state,
                        ICoreWebView2WebMessageReceivedEventArgs& args, const AnswerRoute& route,
                        const std::string& source, const std::string& text) {
@@ -110,6 +111,11 @@ void onFileDropMessage(const std::shared_ptr<Win32WindowState>& state,
                      "bridge: this runtime hands no dropped files to the shell; file drops are "
                      "reported without their paths\n");
     }
+  }
+  if (state->callbacks.isBridgeKey && state->callbacks.isBridgeKey(drop.key)) {
+    auto heard = state->fileDrops.fileDragStep(std::move(drop.event));
+    if (!heard) return;
+    drop.event = std::move(*heard);
   }
   if (state->callbacks.onPageFileDrop) state->callbacks.onPageFileDrop(drop);
 }

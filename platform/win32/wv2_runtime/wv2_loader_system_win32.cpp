@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/win32/wv2_runtime/system_export.hpp"
+#include "os/system_export_win32.hpp"
 #include "platform/win32/wv2_runtime/wv2_loader_system_win32.hpp"
 
 namespace corvane::wv2 {

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "os/com_ptr_win32.hpp"
-#include "platform/win32/wv2_runtime/system_export.hpp"
+#include "os/system_export_win32.hpp"
 #include "platform/win32/wv2_runtime/wv2_loader_system_win32.hpp"
 #include "windows_rules/loader_rules.hpp"
 
