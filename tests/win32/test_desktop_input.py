@@ -246,7 +246,10 @@ class KeysTest(MenuCase):
                      {"kind": "Predefined", "item": "Copy"},
                      {"kind": "Predefined", "item": "Paste"},
                      {"kind": "Predefined", "item": "SelectAll"}]}})]
+        # Each pop-up opens on a cue, given once the windows already shown are known: a pop-up
+        # that opened before the test looked would count among them and never be found.
         for number, item in enumerate(("copy", "paste", "all")):
+            steps.append(self.cue("open-" + item))
             steps += request(3 + number, "plugin:menu|popup", {"rid": 1, "at": {"x": 30, "y": 30}})
             steps.append(self.cue(item))
         steps.append({"close": True})
@@ -256,6 +259,7 @@ class KeysTest(MenuCase):
         expected = {"copy": ord("C"), "paste": ord("V"), "all": ord("A")}
         for downs, item in enumerate(("copy", "paste", "all"), start=1):
             others = {main, *self.shown_windows()}
+            self.cue_given("open-" + item)
             popup = self.wait_for_popup(others)
             self.keys(*["Down"] * downs, "Return")
             self.wait_until(lambda: popup not in self.shown_windows(), timeout=20,
