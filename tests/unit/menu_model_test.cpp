@@ -56,12 +56,14 @@ double secondsPerRequest(std::size_t count, std::size_t requests, int runs) {
 }
 
 // A hundred times the items costs about a hundred times as much; were each item checked against
-// those before it, as many times as the items again.
+// those before it, as many times as the items again (a ratio of about 10,000). The bound leaves
+// room for a machine busy with other tests (ratios up to about 600 were seen) and still catches
+// that.
 TEST(MenuItemsCheck, ARequestCostsInProportionToItsItems) {
   const double small = secondsPerRequest(1'000, 100, 5);
   const double large = secondsPerRequest(100'000, 1, 5);
   RecordProperty("ratio", std::to_string(large / small));
-  EXPECT_LT(large / small, 400.0) << "1,000 items: " << small << " s, 100,000: " << large << " s";
+  EXPECT_LT(large / small, 2'500.0) << "1,000 items: " << small << " s, 100,000: " << large << " s";
 }
 
 MenuEntry entry(MenuKind kind, const char* text, std::vector<MenuEntry> items = {}) {
