@@ -41,7 +41,8 @@ class AnswerFlow : public std::enable_shared_from_this<AnswerFlow> {
     std::deque<Answer> waiting;
   };
 
-  void post(const std::string& page, Answer answer);  // with mutex_ held
+  // Posts the page's waiting answers, in order, while they fit; with mutex_ held.
+  void postWhatFits(const std::string& page);
   void delivered(const std::string& page, std::size_t bytes);
 
   UiPoster postToUi_;
