@@ -127,30 +127,31 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   return {};
 }
 
-void GtkBackend::doRunScript(BackendWindow& window, const std::string& script) {
-  webkit_web_view_evaluate_javascript(gtkWindow(window).webView, script.c_str(),
+void GtkBackend::doRunScript(const std::shared_ptr<BackendWindow>& window,
+                             const std::string& script) {
+  webkit_web_view_evaluate_javascript(gtkWindow(window)->webView, script.c_str(),
                                       static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
                                       nullptr, nullptr);
 }
 
-void GtkBackend::doLoadUrl(BackendWindow& window, const std::string& url) {
-  webkit_web_view_load_uri(gtkWindow(window).webView, url.c_str());
+void GtkBackend::doLoadUrl(const std::shared_ptr<BackendWindow>& window, const std::string& url) {
+  webkit_web_view_load_uri(gtkWindow(window)->webView, url.c_str());
 }
 
-void GtkBackend::doShowHtml(BackendWindow& window, const std::string& html) {
-  webkit_web_view_load_html(gtkWindow(window).webView, html.c_str(), nullptr);
+void GtkBackend::doShowHtml(const std::shared_ptr<BackendWindow>& window, const std::string& html) {
+  webkit_web_view_load_html(gtkWindow(window)->webView, html.c_str(), nullptr);
 }
 
-void GtkBackend::doReleaseStartBackground(BackendWindow& window) {
-  GtkWindowState& state = gtkWindow(window);
-  if (state.startBackground) {
-    gtk_style_context_remove_provider(gtk_widget_get_style_context(state.window),
-                                      GTK_STYLE_PROVIDER(state.startBackground.get()));
-    state.startBackground = {};
+void GtkBackend::doReleaseStartBackground(const std::shared_ptr<BackendWindow>& window) {
+  const auto state = gtkWindow(window);
+  if (state->startBackground) {
+    gtk_style_context_remove_provider(gtk_widget_get_style_context(state->window),
+                                      GTK_STYLE_PROVIDER(state->startBackground.get()));
+    state->startBackground = {};
   }
   // The engine's own default.
   const GdkRGBA white{1, 1, 1, 1};
-  webkit_web_view_set_background_color(state.webView, &white);
+  webkit_web_view_set_background_color(state->webView, &white);
 }
 
 void GtkBackend::postToUi(std::function<void()> task) {
@@ -169,8 +170,8 @@ int GtkBackend::doRun() {
   return exitStatus();
 }
 
-void GtkBackend::doDestroyWindow(BackendWindow& window) {
-  gtk_widget_destroy(gtkWindow(window).window);
+void GtkBackend::doDestroyWindow(const std::shared_ptr<BackendWindow>& window) {
+  gtk_widget_destroy(gtkWindow(window)->window);
 }
 
 void GtkBackend::doQuit(int) { gtk_main_quit(); }

@@ -81,27 +81,33 @@ class GtkBackend final : public Backend {
   Result<void> doCreateEventLoop() override;
   void doCreateWindow(const WebViewSetup& setup, WindowCreated done) override;
   int doRun() override;
-  void doDestroyWindow(BackendWindow& window) override;
+  void doDestroyWindow(const std::shared_ptr<BackendWindow>& window) override;
   void doQuit(int status) override;
   // gtk_monitors.cpp
-  std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow& window) const override;
+  std::optional<WindowSnapshot> doWindowSnapshot(
+      const std::shared_ptr<BackendWindow>& window) const override;
   std::vector<MonitorInfo> doMonitors() const override;
   std::optional<MonitorInfo> doPrimaryMonitor() const override;
-  void doRunScript(BackendWindow& window, const std::string& script) override;
-  void doLoadUrl(BackendWindow& window, const std::string& url) override;
-  void doShowHtml(BackendWindow& window, const std::string& html) override;
-  void doReleaseStartBackground(BackendWindow& window) override;
+  void doRunScript(const std::shared_ptr<BackendWindow>& window,
+                   const std::string& script) override;
+  void doLoadUrl(const std::shared_ptr<BackendWindow>& window, const std::string& url) override;
+  void doShowHtml(const std::shared_ptr<BackendWindow>& window, const std::string& html) override;
+  void doReleaseStartBackground(const std::shared_ptr<BackendWindow>& window) override;
   // gtk_window_actions.cpp
   std::optional<PhysicalPosition> doCursorPosition() const override;
-  Result<void> doWindowAction(BackendWindow& window, WindowAction action) override;
-  Result<void> doEditingCommand(BackendWindow& window, EditingCommand command) override;
-  Result<void> doToggleDevtools(BackendWindow& window) override;
+  Result<void> doWindowAction(const std::shared_ptr<BackendWindow>& window,
+                              WindowAction action) override;
+  Result<void> doEditingCommand(const std::shared_ptr<BackendWindow>& window,
+                                EditingCommand command) override;
+  Result<void> doToggleDevtools(const std::shared_ptr<BackendWindow>& window) override;
   // gtk_menu.cpp
-  Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries, MenuPlacement at,
+  Result<void> doPopupMenu(const std::shared_ptr<BackendWindow>& window,
+                           std::vector<MenuEntry> entries, MenuPlacement at,
                            MenuActivated activated) override;
-  Result<void> doSetWindowMenu(BackendWindow& window) override;
-  Result<void> doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) override;
-  std::uint32_t doMenuIconSize(const BackendWindow& window) const override;
+  Result<void> doSetWindowMenu(const std::shared_ptr<BackendWindow>& window) override;
+  Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
+                                  const MenuBarUpdate& update) override;
+  std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const override;
 
   std::shared_ptr<DesktopTheme> theme_;  // from the event loop's creation on
 };
@@ -149,11 +155,9 @@ struct GtkWindowState final : BackendWindow {
   guint answerTimer = 0;
 };
 
-inline GtkWindowState& gtkWindow(BackendWindow& window) {
-  return static_cast<GtkWindowState&>(window);
-}
-inline const GtkWindowState& gtkWindow(const BackendWindow& window) {
-  return static_cast<const GtkWindowState&>(window);
+// The backend's state of a window the base hands to a hook.
+inline std::shared_ptr<GtkWindowState> gtkWindow(const std::shared_ptr<BackendWindow>& window) {
+  return std::static_pointer_cast<GtkWindowState>(window);
 }
 
 // The data of a signal handler or scheme answer: a weak reference to its window's state, owned

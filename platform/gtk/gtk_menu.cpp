@@ -266,27 +266,28 @@ void watchShortcuts(const std::shared_ptr<GtkWindowState>& state) {
   connectWeak(state->window, "key-press-event", G_CALLBACK(onKeyPress), state);
 }
 
-Result<void> GtkBackend::doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries,
-                                     MenuPlacement at, MenuActivated activated) {
-  GtkWindowState& state = gtkWindow(window);
-  if (!gtk_widget_get_mapped(state.window))
-    return makeError("the window is not shown: " + state.label);
+Result<void> GtkBackend::doPopupMenu(const std::shared_ptr<BackendWindow>& window,
+                                     std::vector<MenuEntry> entries, MenuPlacement at,
+                                     MenuActivated activated) {
+  const auto state = gtkWindow(window);
+  if (!gtk_widget_get_mapped(state->window))
+    return makeError("the window is not shown: " + state->label);
 
   // Ours until it is destroyed: a menu attached to no widget stays floating, and nobody else
   // would drop it.
   GtkWidget* menu = GTK_WIDGET(g_object_ref_sink(gtk_menu_new()));
   MenuReceiver* receiver = attachReceiver(menu, std::move(activated));
   fillMenu(GTK_MENU_SHELL(menu), entries, receiver);
-  gtk_menu_set_screen(GTK_MENU(menu), gtk_widget_get_screen(state.window));
-  receiver->owner = state.window;
+  gtk_menu_set_screen(GTK_MENU(menu), gtk_widget_get_screen(state->window));
+  receiver->owner = state->window;
   receiver->ownerDestroyHandler =
-      g_signal_connect(state.window, "destroy", G_CALLBACK(onPopupOwnerDestroyed), menu);
+      g_signal_connect(state->window, "destroy", G_CALLBACK(onPopupOwnerDestroyed), menu);
   g_signal_connect(menu, "destroy", G_CALLBACK(onPopupDestroyed), nullptr);
   g_signal_connect(menu, "deactivate", G_CALLBACK(onPopupDeactivated), nullptr);
   gtk_widget_show_all(menu);
 
-  const GdkRectangle anchor = popupAnchor(state, at);
-  GdkWindow* area = gtk_widget_get_window(state.window);
+  const GdkRectangle anchor = popupAnchor(*state, at);
+  GdkWindow* area = gtk_widget_get_window(state->window);
   // A page's call, not an input event, opens this menu. GTK wants the event that did (and warns
   // without one): an event of no kind, over the window, from the pointer, at no particular time.
   GdkEvent* trigger = gdk_event_new(GDK_NOTHING);
@@ -304,31 +305,31 @@ Result<void> GtkBackend::doPopupMenu(BackendWindow& window, std::vector<MenuEntr
   return {};
 }
 
-Result<void> GtkBackend::doSetWindowMenu(BackendWindow& window) {
-  GtkWindowState& state = gtkWindow(window);
-  if (state.menuBarWidget) gtk_widget_destroy(std::exchange(state.menuBarWidget, nullptr));
-  if (!window.menuBar) return {};
+Result<void> GtkBackend::doSetWindowMenu(const std::shared_ptr<BackendWindow>& window) {
+  const auto state = gtkWindow(window);
+  if (state->menuBarWidget) gtk_widget_destroy(std::exchange(state->menuBarWidget, nullptr));
+  if (!window->menuBar) return {};
 
   GtkWidget* bar = gtk_menu_bar_new();
   // The bar's items report through the window's current callback, as its shortcuts do.
-  MenuReceiver* receiver = attachReceiver(
-      bar, [this, weak = std::weak_ptr<GtkWindowState>(findWindow<GtkWindowState>(window.label))](
-               ResourceId entry) {
+  MenuReceiver* receiver =
+      attachReceiver(bar, [this, weak = std::weak_ptr<GtkWindowState>(state)](ResourceId entry) {
         if (const auto state = weak.lock()) activateMenuBarItem(*state, entry);
       });
-  fillMenu(GTK_MENU_SHELL(bar), *window.menuBar, receiver);
+  fillMenu(GTK_MENU_SHELL(bar), *window->menuBar, receiver);
   // The view is packed at the end, so the bar goes above it.
-  gtk_box_pack_start(GTK_BOX(state.content), bar, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(state->content), bar, FALSE, FALSE, 0);
   gtk_widget_show_all(bar);
-  state.menuBarWidget = bar;
+  state->menuBarWidget = bar;
   return {};
 }
 
-Result<void> GtkBackend::doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) {
-  GtkWindowState& state = gtkWindow(window);
-  GtkWidget* menu = state.menuBarWidget ? menuAt(state.menuBarWidget, update.menu) : nullptr;
+Result<void> GtkBackend::doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
+                                            const MenuBarUpdate& update) {
+  const auto state = gtkWindow(window);
+  GtkWidget* menu = state->menuBarWidget ? menuAt(state->menuBarWidget, update.menu) : nullptr;
   if (!menu) return makeError("the native menu bar has no such menu");
-  MenuReceiver* receiver = receiverOf(state.menuBarWidget);
+  MenuReceiver* receiver = receiverOf(state->menuBarWidget);
   switch (update.kind) {
     case MenuBarUpdate::Kind::Insert:
       for (std::size_t i = 0; i < update.entries.size(); ++i) {
@@ -351,7 +352,7 @@ Result<void> GtkBackend::doUpdateWindowMenu(BackendWindow& window, const MenuBar
   return {};
 }
 
-std::uint32_t GtkBackend::doMenuIconSize(const BackendWindow&) const {
+std::uint32_t GtkBackend::doMenuIconSize(const std::shared_ptr<BackendWindow>&) const {
   int size = kDefaultMenuIconSize;
   gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &size, nullptr);
   return static_cast<std::uint32_t>(size);

@@ -36,8 +36,9 @@ std::optional<MonitorInfo> GtkBackend::doPrimaryMonitor() const {
   return describeMonitor(primary);
 }
 
-std::optional<WindowSnapshot> GtkBackend::doWindowSnapshot(const BackendWindow& listed) const {
-  const GtkWindowState* state = &gtkWindow(listed);
+std::optional<WindowSnapshot> GtkBackend::doWindowSnapshot(
+    const std::shared_ptr<BackendWindow>& listed) const {
+  const auto state = gtkWindow(listed);
   GtkWindow* window = GTK_WINDOW(state->window);
   GdkWindow* native = gtk_widget_get_window(state->window);
   const int scale = gtk_widget_get_scale_factor(state->window);

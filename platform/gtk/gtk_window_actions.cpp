@@ -38,8 +38,9 @@ std::optional<PhysicalPosition> GtkBackend::doCursorPosition() const {
   return physicalPosition(x, y, scale);
 }
 
-Result<void> GtkBackend::doWindowAction(BackendWindow& listed, WindowAction action) {
-  GtkWindow* window = GTK_WINDOW(gtkWindow(listed).window);
+Result<void> GtkBackend::doWindowAction(const std::shared_ptr<BackendWindow>& listed,
+                                        WindowAction action) {
+  GtkWindow* window = GTK_WINDOW(gtkWindow(listed)->window);
   switch (action) {
     case WindowAction::ToggleMaximize:
       if (gtk_window_is_maximized(window))
@@ -59,13 +60,14 @@ Result<void> GtkBackend::doWindowAction(BackendWindow& listed, WindowAction acti
   return {};
 }
 
-Result<void> GtkBackend::doEditingCommand(BackendWindow& window, EditingCommand command) {
-  webkit_web_view_execute_editing_command(gtkWindow(window).webView, engineCommand(command));
+Result<void> GtkBackend::doEditingCommand(const std::shared_ptr<BackendWindow>& window,
+                                          EditingCommand command) {
+  webkit_web_view_execute_editing_command(gtkWindow(window)->webView, engineCommand(command));
   return {};
 }
 
-Result<void> GtkBackend::doToggleDevtools(BackendWindow& window) {
-  WebKitWebView* view = gtkWindow(window).webView;
+Result<void> GtkBackend::doToggleDevtools(const std::shared_ptr<BackendWindow>& window) {
+  WebKitWebView* view = gtkWindow(window)->webView;
   // The inspector stays unreachable until it is asked for, by the page's own call.
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view), TRUE);
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);

@@ -73,31 +73,33 @@ void Win32Backend::doCreateWindow(const WebViewSetup& setup, WindowCreated done)
   });
 }
 
-void Win32Backend::doRunScript(BackendWindow& window, const std::string& script) {
-  const Win32WindowState& state = win32Window(window);
-  if (state.webView) state.webView->ExecuteScript(widen(script).c_str(), nullptr);
+void Win32Backend::doRunScript(const std::shared_ptr<BackendWindow>& window,
+                               const std::string& script) {
+  const auto state = win32Window(window);
+  if (state->webView) state->webView->ExecuteScript(widen(script).c_str(), nullptr);
 }
 
-void Win32Backend::doLoadUrl(BackendWindow& window, const std::string& url) {
+void Win32Backend::doLoadUrl(const std::shared_ptr<BackendWindow>& window, const std::string& url) {
   loadOnWebView(window,
                 [url = widen(url)](ICoreWebView2& view) { return view.Navigate(url.c_str()); });
 }
 
-void Win32Backend::doShowHtml(BackendWindow& window, const std::string& html) {
+void Win32Backend::doShowHtml(const std::shared_ptr<BackendWindow>& window,
+                              const std::string& html) {
   loadOnWebView(window, [html = widen(html)](ICoreWebView2& view) {
     return view.NavigateToString(html.c_str());
   });
 }
 
-void Win32Backend::loadOnWebView(BackendWindow& window,
+void Win32Backend::loadOnWebView(const std::shared_ptr<BackendWindow>& window,
                                  std::function<HRESULT(ICoreWebView2&)> load) {
-  Win32WindowState& state = win32Window(window);
-  if (state.webView) {
-    load(*state.webView.get());
+  const auto state = win32Window(window);
+  if (state->webView) {
+    load(*state->webView.get());
     return;
   }
   // No view: the engine's browser process took it along; the load waits for a new one.
-  if (auto shared = findWindow<Win32WindowState>(window.label)) remakeWebView(shared, load);
+  remakeWebView(state, load);
 }
 
 void Win32Backend::postToUi(std::function<void()> task) {
@@ -132,8 +134,8 @@ void Win32Backend::destroyed(Win32WindowState& state) {
   windowDestroyed(state);
 }
 
-void Win32Backend::doDestroyWindow(BackendWindow& window) {
-  const HWND native = win32Window(window).window;
+void Win32Backend::doDestroyWindow(const std::shared_ptr<BackendWindow>& window) {
+  const HWND native = win32Window(window)->window;
   if (native && IsWindow(native)) DestroyWindow(native);
 }
 

@@ -73,11 +73,9 @@ struct Win32WindowState final : BackendWindow {
   std::string loading;
 };
 
-inline Win32WindowState& win32Window(BackendWindow& window) {
-  return static_cast<Win32WindowState&>(window);
-}
-inline const Win32WindowState& win32Window(const BackendWindow& window) {
-  return static_cast<const Win32WindowState&>(window);
+// The backend's state of a window the base hands to a hook.
+inline std::shared_ptr<Win32WindowState> win32Window(const std::shared_ptr<BackendWindow>& window) {
+  return std::static_pointer_cast<Win32WindowState>(window);
 }
 
 class Win32Backend final : public Backend {
@@ -103,28 +101,35 @@ class Win32Backend final : public Backend {
   Result<void> doCreateEventLoop() override;
   void doCreateWindow(const WebViewSetup& setup, WindowCreated done) override;
   int doRun() override;
-  void doDestroyWindow(BackendWindow& window) override;
+  void doDestroyWindow(const std::shared_ptr<BackendWindow>& window) override;
   void doQuit(int status) override;
   // win32_monitors.cpp
-  std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow& window) const override;
+  std::optional<WindowSnapshot> doWindowSnapshot(
+      const std::shared_ptr<BackendWindow>& window) const override;
   std::vector<MonitorInfo> doMonitors() const override;
   std::optional<MonitorInfo> doPrimaryMonitor() const override;
-  void doRunScript(BackendWindow& window, const std::string& script) override;
-  void doLoadUrl(BackendWindow& window, const std::string& url) override;
-  void doShowHtml(BackendWindow& window, const std::string& html) override;
-  void doReleaseStartBackground(BackendWindow& window) override;
-  void loadOnWebView(BackendWindow& window, std::function<HRESULT(ICoreWebView2&)> load);
+  void doRunScript(const std::shared_ptr<BackendWindow>& window,
+                   const std::string& script) override;
+  void doLoadUrl(const std::shared_ptr<BackendWindow>& window, const std::string& url) override;
+  void doShowHtml(const std::shared_ptr<BackendWindow>& window, const std::string& html) override;
+  void doReleaseStartBackground(const std::shared_ptr<BackendWindow>& window) override;
+  void loadOnWebView(const std::shared_ptr<BackendWindow>& window,
+                     std::function<HRESULT(ICoreWebView2&)> load);
   // win32_window_actions.cpp
   std::optional<PhysicalPosition> doCursorPosition() const override;
-  Result<void> doWindowAction(BackendWindow& window, WindowAction action) override;
-  Result<void> doEditingCommand(BackendWindow& window, EditingCommand command) override;
-  Result<void> doToggleDevtools(BackendWindow& window) override;
+  Result<void> doWindowAction(const std::shared_ptr<BackendWindow>& window,
+                              WindowAction action) override;
+  Result<void> doEditingCommand(const std::shared_ptr<BackendWindow>& window,
+                                EditingCommand command) override;
+  Result<void> doToggleDevtools(const std::shared_ptr<BackendWindow>& window) override;
   // win32_menu.cpp
-  Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries, MenuPlacement at,
+  Result<void> doPopupMenu(const std::shared_ptr<BackendWindow>& window,
+                           std::vector<MenuEntry> entries, MenuPlacement at,
                            MenuActivated activated) override;
-  Result<void> doSetWindowMenu(BackendWindow& window) override;
-  Result<void> doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) override;
-  std::uint32_t doMenuIconSize(const BackendWindow& window) const override;
+  Result<void> doSetWindowMenu(const std::shared_ptr<BackendWindow>& window) override;
+  Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
+                                  const MenuBarUpdate& update) override;
+  std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const override;
 
   // win32_keys.cpp: a key for a menu-bar shortcut that reached the loop itself.
   bool takeShortcut(const MSG& message);

@@ -267,10 +267,11 @@ Result<void> NativeMenu::apply(const MenuBarUpdate& update, UINT dpi) {
   return {};
 }
 
-Result<void> Win32Backend::doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries,
-                                       MenuPlacement at, MenuActivated activated) {
-  const auto state = findWindow<Win32WindowState>(window.label);
-  if (!state || !state->window) return windowNotFound(window.label);
+Result<void> Win32Backend::doPopupMenu(const std::shared_ptr<BackendWindow>& window,
+                                       std::vector<MenuEntry> entries, MenuPlacement at,
+                                       MenuActivated activated) {
+  const auto state = win32Window(window);
+  if (!state->window) return windowNotFound(window->label);
   auto menu = NativeMenu::build(entries, NativeMenu::Form::PopUp, dpiOfWindow(state->window));
   if (!menu) return menu.error();
   // The menu's modal loop must not run inside the caller (a bridge callback): a later turn of
@@ -281,13 +282,13 @@ Result<void> Win32Backend::doPopupMenu(BackendWindow& window, std::vector<MenuEn
   return {};
 }
 
-Result<void> Win32Backend::doSetWindowMenu(BackendWindow& window) {
-  Win32WindowState* state = &win32Window(window);
-  if (!state->window) return windowNotFound(window.label);
+Result<void> Win32Backend::doSetWindowMenu(const std::shared_ptr<BackendWindow>& window) {
+  const auto state = win32Window(window);
+  if (!state->window) return windowNotFound(window->label);
   std::unique_ptr<NativeMenu> bar;
-  if (window.menuBar) {
+  if (window->menuBar) {
     auto built =
-        NativeMenu::build(*window.menuBar, NativeMenu::Form::MenuBar, dpiOfWindow(state->window));
+        NativeMenu::build(*window->menuBar, NativeMenu::Form::MenuBar, dpiOfWindow(state->window));
     if (!built) return built.error();
     bar = std::move(*built);
   }
@@ -302,14 +303,15 @@ Result<void> Win32Backend::doSetWindowMenu(BackendWindow& window) {
   return {};
 }
 
-Result<void> Win32Backend::doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) {
-  Win32WindowState& state = win32Window(window);
-  if (!state.window || !state.nativeMenuBar) return windowNotFound(window.label);
-  if (auto shown = state.nativeMenuBar->apply(update, dpiOfWindow(state.window)); !shown)
+Result<void> Win32Backend::doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
+                                              const MenuBarUpdate& update) {
+  const auto state = win32Window(window);
+  if (!state->window || !state->nativeMenuBar) return windowNotFound(window->label);
+  if (auto shown = state->nativeMenuBar->apply(update, dpiOfWindow(state->window)); !shown)
     return shown;
-  DrawMenuBar(state.window);
+  DrawMenuBar(state->window);
   // The bar may wrap onto more lines or fewer, and takes its height from the client area.
-  fitWebViewToWindow(state);
+  fitWebViewToWindow(*state);
   return {};
 }
 
@@ -321,9 +323,9 @@ void menuBarWindowDestroyed(Win32WindowState& state) {
   state.nativeMenuBar.reset();
 }
 
-std::uint32_t Win32Backend::doMenuIconSize(const BackendWindow& window) const {
-  const Win32WindowState& state = win32Window(window);
-  return state.window ? smallIconSize(dpiOfWindow(state.window)) : kDefaultMenuIconSize;
+std::uint32_t Win32Backend::doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const {
+  const auto state = win32Window(window);
+  return state->window ? smallIconSize(dpiOfWindow(state->window)) : kDefaultMenuIconSize;
 }
 
 void Win32Backend::menuBarCommand(Win32WindowState& state, UINT command) {

@@ -75,11 +75,12 @@ WindowSnapshot describeWindow(HWND window) {
 
 }  // namespace
 
-std::optional<WindowSnapshot> Win32Backend::doWindowSnapshot(const BackendWindow& window) const {
-  const Win32WindowState& state = win32Window(window);
-  if (!state.window) return std::nullopt;
-  WindowSnapshot snapshot = describeWindow(state.window);
-  snapshot.dark = state.dark;
+std::optional<WindowSnapshot> Win32Backend::doWindowSnapshot(
+    const std::shared_ptr<BackendWindow>& window) const {
+  const auto state = win32Window(window);
+  if (!state->window) return std::nullopt;
+  WindowSnapshot snapshot = describeWindow(state->window);
+  snapshot.dark = state->dark;
   return snapshot;
 }
 

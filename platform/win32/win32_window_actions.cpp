@@ -4,6 +4,16 @@
 
 namespace corvane {
 
+namespace {
+
+// A listed window whose web view is not there: being made, or made again after the engine's
+// browser process ended.
+Error webViewAway(const Win32WindowState& state) {
+  return makeError("the web view of window \"" + state.label + "\" is being made; try again");
+}
+
+}  // namespace
+
 std::optional<PhysicalPosition> Win32Backend::doCursorPosition() const {
   // The process is per-monitor DPI aware, so these are physical pixels.
   POINT point{};
@@ -11,9 +21,10 @@ std::optional<PhysicalPosition> Win32Backend::doCursorPosition() const {
   return PhysicalPosition{point.x, point.y};
 }
 
-Result<void> Win32Backend::doWindowAction(BackendWindow& window, WindowAction action) {
-  const Win32WindowState* state = &win32Window(window);
-  if (!state->window) return windowNotFound(window.label);
+Result<void> Win32Backend::doWindowAction(const std::shared_ptr<BackendWindow>& window,
+                                          WindowAction action) {
+  const auto state = win32Window(window);
+  if (!state->window) return windowNotFound(window->label);
   switch (action) {
     case WindowAction::ToggleMaximize:
       ShowWindow(state->window, IsZoomed(state->window) ? SW_RESTORE : SW_MAXIMIZE);
@@ -32,16 +43,19 @@ Result<void> Win32Backend::doWindowAction(BackendWindow& window, WindowAction ac
 
 // As the user's own keys would: the engine refuses a scripted paste always, and a scripted copy
 // or cut without a user gesture.
-Result<void> Win32Backend::doEditingCommand(BackendWindow& window, EditingCommand command) {
-  auto state = findWindow<Win32WindowState>(window.label);
-  if (!state || !state->controller) return windowNotFound(window.label);
+Result<void> Win32Backend::doEditingCommand(const std::shared_ptr<BackendWindow>& window,
+                                            EditingCommand command) {
+  const auto state = win32Window(window);
+  if (!state->window) return windowNotFound(window->label);
+  if (!state->controller) return webViewAway(*state);
   typeEditingKeys(state, command);
   return {};
 }
 
-Result<void> Win32Backend::doToggleDevtools(BackendWindow& window) {
-  const Win32WindowState* state = &win32Window(window);
-  if (!state->webView) return windowNotFound(window.label);
+Result<void> Win32Backend::doToggleDevtools(const std::shared_ptr<BackendWindow>& window) {
+  const auto state = win32Window(window);
+  if (!state->window) return windowNotFound(window->label);
+  if (!state->webView) return webViewAway(*state);
   // The inspector stays unreachable until the page's own call asks for it; the engine opens
   // nothing while its settings forbid it.
   ComPtr<ICoreWebView2Settings> settings;

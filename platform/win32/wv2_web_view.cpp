@@ -222,11 +222,11 @@ void makeWebView(const Pending& pending) {
 
 }  // namespace
 
-void Win32Backend::doReleaseStartBackground(BackendWindow& window) {
-  Win32WindowState& state = win32Window(window);
-  state.startBackground.reset();
+void Win32Backend::doReleaseStartBackground(const std::shared_ptr<BackendWindow>& window) {
+  const auto state = win32Window(window);
+  state->startBackground.reset();
   // The engine's own default.
-  if (state.controller) showBackground(*state.controller.get(), RgbaColor{255, 255, 255, 255});
+  if (state->controller) showBackground(*state->controller.get(), RgbaColor{255, 255, 255, 255});
 }
 
 void dropDeadWebView(Win32WindowState& state) {

@@ -48,8 +48,7 @@ void Backend::endLoop(int status) {
   quitting_ = true;
   // Each native window's destruction unlists it (windowDestroyed), so the list is copied first.
   const auto windows = windows_;
-  for (auto window = windows.rbegin(); window != windows.rend(); ++window)
-    doDestroyWindow(**window);
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) doDestroyWindow(*window);
   doQuit(status);
 }
 
@@ -84,7 +83,7 @@ std::optional<WindowSnapshot> Backend::windowSnapshot(std::string_view label) co
   assertUiThread("Backend::windowSnapshot");
   const auto window = find(label);
   if (!window) return std::nullopt;
-  return doWindowSnapshot(*window);
+  return doWindowSnapshot(window);
 }
 
 std::vector<MonitorInfo> Backend::monitors() const {
@@ -99,22 +98,22 @@ std::optional<MonitorInfo> Backend::primaryMonitor() const {
 
 void Backend::runScript(std::string_view webviewLabel, const std::string& script) {
   assertUiThread("Backend::runScript");
-  if (const auto window = find(webviewLabel)) doRunScript(*window, script);
+  if (const auto window = find(webviewLabel)) doRunScript(window, script);
 }
 
 void Backend::loadUrl(std::string_view webviewLabel, const std::string& url) {
   assertUiThread("Backend::loadUrl");
-  if (const auto window = find(webviewLabel)) doLoadUrl(*window, url);
+  if (const auto window = find(webviewLabel)) doLoadUrl(window, url);
 }
 
 void Backend::showHtml(std::string_view webviewLabel, const std::string& html) {
   assertUiThread("Backend::showHtml");
-  if (const auto window = find(webviewLabel)) doShowHtml(*window, html);
+  if (const auto window = find(webviewLabel)) doShowHtml(window, html);
 }
 
 void Backend::releaseStartBackground(std::string_view webviewLabel) {
   assertUiThread("Backend::releaseStartBackground");
-  if (const auto window = find(webviewLabel)) doReleaseStartBackground(*window);
+  if (const auto window = find(webviewLabel)) doReleaseStartBackground(window);
 }
 
 std::optional<PhysicalPosition> Backend::cursorPosition() const {
@@ -126,21 +125,21 @@ Result<void> Backend::windowAction(std::string_view windowLabel, WindowAction ac
   assertUiThread("Backend::windowAction");
   auto window = require(windowLabel);
   if (!window) return window.error();
-  return doWindowAction(**window, action);
+  return doWindowAction(*window, action);
 }
 
 Result<void> Backend::editingCommand(std::string_view webviewLabel, EditingCommand command) {
   assertUiThread("Backend::editingCommand");
   auto window = require(webviewLabel);
   if (!window) return window.error();
-  return doEditingCommand(**window, command);
+  return doEditingCommand(*window, command);
 }
 
 Result<void> Backend::toggleDevtools(std::string_view webviewLabel) {
   assertUiThread("Backend::toggleDevtools");
   auto window = require(webviewLabel);
   if (!window) return window.error();
-  return doToggleDevtools(**window);
+  return doToggleDevtools(*window);
 }
 
 Result<void> Backend::popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
@@ -148,7 +147,7 @@ Result<void> Backend::popupMenu(std::string_view windowLabel, std::vector<MenuEn
   assertUiThread("Backend::popupMenu");
   auto window = require(windowLabel);
   if (!window) return window.error();
-  return doPopupMenu(**window, std::move(entries), at, firstChoiceOnly(std::move(activated)));
+  return doPopupMenu(*window, std::move(entries), at, firstChoiceOnly(std::move(activated)));
 }
 
 Result<void> Backend::setWindowMenu(std::string_view windowLabel,
@@ -157,11 +156,12 @@ Result<void> Backend::setWindowMenu(std::string_view windowLabel,
   assertUiThread("Backend::setWindowMenu");
   auto found = require(windowLabel);
   if (!found) return found.error();
-  BackendWindow& window = **found;
+  const std::shared_ptr<BackendWindow>& shared = *found;
+  BackendWindow& window = *shared;
   auto previous = std::exchange(window.menuBar, std::move(entries));
   auto previousActivated =
       std::exchange(window.menuBarActivated, window.menuBar ? std::move(activated) : nullptr);
-  auto shown = doSetWindowMenu(window);
+  auto shown = doSetWindowMenu(shared);
   if (!shown) {
     // The window keeps the bar it shows.
     window.menuBar = std::move(previous);
@@ -174,12 +174,13 @@ Result<void> Backend::updateWindowMenu(std::string_view windowLabel, const MenuB
   assertUiThread("Backend::updateWindowMenu");
   auto found = require(windowLabel);
   if (!found) return found.error();
-  BackendWindow& window = **found;
+  const std::shared_ptr<BackendWindow>& shared = *found;
+  BackendWindow& window = *shared;
   if (!window.menuBar) return makeError("the window has no menu bar");
   if (auto applied = applyMenuBarUpdate(*window.menuBar, update); !applied) return applied;
-  if (auto shown = doUpdateWindowMenu(window, update); !shown) {
+  if (auto shown = doUpdateWindowMenu(shared, update); !shown) {
     // The native bar is out of step with its snapshot: all of it again, from the snapshot.
-    if (auto rebuilt = doSetWindowMenu(window); !rebuilt)
+    if (auto rebuilt = doSetWindowMenu(shared); !rebuilt)
       return makeError(shown.error().message + "; " + rebuilt.error().message);
   }
   return {};
@@ -188,7 +189,7 @@ Result<void> Backend::updateWindowMenu(std::string_view windowLabel, const MenuB
 std::uint32_t Backend::menuIconSize(std::string_view windowLabel) const {
   assertUiThread("Backend::menuIconSize");
   const auto window = find(windowLabel);
-  return window ? doMenuIconSize(*window) : kDefaultMenuIconSize;
+  return window ? doMenuIconSize(window) : kDefaultMenuIconSize;
 }
 
 bool Backend::activateShortcut(const BackendWindow& window, const KeyPress& press) {

@@ -208,34 +208,42 @@ class Backend {
   std::shared_ptr<BackendWindow> find(std::string_view label) const;
   Result<std::shared_ptr<BackendWindow>> require(std::string_view label) const;
 
-  // The hooks. Each is called on the UI thread, with a window that is in the list.
+  // The hooks. Each is called on the UI thread, with a window that is in the list, shared so
+  // that a hook can keep it (or a weak reference to it) for what it finishes later.
   virtual Result<void> doCreateEventLoop() = 0;
   // Makes the window and its view, lists it (addWindow) and reports through `done`.
   virtual void doCreateWindow(const WebViewSetup& setup, WindowCreated done) = 0;
   // Runs the native loop until doQuit; returns the status the loop ended with.
   virtual int doRun() = 0;
   // Destroys the native window; the backend's destruction handler calls windowDestroyed.
-  virtual void doDestroyWindow(BackendWindow& window) = 0;
+  virtual void doDestroyWindow(const std::shared_ptr<BackendWindow>& window) = 0;
   virtual void doQuit(int status) = 0;
-  virtual std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow& window) const = 0;
+  virtual std::optional<WindowSnapshot> doWindowSnapshot(
+      const std::shared_ptr<BackendWindow>& window) const = 0;
   virtual std::vector<MonitorInfo> doMonitors() const = 0;
   virtual std::optional<MonitorInfo> doPrimaryMonitor() const = 0;
-  virtual void doRunScript(BackendWindow& window, const std::string& script) = 0;
-  virtual void doLoadUrl(BackendWindow& window, const std::string& url) = 0;
-  virtual void doShowHtml(BackendWindow& window, const std::string& html) = 0;
-  virtual void doReleaseStartBackground(BackendWindow& window) = 0;
+  virtual void doRunScript(const std::shared_ptr<BackendWindow>& window,
+                           const std::string& script) = 0;
+  virtual void doLoadUrl(const std::shared_ptr<BackendWindow>& window, const std::string& url) = 0;
+  virtual void doShowHtml(const std::shared_ptr<BackendWindow>& window,
+                          const std::string& html) = 0;
+  virtual void doReleaseStartBackground(const std::shared_ptr<BackendWindow>& window) = 0;
   virtual std::optional<PhysicalPosition> doCursorPosition() const = 0;
-  virtual Result<void> doWindowAction(BackendWindow& window, WindowAction action) = 0;
-  virtual Result<void> doEditingCommand(BackendWindow& window, EditingCommand command) = 0;
-  virtual Result<void> doToggleDevtools(BackendWindow& window) = 0;
+  virtual Result<void> doWindowAction(const std::shared_ptr<BackendWindow>& window,
+                                      WindowAction action) = 0;
+  virtual Result<void> doEditingCommand(const std::shared_ptr<BackendWindow>& window,
+                                        EditingCommand command) = 0;
+  virtual Result<void> doToggleDevtools(const std::shared_ptr<BackendWindow>& window) = 0;
   // `activated` reports the first choice only; the backend may call it with every one.
-  virtual Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries,
-                                   MenuPlacement at, MenuActivated activated) = 0;
-  // Shows `window.menuBar` (already set; nothing: removes the bar).
-  virtual Result<void> doSetWindowMenu(BackendWindow& window) = 0;
-  // Shows one update, already applied to `window.menuBar`, on the native bar.
-  virtual Result<void> doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) = 0;
-  virtual std::uint32_t doMenuIconSize(const BackendWindow& window) const = 0;
+  virtual Result<void> doPopupMenu(const std::shared_ptr<BackendWindow>& window,
+                                   std::vector<MenuEntry> entries, MenuPlacement at,
+                                   MenuActivated activated) = 0;
+  // Shows `window->menuBar` (already set; nothing: removes the bar).
+  virtual Result<void> doSetWindowMenu(const std::shared_ptr<BackendWindow>& window) = 0;
+  // Shows one update, already applied to `window->menuBar`, on the native bar.
+  virtual Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
+                                          const MenuBarUpdate& update) = 0;
+  virtual std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const = 0;
 
   std::vector<std::shared_ptr<BackendWindow>> windows_;
   bool quitting_ = false;

@@ -73,10 +73,11 @@ class FixedBackend final : public Backend {
   Result<void> doCreateEventLoop() override { return {}; }
   void doCreateWindow(const WebViewSetup&, WindowCreated done) override { done({}); }
   int doRun() override { return 0; }
-  void doDestroyWindow(BackendWindow&) override {}
+  void doDestroyWindow(const std::shared_ptr<BackendWindow>&) override {}
   void doQuit(int) override {}
 
-  std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow&) const override {
+  std::optional<WindowSnapshot> doWindowSnapshot(
+      const std::shared_ptr<BackendWindow>&) const override {
     WindowSnapshot window;
     window.title = "Corvane";
     window.innerSize = {1280, 800};
@@ -92,25 +93,32 @@ class FixedBackend final : public Backend {
   }
   std::optional<MonitorInfo> doPrimaryMonitor() const override { return monitor("DP-1", 0); }
 
-  void doRunScript(BackendWindow&, const std::string& script) override {
+  void doRunScript(const std::shared_ptr<BackendWindow>&, const std::string& script) override {
     // Event payloads travel as ASCII-only JSON, valid in every engine.
     for (char c : script) check(static_cast<unsigned char>(c) < 0x80, "scripts are ASCII", script);
   }
 
-  void doLoadUrl(BackendWindow&, const std::string&) override {}
-  void doShowHtml(BackendWindow&, const std::string&) override {}
+  void doLoadUrl(const std::shared_ptr<BackendWindow>&, const std::string&) override {}
+  void doShowHtml(const std::shared_ptr<BackendWindow>&, const std::string&) override {}
   std::optional<PhysicalPosition> doCursorPosition() const override { return PhysicalPosition{}; }
-  Result<void> doWindowAction(BackendWindow&, WindowAction) override { return {}; }
-  Result<void> doEditingCommand(BackendWindow&, EditingCommand) override { return {}; }
-  Result<void> doToggleDevtools(BackendWindow&) override { return {}; }
-  Result<void> doPopupMenu(BackendWindow&, std::vector<MenuEntry>, MenuPlacement,
-                           MenuActivated) override {
+  Result<void> doWindowAction(const std::shared_ptr<BackendWindow>&, WindowAction) override {
     return {};
   }
-  Result<void> doSetWindowMenu(BackendWindow&) override { return {}; }
-  Result<void> doUpdateWindowMenu(BackendWindow&, const MenuBarUpdate&) override { return {}; }
-  std::uint32_t doMenuIconSize(const BackendWindow&) const override { return 16; }
-  void doReleaseStartBackground(BackendWindow&) override {}
+  Result<void> doEditingCommand(const std::shared_ptr<BackendWindow>&, EditingCommand) override {
+    return {};
+  }
+  Result<void> doToggleDevtools(const std::shared_ptr<BackendWindow>&) override { return {}; }
+  Result<void> doPopupMenu(const std::shared_ptr<BackendWindow>&, std::vector<MenuEntry>,
+                           MenuPlacement, MenuActivated) override {
+    return {};
+  }
+  Result<void> doSetWindowMenu(const std::shared_ptr<BackendWindow>&) override { return {}; }
+  Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>&,
+                                  const MenuBarUpdate&) override {
+    return {};
+  }
+  std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>&) const override { return 16; }
+  void doReleaseStartBackground(const std::shared_ptr<BackendWindow>&) override {}
 
   std::mutex mutex_;
   std::condition_variable wake_;

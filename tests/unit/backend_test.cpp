@@ -36,12 +36,12 @@ class ListBackend final : public StubBackend {
   bool refuseMenus = false;
 
  private:
-  void doDestroyWindow(BackendWindow& window) override {
-    destroyed.push_back(window.label);
-    windowDestroyed(window);
+  void doDestroyWindow(const std::shared_ptr<BackendWindow>& window) override {
+    destroyed.push_back(window->label);
+    windowDestroyed(*window);
   }
   void doQuit(int status) override { quits.push_back(status); }
-  Result<void> doSetWindowMenu(BackendWindow& window) override {
+  Result<void> doSetWindowMenu(const std::shared_ptr<BackendWindow>& window) override {
     if (refuseMenus) return makeError("refused");
     return StubBackend::doSetWindowMenu(window);
   }

@@ -30,7 +30,8 @@ class WindowedBackend final : public StubBackend {
   }
 
  protected:
-  std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow&) const override {
+  std::optional<WindowSnapshot> doWindowSnapshot(
+      const std::shared_ptr<BackendWindow>&) const override {
     WindowSnapshot window;
     window.resizable = resizable;
     window.maximizable = true;

@@ -49,49 +49,59 @@ class StubBackend : public Backend {
   Result<void> doCreateEventLoop() override { return {}; }
   void doCreateWindow(const WebViewSetup&, WindowCreated done) override { done({}); }
   int doRun() override { return calls.endedWith.value_or(0); }
-  void doDestroyWindow(BackendWindow&) override {}
+  void doDestroyWindow(const std::shared_ptr<BackendWindow>&) override {}
   void doQuit(int status) override { calls.endedWith = status; }
-  std::optional<WindowSnapshot> doWindowSnapshot(const BackendWindow&) const override { return {}; }
+  std::optional<WindowSnapshot> doWindowSnapshot(
+      const std::shared_ptr<BackendWindow>&) const override {
+    return {};
+  }
   std::vector<MonitorInfo> doMonitors() const override { return {}; }
   std::optional<MonitorInfo> doPrimaryMonitor() const override { return {}; }
-  void doRunScript(BackendWindow& window, const std::string& script) override {
-    calls.scripts.emplace_back(window.label, script);
+  void doRunScript(const std::shared_ptr<BackendWindow>& window,
+                   const std::string& script) override {
+    calls.scripts.emplace_back(window->label, script);
   }
-  void doLoadUrl(BackendWindow&, const std::string&) override {}
-  void doShowHtml(BackendWindow&, const std::string&) override {}
-  void doReleaseStartBackground(BackendWindow& window) override {
-    calls.startBackgroundsReleased.push_back(window.label);
+  void doLoadUrl(const std::shared_ptr<BackendWindow>&, const std::string&) override {}
+  void doShowHtml(const std::shared_ptr<BackendWindow>&, const std::string&) override {}
+  void doReleaseStartBackground(const std::shared_ptr<BackendWindow>& window) override {
+    calls.startBackgroundsReleased.push_back(window->label);
   }
 
   std::optional<PhysicalPosition> doCursorPosition() const override { return std::nullopt; }
-  Result<void> doWindowAction(BackendWindow& window, WindowAction action) override {
-    calls.windowActions.emplace_back(window.label, action);
+  Result<void> doWindowAction(const std::shared_ptr<BackendWindow>& window,
+                              WindowAction action) override {
+    calls.windowActions.emplace_back(window->label, action);
     return {};
   }
-  Result<void> doEditingCommand(BackendWindow& window, EditingCommand command) override {
-    calls.editing.emplace_back(window.label, command);
+  Result<void> doEditingCommand(const std::shared_ptr<BackendWindow>& window,
+                                EditingCommand command) override {
+    calls.editing.emplace_back(window->label, command);
     return {};
   }
-  Result<void> doToggleDevtools(BackendWindow& window) override {
-    calls.devtools.emplace_back(window.label);
+  Result<void> doToggleDevtools(const std::shared_ptr<BackendWindow>& window) override {
+    calls.devtools.emplace_back(window->label);
     return {};
   }
-  Result<void> doPopupMenu(BackendWindow& window, std::vector<MenuEntry> entries, MenuPlacement at,
+  Result<void> doPopupMenu(const std::shared_ptr<BackendWindow>& window,
+                           std::vector<MenuEntry> entries, MenuPlacement at,
                            MenuActivated activated) override {
-    calls.popups.push_back({window.label, std::move(entries), at, std::move(activated)});
+    calls.popups.push_back({window->label, std::move(entries), at, std::move(activated)});
     return {};
   }
-  Result<void> doSetWindowMenu(BackendWindow& window) override {
-    calls.windowMenus.emplace_back(window.label, window.menuBar);
-    calls.windowMenuActivated = window.menuBarActivated;
+  Result<void> doSetWindowMenu(const std::shared_ptr<BackendWindow>& window) override {
+    calls.windowMenus.emplace_back(window->label, window->menuBar);
+    calls.windowMenuActivated = window->menuBarActivated;
     return {};
   }
-  Result<void> doUpdateWindowMenu(BackendWindow& window, const MenuBarUpdate& update) override {
-    calls.menuUpdates.emplace_back(window.label, update);
+  Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
+                                  const MenuBarUpdate& update) override {
+    calls.menuUpdates.emplace_back(window->label, update);
     if (updatesFail) return makeError("the native bar refused the update");
     return {};
   }
-  std::uint32_t doMenuIconSize(const BackendWindow&) const override { return iconSize; }
+  std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>&) const override {
+    return iconSize;
+  }
 };
 
 }  // namespace corvane
