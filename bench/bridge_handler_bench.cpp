@@ -34,8 +34,8 @@ void handle(benchmark::State& state) {
   std::size_t answered = 0;
   for (auto _ : state) {
     BridgeRequest request{keyHex, message, "corvane://localhost", "main", "main"};
-    bridge.handle(request, [&answered](std::optional<BridgeAnswer> answer) {
-      if (answer) answered += encodeBridgeAnswer(*answer).size();
+    bridge.handle(request, [&answered](std::optional<BridgeAnswerText> answer) {
+      if (answer) answered += answer->text.size();
     });
   }
   benchmark::DoNotOptimize(answered);

@@ -7,6 +7,8 @@
   backend's headers: never the bridge, the local-origin responder, the modules or the runtime.
 - The seam's headers reach neither the bridge, nor the shell context, nor the access policy, even
   through other headers.
+- JSON stays above the seam: no file of the seam or of a backend includes a JSON library header,
+  directly or through the project's headers it includes; what crosses the seam is text.
 - Inside platform/, includes run one way: a header and its implementation file count as one
   unit, and no unit includes a header of another unit whose files include it back, directly or
   through others (a backend's header, say, must not include a header of a file built on it).
@@ -19,6 +21,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+JSON_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"](nlohmann/[^>"]+|json\.hpp)[>"]', re.MULTILINE)
 
 PLATFORM_ALLOWED = (
     "shell/seam/",
@@ -95,8 +98,23 @@ def backward_includes():
                 yield f"{source}: includes {used}, whose files include {source} back"
 
 
+def json_includes():
+    """Seam and backend files that bring in a JSON library, and through which header."""
+    sources = [path for folder in ("shell/seam", "platform") for path in (ROOT / folder).rglob("*")
+               if path.suffix in (".cpp", ".hpp", ".h", ".c")]
+    for path in sorted(sources):
+        name = str(path.relative_to(ROOT))
+        for carrier in [name] + sorted(reachable(name)):
+            found = JSON_INCLUDE.search((ROOT / carrier).read_text(encoding="utf-8", errors="replace"))
+            if found:
+                through = "" if carrier == name else f" through {carrier}"
+                yield f"{name}: includes {found.group(1)}{through}; JSON stays above the seam"
+                break
+
+
 def breaches():
     yield from backward_includes()
+    yield from json_includes()
     for path in sorted((ROOT / "platform").rglob("*")):
         if path.suffix not in (".cpp", ".hpp", ".h", ".c", ".rc"):
             continue

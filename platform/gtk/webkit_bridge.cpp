@@ -11,13 +11,8 @@ namespace {
 
 // The answer's text goes to the engine as it is: the UI thread never copies a large answer.
 void finishBridgeRequest(WebKitURISchemeRequest* request, const std::string& origin,
-                         BridgeAnswer answer) {
-  HttpResponse head;
-  head.headers = {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}};
-  // Whether a page may call is the policy's decision, made above; the echo only lets the calling
-  // page read its own answer, refusals included.
-  if (!origin.empty()) head.headers.emplace_back("Access-Control-Allow-Origin", origin);
-  finishSchemeRequest(request, head, takeBytes(takeBridgeAnswerText(std::move(answer))));
+                         BridgeAnswerText answer) {
+  finishSchemeRequest(request, bridgeAnswerHead(origin), takeBytes(std::move(answer.text)));
 }
 
 std::string header(SoupMessageHeaders* headers, const char* name) {
@@ -46,7 +41,7 @@ void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
   auto held = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(
       GObjectPtr<WebKitURISchemeRequest>::share(request));
   const std::string echo = bridged.senderUrl;
-  state->callbacks.onBridgeRequest(bridged, [held, echo](std::optional<BridgeAnswer> answer) {
+  state->callbacks.onBridgeRequest(bridged, [held, echo](std::optional<BridgeAnswerText> answer) {
     if (answer)
       finishBridgeRequest(held->get(), echo, std::move(*answer));
     else

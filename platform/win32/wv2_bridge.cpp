@@ -162,7 +162,7 @@ void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
   BridgeRequest request{parsed->key, parsed->message, source, state->label, state->label};
   state->callbacks.onBridgeRequest(
       request, [id = parsed->id, document = parsed->document,
-                route = std::move(route)](std::optional<BridgeAnswer> answer) {
+                route = std::move(route)](std::optional<BridgeAnswerText> answer) {
         if (!answer) return;
         // A document that replaced the sender must not read what was meant for it.
         const DocumentTokens* documents = route.documents();
@@ -172,7 +172,7 @@ void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
                        id.c_str());
           return;
         }
-        route.post(widen(encodeBridgeWebMessageAnswer(id, std::move(*answer))));
+        route.post(widen(encodeBridgeWebMessageAnswer(id, *answer)));
       });
 }
 

@@ -58,21 +58,20 @@ void Bridge::handle(const BridgeRequest& request, BridgeReply reply) const {
   }
   // From here on the request came through the page's invoke, which waits for an answer: every
   // fault gets one.
-  if (!request.message) return reply(BridgeAnswer::reject("the bridge could not read the request"));
-  const std::string& text = *request.message;
-  if (text.size() > kMaxBridgeMessageBytes)
-    return reply(BridgeAnswer::reject("the request of " + std::to_string(text.size()) +
-                                      " bytes is over the bridge's limit of " +
-                                      std::to_string(kMaxBridgeMessageBytes) + " bytes"));
-  if (jsonNestingDepth(text) > kMaxBridgeJsonDepth)
-    return reply(BridgeAnswer::reject("the request nests deeper than " +
-                                      std::to_string(kMaxBridgeJsonDepth) + " levels"));
-  if (auto answer = parseAndDispatch(text, request, reply)) reply(std::move(*answer));
+  if (auto answer = readAndDispatch(request, reply)) reply(sealBridgeAnswer(std::move(*answer)));
 }
 
-std::optional<BridgeAnswer> Bridge::parseAndDispatch(const std::string& text,
-                                                     const BridgeRequest& request,
-                                                     const BridgeReply& reply) const {
+std::optional<BridgeAnswer> Bridge::readAndDispatch(const BridgeRequest& request,
+                                                    const BridgeReply& reply) const {
+  if (!request.message) return BridgeAnswer::reject("the bridge could not read the request");
+  const std::string& text = *request.message;
+  if (text.size() > kMaxBridgeMessageBytes)
+    return BridgeAnswer::reject("the request of " + std::to_string(text.size()) +
+                                " bytes is over the bridge's limit of " +
+                                std::to_string(kMaxBridgeMessageBytes) + " bytes");
+  if (jsonNestingDepth(text) > kMaxBridgeJsonDepth)
+    return BridgeAnswer::reject("the request nests deeper than " +
+                                std::to_string(kMaxBridgeJsonDepth) + " levels");
   // The parser takes a NUL byte for the end of its input; what followed would go unread.
   if (text.find('\0') != std::string::npos)
     return BridgeAnswer::reject("the request is not a JSON object");
@@ -135,8 +134,8 @@ std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::
   const Command* job = &command->second;
   workers_.submit([job, call = std::move(call), reply, answers = answers_]() {
     // Encoded here, with the result freed here: the UI thread only passes the text on.
-    BridgeAnswer answer = sealBridgeAnswer(runCommand(*job, call));
-    const std::size_t bytes = answer.text ? answer.text->size() : 0;
+    BridgeAnswerText answer = sealBridgeAnswer(runCommand(*job, call));
+    const std::size_t bytes = answer.text.size();
     answers->send(call.windowLabel, bytes,
                   [reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); });
   });

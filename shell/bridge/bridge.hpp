@@ -11,6 +11,7 @@
 
 #include "context/access_policy.hpp"
 #include "shell/bridge/answer_flow.hpp"
+#include "shell/bridge/bridge_json.hpp"
 #include "shell/bridge/caller.hpp"
 #include "shell/bridge/module.hpp"
 #include "shell/bridge/shell_settings.hpp"
@@ -43,9 +44,9 @@ class Bridge {
   std::optional<BridgeAnswer> dispatch(const std::string& name, nlohmann::json args,
                                        const BridgeRequest& request,
                                        const BridgeReply& reply) const;
-  std::optional<BridgeAnswer> parseAndDispatch(const std::string& text,
-                                               const BridgeRequest& request,
-                                               const BridgeReply& reply) const;
+  // Nothing when the answer comes later, from a worker.
+  std::optional<BridgeAnswer> readAndDispatch(const BridgeRequest& request,
+                                              const BridgeReply& reply) const;
 
   std::string keyHex_;
   const AccessPolicy& policy_;

@@ -4,6 +4,29 @@
 namespace corvane {
 namespace {
 
+// Sizes, positions and monitors as the page reads them.
+nlohmann::json toJson(const PhysicalSize& size) {
+  return {{"width", size.width}, {"height", size.height}};
+}
+
+nlohmann::json toJson(const PhysicalPosition& position) {
+  return {{"x", position.x}, {"y", position.y}};
+}
+
+nlohmann::json toJson(const MonitorInfo& monitor) {
+  return {
+      {"name", monitor.name},
+      {"size", toJson(monitor.size)},
+      {"position", toJson(monitor.position)},
+      {"workArea",
+       {{"position", toJson(monitor.workAreaPosition)}, {"size", toJson(monitor.workAreaSize)}}},
+      {"scaleFactor", monitor.scaleFactor}};
+}
+
+nlohmann::json toJson(const std::optional<MonitorInfo>& monitor) {
+  return monitor ? toJson(*monitor) : nlohmann::json(nullptr);
+}
+
 using Getter = std::function<nlohmann::json(const WindowSnapshot&)>;
 
 // Window getters read a snapshot of the window the call names ("label"), or of the calling

@@ -134,7 +134,7 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
     BridgeRequest numbered = request;
     numbered.document = resources_.document(request.windowLabel);
     auto answer = [this, window = request.windowLabel, document = numbered.document,
-                   reply = std::move(reply)](std::optional<BridgeAnswer> given) {
+                   reply = std::move(reply)](std::optional<BridgeAnswerText> given) {
       if (given && resources_.document(window) != document) {
         std::fprintf(stderr, "corvane: dropped an answer for a page that has been replaced\n");
         return reply(std::nullopt);

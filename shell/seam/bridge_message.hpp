@@ -2,7 +2,8 @@
 // The bridge's wire forms, read and written here for every backend and for the page script:
 // - a request is the per-run key, carried in a field of the transport's own (never inside the
 //   message), and the message text {"cmd": <name>, "args": <object>};
-// - an answer is {"ok": true, "value": <result>} or {"ok": false, "error": <text>}.
+// - an answer is {"ok": true, "value": <result>} or {"ok": false, "error": <text>}, made by the
+//   shell (shell/bridge/bridge_json.hpp); here it is text that the backends pass on.
 // On Linux a request is a GET to the bridge's scheme whose path carries the message; the key
 // travels in a request header. A GET has no body, so no page-chosen body ever reaches the engine.
 // On Windows a request is one web message, the string "<key> <id> <message>", and its answer the
@@ -14,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "shell/seam/http_response.hpp"
 
 namespace corvane {
 
@@ -24,19 +25,10 @@ inline constexpr std::string_view kBridgeKeyHeader = "Corvane-Bridge-Key";
 // (over 16 million numbers) still fits.
 inline constexpr std::size_t kMaxBridgeAnswerBytes = 64u << 20;
 
-// Resolves the page's promise with `value`, or rejects it with `error`. A value that is a JSON
-// byte string (nlohmann::json::binary) reaches the page as an array of numbers from 0 to 255: a
-// command can hand over pixels without building a JSON number for each byte.
-struct BridgeAnswer {
-  bool resolved = false;
-  nlohmann::json value;
-  std::string error;
-  // The answer's text once it was encoded where the command ran (sealBridgeAnswer); `value` is
-  // then null and the UI thread only passes the text on.
-  std::optional<std::string> text;
-
-  static BridgeAnswer resolve(nlohmann::json value) { return {true, std::move(value), {}, {}}; }
-  static BridgeAnswer reject(std::string error) { return {false, nullptr, std::move(error), {}}; }
+// An answer as it crosses the seam: its text, in the form above, made by the shell (sealed where
+// the command ran). A backend hands it to the page as it is.
+struct BridgeAnswerText {
+  std::string text;
 };
 
 struct BridgeRequest {
@@ -52,19 +44,13 @@ struct BridgeRequest {
 };
 
 // Called once per request on the UI thread; nothing means the request was dropped unanswered.
-using BridgeReply = std::function<void(std::optional<BridgeAnswer>)>;
-// The answer's JSON text. Text that is not UTF-8 (a command's result read from a file name,
-// say) goes out with U+FFFD in its place rather than failing the answer. An answer whose text
-// would be longer than kMaxBridgeAnswerBytes is a rejection instead: "the answer of <n> bytes is
-// over the bridge's limit of <limit> bytes"; a byte string's length is counted before any text
-// is written.
-std::string encodeBridgeAnswer(const BridgeAnswer& answer,
-                               std::size_t limit = kMaxBridgeAnswerBytes);
-// The same text, taken from a sealed answer rather than copied.
-std::string takeBridgeAnswerText(BridgeAnswer&& answer);
-// The answer with its text made now and its value freed: called on the thread that ran the
-// command, so that neither the encoding nor the freeing of a large result holds up the UI thread.
-BridgeAnswer sealBridgeAnswer(BridgeAnswer answer, std::size_t limit = kMaxBridgeAnswerBytes);
+using BridgeReply = std::function<void(std::optional<BridgeAnswerText>)>;
+
+// The head of an answer where a request is an HTTP request (Linux): JSON, never stored, and
+// readable by the calling page: `senderOrigin` (the engine's Origin of the request) is echoed
+// when there is one. Whether a page may call at all is the policy's decision, made above; the
+// echo only lets the calling page read its own answer, refusals included.
+HttpResponse bridgeAnswerHead(std::string_view senderOrigin);
 
 // The message carried by a request URL of the form <endpoint><id>/<percent-encoded message>;
 // nothing when the URL has another form. The id only keeps each request distinct.
@@ -87,7 +73,7 @@ struct BridgeWebMessage {
 
 // Nothing when the text has not the request's form; such a message cannot be answered.
 std::optional<BridgeWebMessage> parseBridgeWebMessage(std::string_view text);
-std::string encodeBridgeWebMessageAnswer(std::string_view id, BridgeAnswer answer);
+std::string encodeBridgeWebMessageAnswer(std::string_view id, const BridgeAnswerText& answer);
 
 // A document's introduction: its key and token; nothing when the text is not one.
 struct DocumentIntroduction {
@@ -112,14 +98,5 @@ class DocumentTokens {
  private:
   std::optional<std::string> current_;
 };
-
-// JSON text with every lone UTF-16 surrogate escape ("\ud800" without its other half, as
-// JSON.stringify writes a cut string) replaced by "\ufffd", so that a strict parser accepts it
-// and the command sees U+FFFD where the lone half was. Everything else is left as written.
-std::string replaceLoneSurrogateEscapes(std::string_view json);
-
-// Nesting depth of a JSON text, looking only at brackets outside strings. Lets the bridge refuse
-// pathological input before a parser sees it.
-int jsonNestingDepth(std::string_view text);
 
 }  // namespace corvane

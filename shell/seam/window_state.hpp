@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 namespace corvane {
 
 struct PhysicalSize {
@@ -53,10 +51,5 @@ struct WindowSnapshot {
 
 // A window's theme as pages are told it: `theme`'s answer and the theme-changed event's payload.
 inline const char* themeName(bool dark) { return dark ? "dark" : "light"; }
-
-nlohmann::json toJson(const PhysicalSize& size);
-nlohmann::json toJson(const PhysicalPosition& position);
-nlohmann::json toJson(const MonitorInfo& monitor);
-nlohmann::json toJson(const std::optional<MonitorInfo>& monitor);
 
 }  // namespace corvane

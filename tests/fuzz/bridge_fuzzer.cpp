@@ -219,8 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LocalOrigin documentOrigin = customScheme ? customSchemeLocalOrigin() : httpsLocalOrigin();
 
   int replies = 0;
-  std::optional<BridgeAnswer> answer;
-  auto reply = [&](std::optional<BridgeAnswer> given) {
+  std::optional<BridgeAnswerText> answer;
+  auto reply = [&](std::optional<BridgeAnswerText> given) {
     ++replies;
     answer = std::move(given);
   };
@@ -238,17 +238,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!answer, "a request without the key is dropped", request.key);
   } else {
     check(answer.has_value(), "a request with the key is answered", text);
-    if (answer->resolved) {
+    const auto encoded = nlohmann::json::parse(answer->text, nullptr, false);
+    check(encoded.is_object() && encoded.contains("ok") && encoded["ok"].is_boolean(),
+          "the answer is JSON with its outcome", text);
+    if (encoded["ok"] == true) {
       // Only the shell's own pages in the window "main" are granted anything.
       check(classifyCaller(request.senderUrl, documentOrigin).local,
             "only a local page gets a command run", text);
       check(request.windowLabel == "main", "only the main window gets a command run", text);
     } else {
-      check(!answer->error.empty(), "a refusal says why", text);
+      check(encoded.contains("error") && encoded["error"].is_string() &&
+                !encoded["error"].get<std::string>().empty(),
+            "a refusal says why", text);
     }
-    const auto encoded = nlohmann::json::parse(encodeBridgeAnswer(*answer), nullptr, false);
-    check(encoded.is_object() && encoded.contains("ok") && encoded["ok"] == answer->resolved,
-          "the answer encodes as JSON", text);
   }
   check(w.backend.idle(), "nothing is left posted", text);
   // Every input starts from pages with no listeners.

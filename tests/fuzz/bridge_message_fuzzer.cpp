@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_check.hpp"
+#include "shell/bridge/bridge_json.hpp"
 #include "shell/seam/bridge_message.hpp"
 
 namespace corvane {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "answer_reading.hpp"
 #include "shell/seam/file_drop.hpp"
 
 namespace corvane {
@@ -72,8 +73,9 @@ class BridgeTest : public ::testing::Test {
   std::optional<BridgeAnswer> sendKeyed(std::string key, std::optional<std::string> text,
                                         std::string sender = kLocal, std::string window = "main") {
     std::optional<std::optional<BridgeAnswer>> outcome;
-    bridge_->handle({std::move(key), std::move(text), std::move(sender), window, window},
-                    [&outcome](std::optional<BridgeAnswer> answer) { outcome = answer; });
+    bridge_->handle(
+        {std::move(key), std::move(text), std::move(sender), window, window},
+        [&outcome](std::optional<BridgeAnswerText> answer) { outcome = readAnswer(answer); });
     for (int spin = 0; !outcome && spin < 5000; ++spin) {
       std::function<void()> task;
       {
@@ -96,13 +98,8 @@ class BridgeTest : public ::testing::Test {
                         std::string window = "main") {
     auto answer = send(std::move(body), std::move(sender), std::move(window));
     if (!answer) return "(dropped)";
-    if (answer->resolved) return "(resolved " + valueOf(*answer).dump() + ")";
+    if (answer->resolved) return "(resolved " + answer->value.dump() + ")";
     return answer->error;
-  }
-
-  // The value as the page receives it: commands on the workers answer with text already made.
-  static json valueOf(const BridgeAnswer& answer) {
-    return json::parse(encodeBridgeAnswer(answer)).at("value");
   }
 
   BridgeKey key_{};
@@ -122,10 +119,7 @@ TEST_F(BridgeTest, GrantedCommandsRun) {
   // Asynchronous commands answer through the UI thread, with the module's scope attached.
   auto opened = send(message("plugin:opener|open_url", {{"url", "https://a.example/"}}));
   ASSERT_TRUE(opened && opened->resolved);
-  // Made into text on the worker; the UI thread gets no JSON to encode or free.
-  EXPECT_TRUE(opened->text.has_value());
-  EXPECT_EQ(opened->value, nullptr);
-  EXPECT_EQ(valueOf(*opened),
+  EXPECT_EQ(opened->value,
             (json{{"url", "https://a.example/"}, {"scope", true}, {"grantScopes", json::array()}}));
 }
 
@@ -138,7 +132,7 @@ TEST_F(BridgeTest, CommandsReceiveTheScopesTheirGrantsReferTo) {
   grants.back().scopeReference = 8;  // refers to nothing, so it adds nothing
   auto opened = send(message("plugin:opener|open_url", {{"url", "ftp://a.example/"}}));
   ASSERT_TRUE(opened && opened->resolved);
-  EXPECT_EQ(valueOf(*opened)["grantScopes"], json::array({json::array({{{"url", "ftp://*"}}})}));
+  EXPECT_EQ(opened->value["grantScopes"], json::array({json::array({{{"url", "ftp://*"}}})}));
 }
 
 TEST_F(BridgeTest, RefusalsInCheckOrder) {
@@ -240,7 +234,7 @@ TEST_F(BridgeTest, LoneSurrogatesReachTheCommandAsReplacementCharacters) {
         std::string(R"({"cmd":"plugin:opener|open_url","args":{"url":)") + literal + "}}";
     auto answer = send(text);
     ASSERT_TRUE(answer && answer->resolved) << literal << ": " << (answer ? answer->error : "");
-    EXPECT_EQ(valueOf(*answer)["url"], expected) << literal;
+    EXPECT_EQ(answer->value["url"], expected) << literal;
   }
   // In a key too: the object reaches the command, so its own check can name the key.
   EXPECT_EQ(rejection(R"({"cmd":"plugin:opener|open_url","args":{"u\udfff":1}})"),
@@ -297,7 +291,7 @@ TEST(BridgeMessage, ReadsWebMessages) {
     }
     EXPECT_EQ(got, expected) << text;
   }
-  EXPECT_EQ(encodeBridgeWebMessageAnswer(doc + ".12", BridgeAnswer::reject("no")),
+  EXPECT_EQ(encodeBridgeWebMessageAnswer(doc + ".12", sealBridgeAnswer(BridgeAnswer::reject("no"))),
             doc + R"(.12 {"error":"no","ok":false})");
 }
 
@@ -426,16 +420,16 @@ TEST(BridgeMessage, AnswersAtAndPastTheLimit) {
     EXPECT_EQ(encodeBridgeAnswer(answer, 28),
               R"({"error":"the answer of 29 bytes is over the bridge's limit of 28 bytes",)"
               R"("ok":false})");
-    // Sealed where the command ran: the text made, the value freed, a refusal a refusal.
-    const BridgeAnswer sealed = sealBridgeAnswer(answer, 29);
-    EXPECT_TRUE(sealed.resolved);
-    EXPECT_EQ(sealed.value, nullptr);
+    // Sealed where the command ran: the text made, a refusal a refusal.
+    const BridgeAnswerText sealed = sealBridgeAnswer(answer, 29);
+    EXPECT_TRUE(readAnswer(sealed).resolved);
     EXPECT_EQ(sealed.text, whole);
     EXPECT_EQ(encodeBridgeWebMessageAnswer("5", sealed), "5 " + whole);
-    const BridgeAnswer refused = sealBridgeAnswer(answer, 28);
-    EXPECT_FALSE(refused.resolved);
-    EXPECT_EQ(refused.error, "the answer of 29 bytes is over the bridge's limit of 28 bytes");
-    EXPECT_EQ(encodeBridgeAnswer(refused), encodeBridgeAnswer(answer, 28));
+    const BridgeAnswerText refused = sealBridgeAnswer(answer, 28);
+    EXPECT_FALSE(readAnswer(refused).resolved);
+    EXPECT_EQ(readAnswer(refused).error,
+              "the answer of 29 bytes is over the bridge's limit of 28 bytes");
+    EXPECT_EQ(refused.text, encodeBridgeAnswer(answer, 28));
   }
   // The program's own limit, at it and one byte past it: n one-digit bytes take
   // {"ok":true,"value":[ + 2n - 1 + ]} = 2n + 21 bytes, and a 10 in place of a 0 one more.
@@ -444,7 +438,7 @@ TEST(BridgeMessage, AnswersAtAndPastTheLimit) {
   EXPECT_EQ(encodeBridgeAnswer(BridgeAnswer::resolve(json::binary(pixels))).size(),
             kMaxBridgeAnswerBytes);
   pixels[1] = 10;
-  EXPECT_EQ(sealBridgeAnswer(BridgeAnswer::resolve(json::binary(pixels))).error,
+  EXPECT_EQ(readAnswer(sealBridgeAnswer(BridgeAnswer::resolve(json::binary(pixels)))).error,
             "the answer of " + std::to_string(kMaxBridgeAnswerBytes + 1) +
                 " bytes is over the bridge's limit of " + std::to_string(kMaxBridgeAnswerBytes) +
                 " bytes");

@@ -12,6 +12,7 @@
 
 #include "links/opener_module.hpp"
 #include "png_writer.hpp"
+#include "shell/bridge/bridge_json.hpp"
 #include "shell/modules/menu_host.hpp"
 #include "stub_backend.hpp"
 

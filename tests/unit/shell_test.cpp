@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "answer_reading.hpp"
 #include "context/window_icon.hpp"
 #include "stub_backend.hpp"
 
@@ -188,7 +189,7 @@ TEST_F(PageFileDrops, OnlyTheShellsScriptInItsOwnPagesIsHeard) {
                        local, "main", "main"};
   std::optional<BridgeAnswer> listening;
   record.callbacks.onBridgeRequest(
-      listen, [&](std::optional<BridgeAnswer> answer) { listening = std::move(answer); });
+      listen, [&](std::optional<BridgeAnswerText> answer) { listening = readAnswer(answer); });
   ASSERT_TRUE(listening && listening->resolved) << (listening ? listening->error : "no answer");
 
   const FileDropEvent drop{FileDropEvent::Kind::Drop, {"C:\\Users\\a\\one.txt"}, {12, 34}};
