@@ -393,6 +393,17 @@ TEST(BridgeMessage, ForeignDragsBelongToWhatTheirListHolds) {
     EXPECT_EQ(ownerOfForeignDrag(uris), expected) << (uris.empty() ? "" : uris.back());
 }
 
+TEST(BridgeMessage, AnswerHeadEchoesOnlyTheCallersOwnOrigin) {
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  const Headers always{{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}};
+  Headers echoed = always;
+  echoed.emplace_back("Access-Control-Allow-Origin", "https://app.corvane.com");
+  EXPECT_EQ(bridgeAnswerHead("https://app.corvane.com").headers, echoed);
+  // No Origin (the engine sent none): nothing is echoed, least of all a wildcard.
+  EXPECT_EQ(bridgeAnswerHead("").headers, always);
+  EXPECT_EQ(bridgeAnswerHead("").status, 200);
+}
+
 TEST(BridgeMessage, EncodesAnswers) {
   EXPECT_EQ(encodeBridgeAnswer(BridgeAnswer::resolve(json{{"a", 1}})),
             R"({"ok":true,"value":{"a":1}})");
