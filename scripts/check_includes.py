@@ -12,6 +12,8 @@
 - Inside platform/, includes run one way: a header and its implementation file count as one
   unit, and no unit includes a header of another unit whose files include it back, directly or
   through others (a backend's header, say, must not include a header of a file built on it).
+- Diagnostics reach standard error only through support/log: no other file of the program's
+  folders names the stream in its code (comments and text may), so every line keeps one form.
 
 Prints each breach and exits with 1; exits with 0 when there is none.
 """
@@ -34,6 +36,15 @@ PLATFORM_ALLOWED = (
     "context/rgba_image.hpp",
     "context/product_version.h",
 )
+PRODUCT_FOLDERS = (
+    "context", "links", "os", "platform", "resources", "shell", "src", "support", "windows_rules")
+SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".c")
+STDERR_WRITER = ("support/log.cpp",)
+# Comments, string and character literals (raw strings first), which may name the stream freely.
+NOT_CODE = re.compile(
+    r"""R"([^(\s]*)\(.*?\)\1"|//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*'""",
+    re.DOTALL)
+STDERR_NAMES = re.compile(r"\b(?:stderr|STDERR_FILENO|cerr|clog|perror|g_printerr)\b")
 SEAM_FORBIDDEN = (
     "shell/bridge/",
     "shell/origin/",
@@ -112,9 +123,22 @@ def json_includes():
                 break
 
 
+def stderr_writers():
+    """Code outside support/log that names standard error."""
+    for folder in PRODUCT_FOLDERS:
+        for path in sorted((ROOT / folder).rglob("*")):
+            name = str(path.relative_to(ROOT))
+            if path.suffix not in SOURCE_SUFFIXES or name in STDERR_WRITER:
+                continue
+            code = NOT_CODE.sub(" ", path.read_text(encoding="utf-8", errors="replace"))
+            for found in sorted(set(STDERR_NAMES.findall(code))):
+                yield f"{name}: writes to standard error ({found}); use support/log.hpp"
+
+
 def breaches():
     yield from backward_includes()
     yield from json_includes()
+    yield from stderr_writers()
     for path in sorted((ROOT / "platform").rglob("*")):
         if path.suffix not in (".cpp", ".hpp", ".h", ".c", ".rc"):
             continue

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "support/log.hpp"
+
 namespace corvane {
 
 void markStartup(std::string_view what, std::string_view detail) {
@@ -19,8 +21,11 @@ void markStartup(std::string_view what, std::string_view detail) {
   mark += detail;
   std::lock_guard lock(guard);
   if (seen.contains(mark) || seen.size() >= 64) return;
-  std::fprintf(stderr, "corvane timeline: %lld.%06lld %s\n", micros / 1000000, micros % 1000000,
-               mark.c_str());
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%lld.%06lld", micros / 1000000, micros % 1000000);
+  // bench/startup.py reads this form: it starts with "corvane timeline: ", not the diagnostics'
+  // prefix.
+  logLineAsIs(std::string("corvane timeline: ") + seconds + " " + mark);
   seen.insert(std::move(mark));
 }
 

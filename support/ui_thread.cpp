@@ -1,9 +1,11 @@
 #include "ui_thread.hpp"
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+
+#include "support/log.hpp"
 
 namespace corvane {
 namespace {
@@ -19,11 +21,9 @@ void assertUiThread([[maybe_unused]] const char* where) {
 #ifndef NDEBUG
   const std::thread::id recorded = uiThread.load();
   if (recorded == std::thread::id() || recorded == std::this_thread::get_id()) return;
-  std::fprintf(stderr,
-               "corvane: %s was called off the UI thread (the thread that created the event "
-               "loop); ending the program\n",
-               where);
-  std::fflush(stderr);
+  logLine(std::string(where) +
+          " was called off the UI thread (the thread that created the event loop); ending the "
+          "program");
   std::abort();
 #endif
 }

@@ -6,10 +6,9 @@
 // the theme's name, which desktop_theme.hpp takes into account, so that the two cannot differ).
 #include <gio/gio.h>
 
-#include <cstdio>
-
 #include "gtk_backend.hpp"
 #include "shell/seam/session_bus.hpp"
+#include "support/log.hpp"
 
 namespace corvane {
 namespace {
@@ -245,7 +244,7 @@ void DesktopTheme::complain(const std::string& what) {
   // One line in a run, however often the service repeats itself.
   if (complained_) return;
   complained_ = true;
-  std::fprintf(stderr, "corvane: %s; the window follows GTK's theme settings\n", what.c_str());
+  logLine(what + "; the window follows GTK's theme settings");
 }
 
 void GtkBackend::themeChanged(bool dark) {

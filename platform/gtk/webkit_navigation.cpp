@@ -1,12 +1,12 @@
 // The window's own document on its way in: a load that fails or gets no answer shows the shell's
 // page instead of the engine's error text, addresses the window cannot show keep the page, and
 // F5 and Ctrl+R reload when the page does not take them itself.
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "gtk_backend.hpp"
+#include "support/log.hpp"
 #include "support/url.hpp"
 
 namespace corvane {
@@ -61,8 +61,8 @@ gboolean onNoAnswer(gpointer data) {
   const auto state = lockWindow(data);
   if (!state) return G_SOURCE_REMOVE;
   state->answerTimer = 0;
-  std::fprintf(stderr, "corvane: %s gave no answer within %lld seconds; its load is stopped\n",
-               state->loading.c_str(), static_cast<long long>(kLoadAnswerTimeout.count()));
+  logLine(state->loading + " gave no answer within " + std::to_string(kLoadAnswerTimeout.count()) +
+          " seconds; its load is stopped");
   // The shell's page replaces the load, which the engine then reports as cancelled.
   webkit_web_view_stop_loading(state->webView);
   reportFailure(state, state->loading, LoadFailure::NoAnswer);
@@ -90,8 +90,8 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error
   stopWaiting(*state);
   const auto why = error ? loadFailureOf(error) : std::nullopt;
   if (!why) return FALSE;
-  std::fprintf(stderr, "corvane: %s could not be loaded: %s (%s %d)\n", uri, error->message,
-               g_quark_to_string(error->domain), error->code);
+  logLine(std::string(uri ? uri : "") + " could not be loaded: " + error->message + " (" +
+          g_quark_to_string(error->domain) + " " + std::to_string(error->code) + ")");
   reportFailure(state, uri ? uri : "", *why);
   return TRUE;  // the shell's page, not the engine's
 }
@@ -111,8 +111,8 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   }
   // The engine would replace the page with its notice that it cannot show the address. No other
   // program is started for it: the page holds no grant to open one.
-  std::fprintf(stderr, "corvane: kept the page: a window cannot show %s: addresses\n",
-               readScheme(uri).value_or("such").c_str());
+  logLine("kept the page: a window cannot show " + readScheme(uri).value_or("such") +
+          ": addresses");
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

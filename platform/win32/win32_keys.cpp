@@ -3,10 +3,10 @@
 // window's loop never sees those keys: the engine offers each accelerator-like key to the
 // controller first (AcceleratorKeyPressed). Keys that do reach the loop (focus on the frame
 // itself) take the same path.
-#include <cstdio>
 
 #include "platform/win32/win32_backend.hpp"
 #include "platform/win32/wv2_runtime/com_handler.hpp"
+#include "support/log.hpp"
 #include "windows_rules/windows_keys.hpp"
 
 namespace corvane {
@@ -135,10 +135,8 @@ void typeEditingKeys(const std::shared_ptr<Win32WindowState>& state, EditingComm
     if (!state || !state->controller) return;
     // Typed keys go to whatever window is in front: never to another program's.
     if (GetForegroundWindow() != state->window) {
-      std::fprintf(stderr,
-                   "corvane: an editing command for window \"%s\" was not carried out: the "
-                   "window is no longer in front\n",
-                   state->label.c_str());
+      logLine("an editing command for window \"" + state->label +
+              "\" was not carried out: the window is no longer in front");
       return;
     }
     state->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);

@@ -6,9 +6,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <cstdio>
-
 #include "os/wide_text.hpp"
+#include "support/log.hpp"
 #include "windows_rules/missing_runtime.hpp"
 
 namespace corvane {
@@ -43,8 +42,7 @@ void showMissingRuntimeDialog() {
   config.pszContent = text.c_str();
   config.pfCallback = onDialogEvent;
   if (const HRESULT shown = TaskDialogIndirect(&config, nullptr, nullptr, nullptr); FAILED(shown))
-    std::fprintf(stderr, "the missing-runtime dialog could not be shown (%s)\n",
-                 describeHresult(shown).c_str());
+    logLine("the missing-runtime dialog could not be shown (" + describeHresult(shown) + ")");
 }
 
 }  // namespace corvane

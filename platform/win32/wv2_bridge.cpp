@@ -2,7 +2,6 @@
 // caller is the document the engine says sent the message; nothing the page wrote into the
 // message decides it.
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "platform/win32/wv2_runtime/com_handler.hpp"
+#include "support/log.hpp"
 #include "support/url.hpp"
 
 namespace corvane {
@@ -94,10 +94,10 @@ void onFileDropMessage(const std::shared_ptr<Win32WindowState>& state,
                        const std::string& source, const std::string& text) {
   const auto parsed = parseFileDropWebMessage(text);
   if (!parsed || !route.topLevel || !route.senderStillShown()) {
-    std::fprintf(stderr, "bridge: dropped a file drag report from %s: %s\n", source.c_str(),
-                 !parsed           ? "it has not the report's form"
-                 : !route.topLevel ? "it came from a child frame"
-                                   : "the view shows another page now");
+    logLine("the bridge dropped a file drag report from " + source + ": " +
+            (!parsed           ? "it has not the report's form"
+             : !route.topLevel ? "it came from a child frame"
+                               : "the view shows another page now"));
     return;
   }
   PageFileDrop drop{parsed->key, source, {parsed->kind, {}, parsed->position}};
@@ -107,9 +107,9 @@ void onFileDropMessage(const std::shared_ptr<Win32WindowState>& state,
     } else {
       static bool told = false;
       if (!std::exchange(told, true))
-        std::fprintf(stderr,
-                     "bridge: this runtime hands no dropped files to the shell; file drops are "
-                     "reported without their paths\n");
+        logLine(
+            "this runtime hands no dropped files to the shell's bridge; file drops are reported "
+            "without their paths");
     }
   }
   if (state->callbacks.isBridgeKey && state->callbacks.isBridgeKey(drop.key)) {
@@ -128,10 +128,10 @@ void onIntroduction(const std::shared_ptr<Win32WindowState>& state, const Answer
   DocumentTokens* documents = route.documents();
   const bool keyed = state->callbacks.isBridgeKey && state->callbacks.isBridgeKey(introduction.key);
   if (!documents || !keyed || !documents->introduce(introduction.document))
-    std::fprintf(stderr, "bridge: dropped a document's introduction from %s: %s\n", source.c_str(),
-                 !documents ? "its frame is gone"
-                 : !keyed   ? "not the shell's script"
-                            : "the document shown has introduced itself already");
+    logLine("the bridge dropped a document's introduction from " + source + ": " +
+            (!documents ? "its frame is gone"
+             : !keyed   ? "not the shell's script"
+                        : "the document shown has introduced itself already"));
 }
 
 void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
@@ -145,8 +145,7 @@ void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
   const auto parsed = text ? parseBridgeWebMessage(*text) : std::nullopt;
   if (!parsed) {
     // No id to answer to, and no key: nothing of the shell's own sent it.
-    std::fprintf(stderr, "bridge: dropped a web message without the request form from %s\n",
-                 source.c_str());
+    logLine("the bridge dropped a web message without the request form from " + source);
     return;
   }
   // A message can arrive after its document was replaced, even by one of the same address: the
@@ -154,26 +153,23 @@ void onBridgeMessage(const std::shared_ptr<Win32WindowState>& state,
   // land in the page now shown.
   const DocumentTokens* documents = route.documents();
   if (!documents || !documents->isCurrent(parsed->document)) {
-    std::fprintf(stderr,
-                 "bridge: dropped a message from %s: the page that sent it has been replaced\n",
-                 source.c_str());
+    logLine("the bridge dropped a message from " + source +
+            ": the page that sent it has been replaced");
     return;
   }
   BridgeRequest request{parsed->key, parsed->message, source, state->label, state->label};
-  state->callbacks.onBridgeRequest(
-      request, [id = parsed->id, document = parsed->document,
-                route = std::move(route)](std::optional<BridgeAnswerText> answer) {
-        if (!answer) return;
-        // A document that replaced the sender must not read what was meant for it.
-        const DocumentTokens* documents = route.documents();
-        if (!documents || !documents->isCurrent(document)) {
-          std::fprintf(stderr,
-                       "bridge: dropped the answer to request %s: the page that asked is gone\n",
-                       id.c_str());
-          return;
-        }
-        route.post(widen(encodeBridgeWebMessageAnswer(id, *answer)));
-      });
+  state->callbacks.onBridgeRequest(request, [id = parsed->id, document = parsed->document,
+                                             route = std::move(route)](
+                                                std::optional<BridgeAnswerText> answer) {
+    if (!answer) return;
+    // A document that replaced the sender must not read what was meant for it.
+    const DocumentTokens* documents = route.documents();
+    if (!documents || !documents->isCurrent(document)) {
+      logLine("the bridge dropped the answer to request " + id + ": the page that asked is gone");
+      return;
+    }
+    route.post(widen(encodeBridgeWebMessageAnswer(id, *answer)));
+  });
 }
 
 AnswerRoute topDocumentRoute(const std::shared_ptr<Win32WindowState>& state,
@@ -213,9 +209,9 @@ void followFrame(const std::shared_ptr<Win32WindowState>& state, ICoreWebView2Fr
   if (!link->frame) {
     static bool told = false;
     if (!std::exchange(told, true))
-      std::fprintf(stderr,
-                   "bridge: this runtime's frames take no messages; calls from child "
-                   "frames are not answered\n");
+      logLine(
+          "this runtime's frames take no messages; the bridge answers no calls from child "
+          "frames");
     return;
   }
   std::weak_ptr<Win32WindowState> weakState = state;
@@ -243,7 +239,7 @@ void followFrame(const std::shared_ptr<Win32WindowState>& state, ICoreWebView2Fr
   if (FAILED(link->frame->add_WebMessageReceived(messages.get(), &token)) ||
       FAILED(link->frame->add_ContentLoading(loading.get(), &token)) ||
       FAILED(link->frame->add_Destroyed(destroyed.get(), &token))) {
-    std::fprintf(stderr, "bridge: could not follow a child frame; its calls are not answered\n");
+    logLine("the bridge could not follow a child frame; its calls are not answered");
     return;
   }
   state->frames.push_back(std::move(link));
@@ -269,9 +265,9 @@ Result<void> listenForBridgeMessages(const std::shared_ptr<Win32WindowState>& st
   if (!withFrames) {
     static bool told = false;
     if (!std::exchange(told, true))
-      std::fprintf(stderr,
-                   "bridge: this runtime does not report child frames; calls from child "
-                   "frames are not answered\n");
+      logLine(
+          "this runtime does not report child frames; the bridge answers no calls from child "
+          "frames");
     return {};
   }
   auto frames = makeHandler<ICoreWebView2FrameCreatedEventHandler>(
@@ -283,7 +279,7 @@ Result<void> listenForBridgeMessages(const std::shared_ptr<Win32WindowState>& st
           followFrame(state, *frame.get());
       });
   if (FAILED(withFrames->add_FrameCreated(frames.get(), &token)))
-    std::fprintf(stderr, "bridge: could not follow child frames; their calls are not answered\n");
+    logLine("the bridge could not follow child frames; their calls are not answered");
   return {};
 }
 

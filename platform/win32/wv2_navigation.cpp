@@ -1,11 +1,11 @@
 // The window's own document on its way in: a navigation that fails, or gets no answer in time,
 // shows the shell's page in place of the engine's (whose built-in error page is off). Child frames
 // raise their own events, which stay the page's business.
-#include <cstdio>
 
 #include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "platform/win32/wv2_runtime/com_handler.hpp"
+#include "support/log.hpp"
 #include "windows_rules/web_error.hpp"
 
 namespace corvane {
@@ -39,8 +39,8 @@ void navigationCompleted(Win32WindowState& state, ICoreWebView2NavigationComplet
     return;
   const auto why = loadFailureOfWebError(status);
   if (!why) return;
-  std::fprintf(stderr, "corvane: %s could not be loaded (the engine's error status %d)\n",
-               state.loading.c_str(), static_cast<int>(status));
+  logLine(state.loading + " could not be loaded (the engine's error status " +
+          std::to_string(static_cast<int>(status)) + ")");
   reportFailure(state, *why);
 }
 
@@ -49,8 +49,8 @@ void navigationCompleted(Win32WindowState& state, ICoreWebView2NavigationComplet
 void answerTimedOut(Win32WindowState& state) {
   stopWaiting(state);
   if (!state.webView) return;
-  std::fprintf(stderr, "corvane: %s gave no answer within %lld seconds; its load is stopped\n",
-               state.loading.c_str(), static_cast<long long>(kLoadAnswerTimeout.count()));
+  logLine(state.loading + " gave no answer within " + std::to_string(kLoadAnswerTimeout.count()) +
+          " seconds; its load is stopped");
   // The engine reports the stopped navigation as cancelled, which is nobody's failure.
   state.webView->Stop();
   reportFailure(state, LoadFailure::NoAnswer);

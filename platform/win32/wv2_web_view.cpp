@@ -1,7 +1,6 @@
 // A window's web view: environment, then controller, then settings, handlers and start-up
 // scripts, then the first navigation. Each step completes through a runtime callback on the UI
 // thread; a window closed in between ends the chain.
-#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "platform/win32/win32_backend.hpp"
 #include "platform/win32/wv2_runtime/com_handler.hpp"
 #include "platform/win32/wv2_runtime/wv2_loader.hpp"
+#include "support/log.hpp"
 
 namespace corvane {
 
@@ -110,10 +110,8 @@ Result<void> watchDocuments(const std::shared_ptr<Win32WindowState>& state) {
         // The browser process takes the whole view with it: the view is made again, in the same
         // window, before the shell's load (or page) reaches it.
         if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
-          std::fprintf(stderr,
-                       "corvane: the engine's browser process for window \"%s\" ended; its web "
-                       "view is closed and made again\n",
-                       state->label.c_str());
+          logLine("the engine's browser process for window \"" + state->label +
+                  "\" ended; its web view is closed and made again");
           dropDeadWebView(*state);
         }
         // The document went with its process: an answer still on its way has no one to go to.
@@ -252,10 +250,10 @@ void remakeWebView(const std::shared_ptr<Win32WindowState>& state,
   auto done = [weak, label](Result<void> made) {
     if (auto state = weak.lock()) state->remaking = false;
     if (made)
-      std::fprintf(stderr, "corvane: made the web view of window \"%s\" again\n", label.c_str());
+      logLine("made the web view of window \"" + label + "\" again");
     else
-      std::fprintf(stderr, "corvane: the web view of window \"%s\" could not be made again: %s\n",
-                   label.c_str(), made.error().message.c_str());
+      logLine("the web view of window \"" + label +
+              "\" could not be made again: " + made.error().message);
   };
   makeWebView(std::make_shared<PendingWebView>(
       PendingWebView{state, state->recipe, std::move(firstLoad), std::move(done)}));

@@ -1,7 +1,6 @@
 #include "shell/bridge/bridge.hpp"
 
-#include <cstdio>
-
+#include "support/log.hpp"
 #include "support/ui_thread.hpp"
 
 namespace corvane {
@@ -9,7 +8,7 @@ namespace {
 
 void logDropped(const std::string& why) {
   // The key is never part of the line: the log may be read by others.
-  std::fprintf(stderr, "corvane: dropped a bridge request: %s\n", why.c_str());
+  logLine("dropped a bridge request: " + why);
 }
 
 }  // namespace

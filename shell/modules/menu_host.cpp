@@ -1,11 +1,11 @@
 #include "shell/modules/menu_host.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "support/log.hpp"
 #include "support/ui_thread.hpp"
 
 namespace corvane {
@@ -112,7 +112,7 @@ void MenuHost::runPredefined(const std::string& windowLabel, PredefinedItem item
   for (const auto& [predefined, action] : kWindow)
     if (predefined == item) done = backend_.windowAction(windowLabel, action);
   // Nobody waits for a menu's outcome; the failure is worth a line all the same.
-  if (!done) std::fprintf(stderr, "menu item failed: %s\n", done.error().message.c_str());
+  if (!done) logLine("menu item failed: " + done.error().message);
 }
 
 Result<void> MenuHost::popup(const std::string& windowLabel, const MenuNode& menu,
@@ -179,7 +179,7 @@ void MenuHost::changed(const std::string& windowLabel, const MenuChange& change)
 
 void MenuHost::update(const std::string& windowLabel, const MenuBarUpdate& update) {
   if (auto shown = backend_.updateWindowMenu(windowLabel, update); !shown)
-    std::fprintf(stderr, "menu bar not updated: %s\n", shown.error().message.c_str());
+    logLine("menu bar not updated: " + shown.error().message);
 }
 
 std::uint32_t MenuHost::iconSize(const std::string& windowLabel) const {
@@ -189,7 +189,7 @@ std::uint32_t MenuHost::iconSize(const std::string& windowLabel) const {
 void MenuHost::forgetWindow(const std::string& windowLabel) {
   if (windowMenus_.erase(windowLabel) == 0) return;
   if (auto removed = backend_.setWindowMenu(windowLabel, std::nullopt, [](ResourceId) {}); !removed)
-    std::fprintf(stderr, "menu bar not removed: %s\n", removed.error().message.c_str());
+    logLine("menu bar not removed: " + removed.error().message);
 }
 
 }  // namespace corvane

@@ -1,6 +1,5 @@
 #include "shell/runtime/shell.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "os/known_folder.hpp"
@@ -11,6 +10,7 @@
 #include "shell/runtime/shell_pages.hpp"
 #include "shell/runtime/web_profile.hpp"
 #include "shell/seam/file_drop_script.hpp"
+#include "support/log.hpp"
 #include "support/utf8_path.hpp"
 
 namespace corvane {
@@ -88,10 +88,8 @@ void Shell::reportFileDrop(const std::string& webviewLabel, const FileDropEvent&
 void Shell::reportPageFileDrop(const std::string& webviewLabel, const PageFileDrop& drop) {
   // The key is never part of the line, nor are the paths.
   if (!bridge_->admitsPageReport(drop.key, drop.senderUrl)) {
-    std::fprintf(stderr,
-                 "corvane: dropped a file drag report from %s: not the shell's script in one of "
-                 "its own pages\n",
-                 drop.senderUrl.c_str());
+    logLine("dropped a file drag report from " + drop.senderUrl +
+            ": not the shell's script in one of its own pages");
     return;
   }
   reportFileDrop(webviewLabel, drop.event);
@@ -101,7 +99,7 @@ void Shell::recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why
   auto recovery = recoveries_.find(webviewLabel);
   if (recovery == recoveries_.end()) return;
   const RecoveryStep step = recovery->second.processEnded(why, WebProcessRecovery::Clock::now());
-  std::fprintf(stderr, "%s\n", step.message.c_str());
+  logLine(step.message);
   if (step.reload)
     backend_->loadUrl(webviewLabel, step.url);
   else
@@ -136,7 +134,7 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
     auto answer = [this, window = request.windowLabel, document = numbered.document,
                    reply = std::move(reply)](std::optional<BridgeAnswerText> given) {
       if (given && resources_.document(window) != document) {
-        std::fprintf(stderr, "corvane: dropped an answer for a page that has been replaced\n");
+        logLine("dropped an answer for a page that has been replaced");
         return reply(std::nullopt);
       }
       reply(std::move(given));
@@ -170,9 +168,7 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
   };
   callbacks.onLoadFailed = [this, label, launcher = origin.rootUrl()](const std::string& url,
                                                                       LoadFailure why) {
-    std::fprintf(stderr,
-                 "corvane: %s could not be loaded in window \"%s\"; the shell's page says so\n",
-                 url.c_str(), label.c_str());
+    logLine(url + " could not be loaded in window \"" + label + "\"; the shell's page says so");
     backend_->showHtml(label, unreachablePageHtml(url, why, launcher));
   };
   return setup;
@@ -183,7 +179,7 @@ void Shell::createConfiguredWindows(std::size_t index) {
   while (index < windows.size() && !windows[index].createdAtStart) ++index;
   if (index == windows.size()) return;
   auto fail = [this](const Error& error) {
-    std::fprintf(stderr, "Failed to setup app: %s\n", error.message.c_str());
+    logLineAsIs("Failed to setup app: " + error.message);
     backend_->endLoop(kExitFailure);
   };
   auto setup = webViewSetup(windows[index]);

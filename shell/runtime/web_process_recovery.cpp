@@ -35,8 +35,7 @@ RecoveryStep WebProcessRecovery::processEnded(WebProcessEnd why, Clock::time_poi
   // The latest kGiveUpAt endings are enough to tell whether that many fell within the window.
   if (recent_.size() > kGiveUpAt) recent_.pop_front();
 
-  const std::string what =
-      "corvane: the web content process of window \"" + label_ + "\" " + describe(why);
+  const std::string what = "the web content process of window \"" + label_ + "\" " + describe(why);
   if (recent_.size() < kGiveUpAt) return {true, url_, what + "; reloading " + url_};
   return {false, url_,
           what + ", " + std::to_string(kGiveUpAt) + " times within a minute; giving up: " + url_ +

@@ -17,7 +17,7 @@ namespace corvane {
 struct RecoveryStep {
   bool reload = false;  // otherwise: give up, and show the page that says so
   std::string url;      // the last page the view committed to: to load, or to offer again
-  std::string message;  // one line for standard error, without the line break
+  std::string message;  // the diagnostic line's message (see support/log.hpp)
 };
 
 class WebProcessRecovery {

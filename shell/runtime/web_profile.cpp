@@ -1,9 +1,9 @@
 #include "shell/runtime/web_profile.hpp"
 
-#include <cstdio>
 #include <system_error>
 
 #include "os/private_folder.hpp"
+#include "support/log.hpp"
 #include "support/utf8_path.hpp"
 
 namespace corvane {
@@ -38,8 +38,8 @@ Result<void> makeProfilePrivate(const std::filesystem::path& folder) {
   // A file the user cannot change (another user's, left by a run under sudo) must not keep the
   // program from starting: it is named, and the rest is made private.
   auto skipped = [](const std::filesystem::path& path, std::error_code why) {
-    std::fprintf(stderr, "web profile: %s is left as it is, it could not be made private: %s\n",
-                 utf8FromPath(path).c_str(), why.message().c_str());
+    logLine(utf8FromPath(path) +
+            " in the web profile is left as it is, it could not be made private: " + why.message());
   };
   // The folder itself is the one the engine is given: if others could still read it, starting
   // would hand them the session's cookies, so this fails as a folder that cannot be created does.

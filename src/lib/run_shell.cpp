@@ -8,14 +8,15 @@
 #include "links/opener_module.hpp"
 #include "shell/runtime/shell.hpp"
 #include "src/lib/context_thread.hpp"
+#include "support/log.hpp"
 #include "support/startup_timeline.hpp"
 
 namespace corvane {
 namespace {
 
 [[noreturn]] void stop(const std::string& report) {
-  std::fprintf(stderr, "%s\n", report.c_str());
-  std::fflush(stderr);
+  // The report of a start that failed keeps its text as it stands: it has no prefix.
+  logLineAsIs(report);
   std::exit(kExitFailure);
 }
 
@@ -43,7 +44,6 @@ void runShell() {
   // 7-8. Windows on the loop's first event, then events until the last window is gone.
   int status = (*shell)->run();
   std::fflush(stdout);
-  std::fflush(stderr);
   std::exit(status);
 }
 

@@ -88,7 +88,7 @@ TEST(WebProcessRecovery, EachEndingGetsALineSayingWhatDiedWhyAndWhatHappensNext)
     // Every reason counts alike towards giving up.
     WebProcessRecovery recovery("second", "corvane://localhost/about.html");
     const std::string what =
-        std::string("corvane: the web content process of window \"second\" ") + line.reason;
+        std::string("the web content process of window \"second\" ") + line.reason;
     EXPECT_EQ(recovery.processEnded(line.why, now).message,
               what + "; reloading corvane://localhost/about.html");
     EXPECT_EQ(recovery.processEnded(line.why, now + 1s).message,

@@ -14,7 +14,8 @@ VERSION_CALL = json.dumps({"cmd": VERSION, "args": {}}, separators=(",", ":"))
 WRONG_KEY = "0123456789abcdef0123456789abcdef"
 # A call whose answer takes a while: a large picture decoded on a worker.
 SLOW = ("plugin:image|from_bytes", {"bytes": list(encode_png(4096, 4096))})
-DROPPED_ANSWER = r"bridge: dropped the answer to request [0-9a-f]{32}\.%d: the page that asked is gone"
+DROPPED_ANSWER = (r"corvane: the bridge dropped the answer to request [0-9a-f]{32}\.%d: "
+                  r"the page that asked is gone")
 REPLACED = "the page that sent it has been replaced"
 
 
@@ -127,7 +128,8 @@ class BridgeTest(WineTestCase):
             {"close": True}]})
         self.assertEqual(self.journal.answers(),
                          {1: {"ok": True, "value": WineSettings.product_version}})
-        self.assertEqual(stderr.count("does not report child frames"), 1, stderr[-3000:])
+        self.assertEqual(stderr.count("corvane: this runtime does not report child frames"), 1,
+                         stderr[-3000:])
 
     def test_a_message_from_a_replaced_page_changes_nothing(self):
         # A document is replaced (by the hosted application; by the launcher reloaded, at the

@@ -87,10 +87,10 @@ class FileDropTest(MenuCase):
         not_its_page = "dropped a file drag report from {}: not the shell's script in one of its own"
         self.assertEqual(stderr.count(not_its_page.format(REMOTE)), 1, stderr[-3000:])
         self.assertEqual(stderr.count(not_its_page.format(LOCAL)), 1, stderr[-3000:])
-        self.assertIn(f"bridge: dropped a file drag report from {LOCAL}: it came from a child "
-                      "frame", stderr)
-        self.assertEqual(stderr.count(f"bridge: dropped a file drag report from {LOCAL}: it has "
-                                      "not the report's form"), 2, stderr[-3000:])
+        self.assertIn(f"corvane: the bridge dropped a file drag report from {LOCAL}: it came "
+                      "from a child frame", stderr)
+        self.assertEqual(stderr.count(f"corvane: the bridge dropped a file drag report from "
+                                      f"{LOCAL}: it has not the report's form"), 2, stderr[-3000:])
         self.assertNotIn("secret", "".join(json.dumps(event) for event in
                                           self.journal.events("executeScript")))
 
@@ -107,7 +107,8 @@ class FileDropTest(MenuCase):
                  if name == "corvane://drag-drop"]
         self.assertEqual(drops, [{"paths": [], "position": {"x": 3, "y": 4}},
                                  {"paths": [], "position": {"x": 5, "y": 6}}])
-        self.assertEqual(stderr.count("hands no dropped files to the shell"), 1, stderr[-3000:])
+        self.assertEqual(stderr.count("corvane: this runtime hands no dropped files to the shell's "
+                                      "bridge"), 1, stderr[-3000:])
 
     def test_the_engine_keeps_its_own_drop_target(self):
         if not WineSettings.drag_files:
