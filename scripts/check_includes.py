@@ -17,6 +17,7 @@
 
 Prints each breach and exits with 1; exits with 0 when there is none.
 """
+import functools
 import pathlib
 import re
 import sys
@@ -55,10 +56,16 @@ SEAM_FORBIDDEN = (
 )
 
 
+@functools.lru_cache(maxsize=None)
+def source_text(path):
+    """A file's text, read once however many files reach it."""
+    return path.read_text(encoding="utf-8", errors="replace")
+
+
 def project_includes(path):
     """The project headers a file names, as paths from the root; relative names resolved."""
     found = []
-    for name in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+    for name in INCLUDE.findall(source_text(path)):
         if (ROOT / name).is_file():
             found.append(name)
         elif (path.parent / name).is_file():
@@ -112,11 +119,11 @@ def backward_includes():
 def json_includes():
     """Seam and backend files that bring in a JSON library, and through which header."""
     sources = [path for folder in ("shell/seam", "platform") for path in (ROOT / folder).rglob("*")
-               if path.suffix in (".cpp", ".hpp", ".h", ".c")]
+               if path.suffix in SOURCE_SUFFIXES]
     for path in sorted(sources):
         name = str(path.relative_to(ROOT))
         for carrier in [name] + sorted(reachable(name)):
-            found = JSON_INCLUDE.search((ROOT / carrier).read_text(encoding="utf-8", errors="replace"))
+            found = JSON_INCLUDE.search(source_text(ROOT / carrier))
             if found:
                 through = "" if carrier == name else f" through {carrier}"
                 yield f"{name}: includes {found.group(1)}{through}; JSON stays above the seam"
@@ -130,7 +137,7 @@ def stderr_writers():
             name = str(path.relative_to(ROOT))
             if path.suffix not in SOURCE_SUFFIXES or name in STDERR_WRITER:
                 continue
-            code = NOT_CODE.sub(" ", path.read_text(encoding="utf-8", errors="replace"))
+            code = NOT_CODE.sub(" ", source_text(path))
             for found in sorted(set(STDERR_NAMES.findall(code))):
                 yield f"{name}: writes to standard error ({found}); use support/log.hpp"
 

@@ -6,10 +6,13 @@ namespace corvane {
 
 namespace {
 
-// A listed window whose web view is not there: being made, or made again after the engine's
-// browser process ended.
-Error webViewAway(const Win32WindowState& state) {
-  return makeError("the web view of window \"" + state.label + "\" is being made; try again");
+// A window with its web view; a listed window whose view is not there is being made, or made
+// again after the engine's browser process ended.
+Result<void> requireWebView(const Win32WindowState& state) {
+  if (!state.window) return windowNotFound(state.label);
+  if (!state.controller || !state.webView)
+    return makeError("the web view of window \"" + state.label + "\" is being made; try again");
+  return {};
 }
 
 }  // namespace
@@ -46,16 +49,14 @@ Result<void> Win32Backend::doWindowAction(const std::shared_ptr<BackendWindow>& 
 Result<void> Win32Backend::doEditingCommand(const std::shared_ptr<BackendWindow>& window,
                                             EditingCommand command) {
   const auto state = win32Window(window);
-  if (!state->window) return windowNotFound(window->label);
-  if (!state->controller) return webViewAway(*state);
+  if (auto ready = requireWebView(*state); !ready) return ready;
   typeEditingKeys(state, command);
   return {};
 }
 
 Result<void> Win32Backend::doToggleDevtools(const std::shared_ptr<BackendWindow>& window) {
   const auto state = win32Window(window);
-  if (!state->window) return windowNotFound(window->label);
-  if (!state->webView) return webViewAway(*state);
+  if (auto ready = requireWebView(*state); !ready) return ready;
   // The inspector stays unreachable until the page's own call asks for it; the engine opens
   // nothing while its settings forbid it.
   ComPtr<ICoreWebView2Settings> settings;
