@@ -21,11 +21,15 @@ constexpr Override kReleaseChannels{L"WEBVIEW2_RELEASE_CHANNELS", L"ReleaseChann
 constexpr Override kReleaseChannelPreference{L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",
                                              L"ReleaseChannelPreference", true};
 
-// Machine policy before user policy; within a hive the most specific name first.
+// Machine policy before user policy; within a hive the most specific name first. An elevated
+// process reads the machine's policy only: the user's is writable by the user's own processes,
+// which could otherwise point it at a runtime folder of their choosing.
 std::optional<std::wstring> policyValue(const LoaderSystem& system, const Override& setting) {
   const std::wstring key = std::wstring(kPolicyRoot) + std::wstring(setting.policy);
   const std::optional<std::wstring> appUserModelId = system.appUserModelId();
+  const bool elevated = system.elevated();
   for (Hive hive : {Hive::Machine32, Hive::User}) {
+    if (hive == Hive::User && elevated) break;
     if (appUserModelId && !appUserModelId->empty())
       if (auto value = system.registryString(hive, key, *appUserModelId)) return value;
     if (auto value = system.registryString(hive, key, system.exeFileName())) return value;
@@ -35,9 +39,11 @@ std::optional<std::wstring> policyValue(const LoaderSystem& system, const Overri
   return std::nullopt;
 }
 
-// A variable that is set, even to nothing, hides the policy.
+// A variable that is set, even to nothing, hides the policy. An elevated process reads no
+// variable: its environment may come from a process of the user's.
 std::optional<std::wstring> overrideValue(const LoaderSystem& system, const Override& setting) {
-  if (auto value = system.environment(setting.variable)) return value;
+  if (!system.elevated())
+    if (auto value = system.environment(setting.variable)) return value;
   return policyValue(system, setting);
 }
 
@@ -80,6 +86,10 @@ std::uint32_t parseReleaseChannels(const std::wstring& list) {
     rest.remove_prefix(comma + 1);
   }
   return channels;
+}
+
+bool isElevated(const TokenFacts& token) {
+  return token.elevationFlag || token.integrityLevel >= kHighIntegrity;
 }
 
 LoaderSettings applyOverrides(const LoaderSystem& system, const LoaderRequest& request) {

@@ -39,6 +39,17 @@ struct LoaderSettings {
 
 LoaderSettings applyOverrides(const LoaderSystem& system, const LoaderRequest& request);
 
+// What a process's token says of it: its elevation flag and the last sub-authority of its
+// integrity label (0x2000 Medium, 0x3000 High, 0x4000 System).
+struct TokenFacts {
+  bool elevationFlag = false;
+  std::uint32_t integrityLevel = 0;
+};
+inline constexpr std::uint32_t kHighIntegrity = 0x3000;
+
+// Elevated: the flag is set, or the integrity level is High or above.
+bool isElevated(const TokenFacts& token);
+
 // Absolute when it starts with a drive ("X:\", "X:/") or a UNC prefix ("\\", "//"); otherwise
 // relative to the program's folder.
 std::wstring resolveAgainstExeFolder(const LoaderSystem& system, const std::wstring& path);

@@ -31,6 +31,10 @@ class LoaderSystem {
   virtual std::optional<std::wstring> fileProductVersion(const std::wstring& dllPath) const = 0;
   // The folder name the runtime uses for this process's architecture: "x64", "x86" or "arm64".
   virtual std::wstring architecture() const = 0;
+  // Whether the process runs elevated: its token's elevation flag is set, or its integrity level
+  // is High or above. An elevated process reads no override that a process of the user's could
+  // have written (the environment, the user's policy).
+  virtual bool elevated() const = 0;
 };
 
 }  // namespace corvane::wv2

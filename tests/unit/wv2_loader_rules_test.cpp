@@ -33,6 +33,7 @@ class FakeSystem : public LoaderSystem {
   std::set<std::wstring> files;
   std::map<std::wstring, std::wstring> productVersions;
   std::optional<std::wstring> aumid;
+  bool runsElevated = false;
 
   // An Edge Update registration of a runtime, with its DLL on disk unless told otherwise.
   void install(Hive hive, const std::wstring& guid, const std::wstring& folder,
@@ -71,6 +72,7 @@ class FakeSystem : public LoaderSystem {
     return found->second;
   }
   std::wstring architecture() const override { return L"x64"; }
+  bool elevated() const override { return runsElevated; }
 };
 
 RuntimeChoice installed(const std::wstring& folder, const std::wstring& versionText) {
@@ -417,6 +419,90 @@ TEST(LoaderOverrides, PolicyEntriesFromMostToLeastSpecific) {
        fixedVersion(byUser, L"120.0.2210.91")},
       {"another app's entry", with({entry(Machine32, L"other.exe", byExe)}), {}, kNotFound},
   });
+}
+
+TEST(LoaderOverrides, ElevatedTokens) {
+  struct Case {
+    TokenFacts token;
+    bool elevated;
+  };
+  const Case cases[] = {
+      {{false, 0x2000}, false},  // a user's process: Medium
+      {{false, 0x1000}, false},  // Low (a sandbox)
+      {{false, 0}, false},       // no label read
+      {{true, 0x2000}, true},    // the flag alone
+      {{false, 0x3000}, true},   // High alone
+      {{false, 0x4000}, true},   // System
+      {{true, 0x3000}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(isElevated(c.token), c.elevated)
+        << c.token.elevationFlag << " " << std::hex << c.token.integrityLevel;
+}
+
+// Elevated, only what an administrator wrote counts: the machine's policy, and the program's own
+// arguments; the environment and the user's policy are passed over, however specific.
+TEST(LoaderOverrides, ElevatedHostReadsTheMachinePolicyOnly) {
+  using enum Hive;
+  const std::wstring fromArgument = L"D:\\FromArgument";
+  const std::wstring fromMachine = L"D:\\FromMachinePolicy";
+  const std::wstring fromUser = L"D:\\FromUserPolicy";
+  const std::wstring fromVariable = L"D:\\FromVariable";
+  struct Case {
+    const char* name;
+    bool elevated;
+    bool variable, userPolicy, machinePolicy;
+    std::wstring expected;
+  };
+  const Case cases[] = {
+      {"not elevated: the variable first", false, true, true, true, fromVariable},
+      {"not elevated: the machine's policy before the user's", false, false, true, true,
+       fromMachine},
+      {"not elevated: the user's policy alone", false, false, true, false, fromUser},
+      {"elevated: the variable is passed over", true, true, false, true, fromMachine},
+      {"elevated: the user's policy is passed over", true, false, true, false, fromArgument},
+      {"elevated: variable and user's policy together count for nothing", true, true, true, false,
+       fromArgument},
+      {"elevated: the machine's policy still counts", true, true, true, true, fromMachine},
+  };
+  for (const Case& c : cases) {
+    FakeSystem system;
+    for (const auto& folder : {fromArgument, fromMachine, fromUser, fromVariable})
+      system.fixedRuntime(folder, L"120.0.2210.91");
+    system.runsElevated = c.elevated;
+    if (c.variable) system.variables[L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = fromVariable;
+    if (c.userPolicy) system.policy(User, L"BrowserExecutableFolder", L"corvane.exe", fromUser);
+    if (c.machinePolicy)
+      system.policy(Machine32, L"BrowserExecutableFolder", L"corvane.exe", fromMachine);
+    LoaderRequest request;
+    request.browserExecutableFolder = fromArgument;
+    EXPECT_EQ(resolveRuntime(system, request),
+              RuntimeResolution(fixedVersion(c.expected, L"120.0.2210.91")))
+        << c.name;
+  }
+}
+
+// The rule covers every override, not only the runtime folder.
+TEST(LoaderOverrides, ElevatedHostIgnoresEveryUserOverride) {
+  using enum Hive;
+  const std::wstring canary =
+      L"C:\\Program Files (x86)\\Microsoft\\Edge SxS\\Application\\124.0.2400.0";
+  for (const bool elevated : {false, true}) {
+    FakeSystem system;
+    system.runsElevated = elevated;
+    system.install(Machine32, kStableGuid, kMachineRuntime);
+    system.install(Machine32, kCanaryGuid, canary);
+    system.variables[L"WEBVIEW2_USER_DATA_FOLDER"] = L"E:\\Var";
+    system.variables[L"WEBVIEW2_CHANNEL_SEARCH_KIND"] = L"1";
+    system.policy(User, L"ReleaseChannels", L"*", L"0,3");
+    LoaderRequest request;
+    request.userDataFolder = L"D:\\Arg";
+    RuntimeChoice expected = elevated ? installed(kMachineRuntime, L"120.0.2210.91")
+                                      : installed(canary, L"124.0.2400.0 canary");
+    expected.userDataFolder = elevated ? L"D:\\Arg" : L"E:\\Var";
+    EXPECT_EQ(resolveRuntime(system, request), RuntimeResolution(expected))
+        << (elevated ? "elevated" : "not elevated");
+  }
 }
 
 TEST(LoaderOverrides, DataFolder) {

@@ -55,29 +55,69 @@ class RuntimeDiscoveryTest(WineTestCase):
                 self.assertIs(call["checkRunningInstance"], True)
 
 
-class LoaderOverrideTest(WineTestCase):
-    """The loader's variables beat what the program passes and what the registry says."""
+POLICY_ROOT = r"Software\Policies\Microsoft\Edge\WebView2"
 
-    def test_variables_replace_folders(self):
-        data_folder = ntpath.join(SCRATCH, "data from the variable")
-        installed = self.runtime.machine_folder()
-        fixed = self.runtime.fixed_folder()
-        # Variable, its value, then the runtime folder, runtime type and data folder expected.
+
+def policy(hive, name, value):
+    """A reg command that sets the loader's policy `name` for corvane.exe, per machine (in the view
+    the loader reads) or per user."""
+    root, view = (r"HKLM", " /reg:32") if hive == "machine" else (r"HKCU", "")
+    return f'reg add "{root}\\{POLICY_ROOT}\\{name}" /v corvane.exe /t REG_SZ /d "{value}" /f{view}'
+
+
+def clear_policies():
+    return [f'-reg delete "HKLM\\{POLICY_ROOT}" /f /reg:32', f'-reg delete "HKCU\\{POLICY_ROOT}" /f']
+
+
+class LoaderOverrideTest(WineTestCase):
+    """Wine runs every process elevated (its tokens, the linked limited one included, carry High
+    integrity), so here the loader reads only what an administrator wrote: the machine's policy
+    beats what the program passes and the registered runtime, while the variables and the user's
+    policy, which a process of the user's could have set, count for nothing."""
+
+    def setUp(self):
+        super().setUp()
+        self.installed = self.runtime.machine_folder()
+        self.fixed = self.runtime.fixed_folder()
+        self.runtime.reset([self.runtime.register("machine", self.installed)])
+        self.runtime.install_files(self.installed)
+        self.runtime.install_files(self.fixed)
+        self.addCleanup(self.prefix.run_commands, clear_policies())
+
+    def test_machine_policy_replaces_folders(self):
+        data_folder = ntpath.join(SCRATCH, "data from the policy")
+        # Policy, its value, then the runtime folder, runtime type and data folder expected.
         cases = [
-            ("WEBVIEW2_USER_DATA_FOLDER", data_folder, installed, 0, data_folder),
-            ("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", fixed, fixed, 1, self.runtime.profile_folder()),
+            ("UserDataFolder", data_folder, self.installed, 0, data_folder),
+            ("BrowserExecutableFolder", self.fixed, self.fixed, 1, self.runtime.profile_folder()),
         ]
-        for index, (variable, value, runtime, runtime_type, data) in enumerate(cases):
-            with self.subTest(variable):
-                # A registered runtime is there too: the variable must win over it.
-                self.runtime.reset([self.runtime.register("machine", installed)])
-                self.runtime.install_files(installed)
-                self.runtime.install_files(fixed)
-                self.run_program(closing(), name=f"override-{index}", **{variable: value})
+        for index, (name, value, runtime, runtime_type, data) in enumerate(cases):
+            with self.subTest(name):
+                self.prefix.run_commands([*clear_policies(), policy("machine", name, value)])
+                self.run_program(closing(), name=f"policy-{index}")
                 call = self.environment_call()
                 self.assertEqual(call["dll"].casefold(), self.runtime.dll_path(runtime).casefold())
                 self.assertEqual(call["runtimeType"], runtime_type)
                 self.assertEqual(call["userDataFolder"], data)
+
+    def test_variables_and_user_policy_are_ignored(self):
+        elsewhere = ntpath.join(SCRATCH, "data the user chose")
+        self.prefix.run_commands([*clear_policies(),
+                                  policy("user", "BrowserExecutableFolder", self.fixed),
+                                  policy("user", "UserDataFolder", elsewhere)])
+        # Variable, its value.
+        cases = [
+            ("WEBVIEW2_USER_DATA_FOLDER", elsewhere),
+            ("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", self.fixed),
+        ]
+        for index, (variable, value) in enumerate(cases):
+            with self.subTest(variable):
+                self.run_program(closing(), name=f"ignored-{index}", **{variable: value})
+                call = self.environment_call()
+                self.assertEqual(call["dll"].casefold(),
+                                 self.runtime.dll_path(self.installed).casefold())
+                self.assertEqual(call["runtimeType"], 0, "the registered runtime")
+                self.assertEqual(call["userDataFolder"], self.runtime.profile_folder())
 
 
 if __name__ == "__main__":

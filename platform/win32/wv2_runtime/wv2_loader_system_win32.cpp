@@ -4,11 +4,13 @@
 #include <objbase.h>
 #include <winver.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "os/system_export_win32.hpp"
 #include "platform/win32/wv2_runtime/wv2_loader_system_win32.hpp"
+#include "windows_rules/loader_settings.hpp"
 
 namespace corvane::wv2 {
 namespace {
@@ -55,6 +57,31 @@ Key openKey(Hive hive, const std::wstring& subKey) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, subKey.c_str(), 0, access, &key) != ERROR_SUCCESS) return nullptr;
   return Key(key);
+}
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+bool elevationFlag(HANDLE token) {
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  return GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+         elevation.TokenIsElevated != 0;
+}
+
+// 0 when the token has no readable label.
+std::uint32_t integrityLevel(HANDLE token) {
+  DWORD size = 0;
+  GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
+  if (size == 0) return 0;
+  std::vector<unsigned char> buffer(size);
+  auto* label = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer.data());
+  if (!GetTokenInformation(token, TokenIntegrityLevel, label, size, &size)) return 0;
+  PSID sid = label->Label.Sid;
+  if (sid == nullptr || !IsValidSid(sid) || *GetSidSubAuthorityCount(sid) == 0) return 0;
+  return *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1);
 }
 
 }  // namespace
@@ -143,6 +170,15 @@ std::optional<std::wstring> Win32LoaderSystem::fileProductVersion(
   // The length may or may not count the terminator.
   const auto* characters = static_cast<const wchar_t*>(text);
   return std::wstring(characters, wcsnlen(characters, length));
+}
+
+// A token that cannot be read counts as elevated: the overrides it would allow are the ones an
+// elevated process must not read, and the installed runtime is found without them.
+bool Win32LoaderSystem::elevated() const {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return true;
+  const Handle token(raw);
+  return isElevated({elevationFlag(token.get()), integrityLevel(token.get())});
 }
 
 std::wstring Win32LoaderSystem::architecture() const {

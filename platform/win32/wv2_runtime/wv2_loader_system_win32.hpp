@@ -17,6 +17,7 @@ class Win32LoaderSystem final : public LoaderSystem {
   std::optional<std::wstring> appUserModelId() const override;
   std::optional<std::wstring> fileProductVersion(const std::wstring& dllPath) const override;
   std::wstring architecture() const override;
+  bool elevated() const override;
 };
 
 // GetModuleFileNameW(NULL), whatever its length.
