@@ -1,0 +1,252 @@
+"""Downloads from the hosted stand-in page land in the user's download folder under names of
+their own, beside the user's files and never over one, and show in the window's download bar.
+The download folder is set the way the desktop sets it: XDG_DOWNLOAD_DIR in user-dirs.dirs of the
+test's own XDG config folder. Opening a saved file goes to a recorder registered as the desktop's
+default handler, as the external-link tests do."""
+
+import os
+import socket
+import stat
+import struct
+import subprocess
+import time
+import unittest
+import urllib.parse
+
+from harness import DriverTestCase
+from harness.processes import require_tool
+
+DOWNLOADS = "Saved files"
+DESKTOP_ENTRY = "corvane-test-recorder.desktop"
+OPENED_TYPES = ("text/csv", "text/plain", "application/pdf", "inode/directory")
+CSV = b"id,amount\n1,12.50\n2,7.25\n"
+PDF = b"%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n"
+BLOB_TEXT = "exported,by,script\n"
+# Suggested names a server controls, by route: what each must not become.
+HOSTILE = {
+    "/dl/up": 'attachment; filename="../../x"',
+    "/dl/hidden": 'attachment; filename=".bashrc"',
+    "/dl/separator": 'attachment; filename="a/b"',
+    "/dl/controls": "attachment; filename*=UTF-8''a%07b%0Ac%1B.txt",
+    "/dl/long": f'attachment; filename="{"n" * 300}.txt"',
+}
+
+
+def answer(body, disposition, content_type="application/octet-stream"):
+    def route(handler):
+        handler.send_response(200)
+        handler.send_header("Content-Type", content_type)
+        handler.send_header("Content-Length", str(len(body)))
+        if disposition:
+            handler.send_header("Content-Disposition", disposition)
+        handler.end_headers()
+        handler.wfile.write(body)
+    return route
+
+
+def cut_off(handler):
+    """Promises a megabyte, sends a little and hangs up."""
+    handler.send_response(200)
+    handler.send_header("Content-Type", "application/octet-stream")
+    handler.send_header("Content-Length", str(1 << 20))
+    handler.send_header("Content-Disposition", 'attachment; filename="cut.bin"')
+    handler.end_headers()
+    handler.wfile.write(b"x" * 4096)
+    handler.wfile.flush()
+    time.sleep(0.5)
+    # A reset, not an orderly end: nothing the client could read as a complete answer.
+    handler.close_connection = True
+    handler.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    handler.connection.close()
+
+
+class DownloadsTest(DriverTestCase):
+    hosted_app = True
+
+    def program_env(self):
+        self.folder = os.path.join(self.home, DOWNLOADS)
+        with open(os.path.join(self.xdg_config_home, "user-dirs.dirs"), "w") as dirs:
+            dirs.write(f'XDG_DOWNLOAD_DIR="$HOME/{DOWNLOADS}"\n')
+        self.opened_path = os.path.join(self.sandbox, "opened.txt")
+        recorder = self.write_script("recorder", f'printf "%s\\n" "$1" >> "{self.opened_path}"\n')
+        applications = os.path.join(self.xdg_data_home, "applications")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, DESKTOP_ENTRY), "w") as entry:
+            entry.write("[Desktop Entry]\nType=Application\nName=File recorder\n"
+                        f"Exec={recorder} %u\nNoDisplay=true\nMimeType="
+                        + "".join(f"{kind};" for kind in OPENED_TYPES) + "\n")
+        with open(os.path.join(self.xdg_config_home, "mimeapps.list"), "w") as defaults:
+            defaults.write("[Default Applications]\n" + "".join(
+                f"{kind}={DESKTOP_ENTRY}\n" for kind in OPENED_TYPES))
+        return super().program_env()
+
+    def setUp(self):
+        super().setUp()
+        self.xdotool = require_tool("xdotool", "xdotool")
+        self.window = str(self.wait_for_window())
+        routes = self.standin.routes
+        routes["/dl/report.csv"] = answer(CSV, 'attachment; filename="report.csv"', "text/csv")
+        routes["/dl/invoice.pdf"] = answer(PDF, 'attachment; filename="invoice.pdf"',
+                                           "application/pdf")
+        routes["/dl/cut.bin"] = cut_off
+        for path, disposition in HOSTILE.items():
+            routes[path] = answer(path.encode(), disposition)
+        routes["/dl/frame.pdf"] = answer(PDF, 'attachment; filename="frame.pdf"',
+                                         "application/pdf")
+        self.page = f"{self.hosted_app_origin}/app/?cvn_lang=en"
+        self.driver.navigate(self.page)
+        self.wait_until(lambda: self.execute("return location.href") == self.page,
+                        message="the stand-in's page")
+
+    # --- Helpers -------------------------------------------------------------------------------
+    def files(self):
+        return sorted(os.listdir(self.folder)) if os.path.isdir(self.folder) else []
+
+    def read(self, name):
+        with open(os.path.join(self.folder, name), "rb") as stream:
+            return stream.read()
+
+    def own_file(self, name, data):
+        os.makedirs(self.folder, exist_ok=True)
+        with open(os.path.join(self.folder, name), "wb") as stream:
+            stream.write(data)
+
+    def go(self, path):
+        """The page sends its own document to the address, as a link does; the page stays."""
+        self.execute("location.assign(arguments[0]);", path)
+
+    def wait_for_files(self, names, message):
+        self.wait_until(lambda: set(names) <= set(self.files()), message=message)
+        return self.files()
+
+    def opened(self):
+        if not os.path.exists(self.opened_path):
+            return []
+        with open(self.opened_path, encoding="utf-8") as stream:
+            return stream.read().splitlines()
+
+    def x(self, *args):
+        subprocess.run([self.xdotool, *map(str, args)], check=True, env=self.environment())
+
+    def bar_height(self):
+        """The window's height less the page's: the download bar's, as there is no menu bar."""
+        out = subprocess.run([self.xdotool, "getwindowgeometry", "--shell", self.window],
+                             check=True, capture_output=True, text=True,
+                             env=self.environment()).stdout
+        geometry = dict(line.split("=", 1) for line in out.split())
+        return int(geometry["HEIGHT"]) - self.execute("return window.innerHeight;")
+
+    def click_in_bar(self, x_from_left=None, x_from_right=None):
+        out = subprocess.run([self.xdotool, "getwindowgeometry", "--shell", self.window],
+                             check=True, capture_output=True, text=True,
+                             env=self.environment()).stdout
+        geometry = dict(line.split("=", 1) for line in out.split())
+        width, height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        bar = self.bar_height()
+        x = x_from_left if x_from_left is not None else width - x_from_right
+        self.x("mousemove", "--window", self.window, x, height - bar // 2)
+        self.x("click", 1)
+
+    # --- Tests ---------------------------------------------------------------------------------
+    def test_saved_file_shows_in_the_bar(self):
+        self.assertEqual(self.bar_height(), 0)
+        self.assertFalse(os.path.exists(self.folder))
+        self.go("/dl/report.csv")
+        self.wait_for_files(["report.csv"], "the CSV")
+        self.assertEqual(self.read("report.csv"), CSV)
+        # The folder was made for the download, the user's alone; the file is not executable.
+        self.assertEqual(stat.S_IMODE(os.stat(self.folder).st_mode), 0o700)
+        self.assertEqual(os.stat(os.path.join(self.folder, "report.csv")).st_mode & 0o111, 0)
+        self.assertEqual(self.execute("return location.href"), self.page)
+        # The bar took its room below the page; its first button opens the saved file.
+        bar = self.wait_until(lambda: self.bar_height() > 0 and self.bar_height(),
+                              message="the download bar")
+        time.sleep(0.3)
+        self.screenshot("download-bar-saved")
+        self.click_in_bar(x_from_left=24)
+        expected = os.path.join(self.folder, "report.csv")
+        self.assertEqual(self.wait_until(self.opened, message="the saved file opened"), [expected])
+        # Dismissed, the bar gives the page its room back.
+        self.click_in_bar(x_from_right=30)
+        self.wait_until(lambda: self.bar_height() == 0, message="the bar gone")
+        self.assertGreater(bar, 0)
+
+    def test_downloads_never_replace_and_keep_only_plain_names(self):
+        self.own_file("report.csv", b"mine\n")
+        self.own_file("invoice.pdf", b"my own invoice\n")
+        # A blob the page's script made, saved through a download link it clicks itself.
+        self.execute("""
+            const link = document.createElement("a");
+            link.href = URL.createObjectURL(new Blob([arguments[0]], { type: "text/csv" }));
+            link.download = "report.csv";
+            document.body.appendChild(link);
+            link.click();""", BLOB_TEXT)
+        self.wait_for_files(["report (1).csv"], "the blob export under a new name")
+        self.go("/dl/invoice.pdf")
+        self.wait_for_files(["invoice (1).pdf"], "the PDF under a new name")
+        self.go("/dl/report.csv")
+        self.wait_for_files(["report (2).csv"], "the CSV under the next name")
+        self.assertEqual(self.read("report (1).csv"), BLOB_TEXT.encode())
+        self.assertEqual(self.read("report (2).csv"), CSV)
+        self.assertEqual(self.read("invoice (1).pdf"), PDF)
+        self.assertEqual(self.read("report.csv"), b"mine\n")
+        self.assertEqual(self.read("invoice.pdf"), b"my own invoice\n")
+
+        with self.subTest("cut off"):
+            self.go("/dl/cut.bin")
+            self.wait_until(lambda: any(p == "/dl/cut.bin" for p, _ in self.standin.requests),
+                            message="the cut-off download asked for")
+            # While it runs its name is held by an empty file; once cut off, nothing is left.
+            self.wait_until(lambda: "cut.bin" not in self.files(), timeout=10,
+                            message="nothing left of the cut-off download")
+            self.assertEqual([name for name in self.files() if name.startswith(".")], [])
+
+        with self.subTest("hostile names"):
+            before = set(self.files())
+            for path in HOSTILE:
+                self.go(path)
+                self.wait_until(lambda: len(set(self.files()) - before) == 1,
+                                message=f"the download of {path}")
+                before = set(self.files())
+            saved = {self.read(name).decode(): name for name in self.files()
+                     if name not in ("report.csv", "invoice.pdf")}
+            for path in HOSTILE:
+                name = saved.get(path)
+                self.assertIsNotNone(name, path)
+                self.assertFalse(name.startswith("."), name)
+                self.assertNotIn("/", name)
+                self.assertNotIn("..", name)
+                self.assertFalse(any(ord(c) < 0x20 or ord(c) == 0x7F for c in name), repr(name))
+                self.assertLessEqual(len(name.encode()), 150)
+                self.assertTrue(os.path.isfile(os.path.join(self.folder, name)))
+            self.assertTrue(saved["/dl/long"].endswith(".txt"), saved["/dl/long"])
+            # Nothing landed outside the folder.
+            self.assertFalse(os.path.exists(os.path.join(self.home, "x")))
+            self.assertFalse(os.path.exists(os.path.join(os.path.dirname(self.home), "x")))
+            self.assertFalse(os.path.exists(os.path.join(self.home, ".bashrc")))
+
+        with self.subTest("frames"):
+            port = urllib.parse.urlsplit(self.hosted_app_origin).port
+            third_party = f"https://localhost:{port}/dl/frame.pdf"
+            # A hidden frame of another origin answers with an attachment: nothing is saved.
+            self.execute("""
+                const frame = document.createElement("iframe");
+                frame.width = frame.height = 1;
+                frame.src = arguments[0];
+                document.body.appendChild(frame);""", third_party)
+            self.wait_until(lambda: sum(p == "/dl/frame.pdf" for p, _ in self.standin.requests) == 1,
+                            message="the third party's frame answered")
+            time.sleep(2.0)
+            self.assertNotIn("frame.pdf", self.files())
+            # A frame of the page's own origin may.
+            self.execute("""
+                const frame = document.createElement("iframe");
+                frame.src = "/dl/frame.pdf";
+                document.body.appendChild(frame);""")
+            self.wait_for_files(["frame.pdf"], "the own frame's download")
+            self.assertEqual(self.read("frame.pdf"), PDF)
+        self.assertEqual(self.execute("return location.href"), self.page)
+
+
+if __name__ == "__main__":
+    unittest.main()
