@@ -91,8 +91,8 @@ class DownloadsTest(DriverTestCase):
         routes["/dl/cut.bin"] = cut_off
         for path, disposition in HOSTILE.items():
             routes[path] = answer(path.encode(), disposition)
-        routes["/dl/frame.pdf"] = answer(PDF, 'attachment; filename="frame.pdf"',
-                                         "application/pdf")
+        for name in ("frame.pdf", "third-party.pdf"):
+            routes[f"/dl/{name}"] = answer(PDF, f'attachment; filename="{name}"', "application/pdf")
         self.page = f"{self.hosted_app_origin}/app/?cvn_lang=en"
         self.driver.navigate(self.page)
         self.wait_until(lambda: self.execute("return location.href") == self.page,
@@ -227,24 +227,24 @@ class DownloadsTest(DriverTestCase):
 
         with self.subTest("frames"):
             port = urllib.parse.urlsplit(self.hosted_app_origin).port
-            third_party = f"https://localhost:{port}/dl/frame.pdf"
+            third_party = f"https://localhost:{port}/dl/third-party.pdf"
             # A hidden frame of another origin answers with an attachment: nothing is saved.
             self.execute("""
                 const frame = document.createElement("iframe");
                 frame.width = frame.height = 1;
                 frame.src = arguments[0];
                 document.body.appendChild(frame);""", third_party)
-            self.wait_until(lambda: sum(p == "/dl/frame.pdf" for p, _ in self.standin.requests) == 1,
+            self.wait_until(lambda: any(p == "/dl/third-party.pdf" for p, _ in self.standin.requests),
                             message="the third party's frame answered")
-            time.sleep(2.0)
-            self.assertNotIn("frame.pdf", self.files())
-            # A frame of the page's own origin may.
+            # A frame of the page's own origin may; by the time its file is there, the third
+            # party's would have been too.
             self.execute("""
                 const frame = document.createElement("iframe");
                 frame.src = "/dl/frame.pdf";
                 document.body.appendChild(frame);""")
             self.wait_for_files(["frame.pdf"], "the own frame's download")
             self.assertEqual(self.read("frame.pdf"), PDF)
+            self.assertNotIn("third-party.pdf", self.files())
         self.assertEqual(self.execute("return location.href"), self.page)
 
 
