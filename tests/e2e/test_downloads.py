@@ -9,6 +9,7 @@ import socket
 import stat
 import struct
 import subprocess
+import threading
 import time
 import unittest
 import urllib.parse
@@ -60,6 +61,19 @@ def cut_off(handler):
     handler.connection.close()
 
 
+# A frame's page that exports a blob through a download link as soon as it loads.
+BLOB_FRAME = b"""<!doctype html><meta charset=utf-8><script>
+const link = document.createElement("a");
+link.href = URL.createObjectURL(new Blob(["from a frame"], { type: "text/csv" }));
+link.download = location.hostname === "localhost" ? "third-party-export.csv" : "frame-export.csv";
+document.documentElement.appendChild(link);
+link.click();
+</script>"""
+PNG = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000001000000010806000000"
+                    "1f15c4890000000d49444154789c63f8cfc0f01f0005050201a5b2b1"
+                    "7b0000000049454e44ae426082")
+
+
 class DownloadsTest(DriverTestCase):
     hosted_app = True
 
@@ -93,10 +107,27 @@ class DownloadsTest(DriverTestCase):
             routes[path] = answer(path.encode(), disposition)
         for name in ("frame.pdf", "third-party.pdf"):
             routes[f"/dl/{name}"] = answer(PDF, f'attachment; filename="{name}"', "application/pdf")
+        routes["/dl/blob-frame.html"] = answer(BLOB_FRAME, None, "text/html; charset=utf-8")
+        routes["/dl/notes.txt"] = answer(b"shown, not an attachment\n", None, "text/plain")
+        routes["/dl/pixel.png"] = answer(PNG, None, "image/png")
+        self.release_slow = threading.Event()
+        self.addCleanup(self.release_slow.set)
+        routes["/dl/slow.bin"] = self.slow
         self.page = f"{self.hosted_app_origin}/app/?cvn_lang=en"
         self.driver.navigate(self.page)
         self.wait_until(lambda: self.execute("return location.href") == self.page,
                         message="the stand-in's page")
+
+    def slow(self, handler):
+        """Sends a little of a megabyte, then waits until the test is over."""
+        handler.send_response(200)
+        handler.send_header("Content-Type", "application/octet-stream")
+        handler.send_header("Content-Length", str(1 << 20))
+        handler.send_header("Content-Disposition", 'attachment; filename="slow.bin"')
+        handler.end_headers()
+        handler.wfile.write(b"s" * 4096)
+        handler.wfile.flush()
+        self.release_slow.wait(60)
 
     # --- Helpers -------------------------------------------------------------------------------
     def files(self):
@@ -245,6 +276,49 @@ class DownloadsTest(DriverTestCase):
             self.wait_for_files(["frame.pdf"], "the own frame's download")
             self.assertEqual(self.read("frame.pdf"), PDF)
             self.assertNotIn("third-party.pdf", self.files())
+            # The same for a blob a frame exports through a download link of its own.
+            for origin in (f"https://localhost:{port}", ""):
+                self.execute("""
+                    const frame = document.createElement("iframe");
+                    frame.src = arguments[0] + "/dl/blob-frame.html";
+                    document.body.appendChild(frame);""", origin)
+            self.wait_for_files(["frame-export.csv"], "the own frame's blob export")
+            self.assertEqual(self.read("frame-export.csv"), b"from a frame")
+            self.assertNotIn("third-party-export.csv", self.files())
+        self.assertEqual(self.execute("return location.href"), self.page)
+
+    def test_cancel_and_the_context_menus_save_items(self):
+        self.go("/dl/slow.bin")
+        self.wait_until(lambda: "slow.bin" in self.files() and self.bar_height() > 0,
+                        message="the slow download under way in the bar")
+        time.sleep(0.3)
+        self.screenshot("download-bar-running")
+        # While it runs the row's first button is Cancel; afterwards nothing is left of it.
+        self.click_in_bar(x_from_left=24)
+        self.wait_until(lambda: self.files() == [], message="the cancelled download gone")
+        self.screenshot("download-bar-cancelled")
+
+        # The context menu's save items on a link (one the view would show) and on a picture.
+        self.execute("""
+            document.body.insertAdjacentHTML("afterbegin",
+              '<div style="position:fixed;left:0;top:0;z-index:9;background:#fff;padding:10px">' +
+              '<a id=notes href="/dl/notes.txt" style="font-size:30px">notes</a><br>' +
+              '<img id=pixel src="/dl/pixel.png" width=60 height=60></div>');""")
+        self.wait_until(lambda: self.execute("return pixel.complete && pixel.naturalWidth === 1"),
+                        message="the picture")
+        for element, key, name in (("notes", "d", "notes.txt"), ("pixel", "v", "pixel.png")):
+            x, y = self.execute(
+                "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
+                element)
+            self.x("mousemove", "--window", self.window, x, y)
+            self.x("click", 3)
+            time.sleep(0.5)
+            self.screenshot(f"context-menu-{element}")
+            self.x("key", key)
+            self.wait_for_files([name], f"{name} saved from the context menu")
+        self.assertEqual(self.read("notes.txt"), b"shown, not an attachment\n")
+        self.assertEqual(self.read("pixel.png"), PNG)
         self.assertEqual(self.execute("return location.href"), self.page)
 
 
