@@ -105,7 +105,7 @@ class DownloadsTest(DriverTestCase):
         routes["/dl/cut.bin"] = cut_off
         for path, disposition in HOSTILE.items():
             routes[path] = answer(path.encode(), disposition)
-        for name in ("frame.pdf", "third-party.pdf"):
+        for name in ("frame.pdf", "third-party.pdf", "elsewhere.pdf"):
             routes[f"/dl/{name}"] = answer(PDF, f'attachment; filename="{name}"', "application/pdf")
         routes["/dl/blob-frame.html"] = answer(BLOB_FRAME, None, "text/html; charset=utf-8")
         routes["/dl/notes.txt"] = answer(b"shown, not an attachment\n", None, "text/plain")
@@ -197,6 +197,10 @@ class DownloadsTest(DriverTestCase):
         self.click_in_bar(x_from_left=24)
         expected = os.path.join(self.folder, "report.csv")
         self.assertEqual(self.wait_until(self.opened, message="the saved file opened"), [expected])
+        # The second shows it in its folder: with no file manager on the bus, the folder opens.
+        self.click_in_bar(x_from_left=140)
+        self.assertEqual(self.wait_until(lambda: len(self.opened()) == 2 and self.opened(),
+                                         message="the folder opened"), [expected, self.folder])
         # Dismissed, the bar gives the page its room back.
         self.click_in_bar(x_from_right=30)
         self.wait_until(lambda: self.bar_height() == 0, message="the bar gone")
@@ -285,6 +289,9 @@ class DownloadsTest(DriverTestCase):
             self.wait_for_files(["frame-export.csv"], "the own frame's blob export")
             self.assertEqual(self.read("frame-export.csv"), b"from a frame")
             self.assertNotIn("third-party-export.csv", self.files())
+            # The page's own document may fetch another site's attachment.
+            self.go(f"https://localhost:{port}/dl/elsewhere.pdf")
+            self.wait_for_files(["elsewhere.pdf"], "another site's attachment")
         self.assertEqual(self.execute("return location.href"), self.page)
 
     def test_cancel_and_the_context_menus_save_items(self):
