@@ -21,6 +21,7 @@
 #include "os/os_random.hpp"
 #include "os/private_folder.hpp"
 #include "shell/seam/downloads/download_folder.hpp"
+#include "shell/seam/downloads/download_length.hpp"
 #include "shell/seam/downloads/download_name.hpp"
 #include "shell/seam/downloads/download_source.hpp"
 #include "shell/seam/downloads/download_status.hpp"
@@ -236,12 +237,34 @@ void onFailed(WebKitDownload* download, GError* error, gpointer data) {
     logLine("a download was not saved: " + std::string(error ? error->message : "no reason given"));
 }
 
+bool cutShort(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (!response) return false;
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* coding =
+      headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  const goffset announced = headers ? soup_message_headers_get_content_length(headers) : 0;
+  const bool known =
+      headers && soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH;
+  return downloadCutShort(
+      webkit_download_get_received_data_length(download),
+      known ? std::optional<std::uint64_t>(std::uint64_t(announced)) : std::nullopt,
+      coding && g_ascii_strcasecmp(coding, "identity") != 0);
+}
+
 // Comes after a failure too; the job ends here either way.
 void onFinished(WebKitDownload* download, gpointer data) {
   const auto state = lockWindow(data);
   DownloadJob* job = findJob(state, download);
   if (!job) return;
   WindowDownloads& downloads = *state->downloads;
+  if (job->files && !job->failed && cutShort(download)) {
+    logLine("a download was not saved: the connection ended before the whole file came");
+    job->failed = true;
+    job->status.state = DownloadState::Failed;
+    job->status.failure = DownloadFailure::Network;
+    job->status.detail.clear();
+  }
   if (job->files && job->failed) {
     discardDownloadFiles(*job->files);
   } else if (job->files) {

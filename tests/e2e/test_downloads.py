@@ -45,20 +45,24 @@ def answer(body, disposition, content_type="application/octet-stream"):
     return route
 
 
-def cut_off(handler):
-    """Promises a megabyte, sends a little and hangs up."""
-    handler.send_response(200)
-    handler.send_header("Content-Type", "application/octet-stream")
-    handler.send_header("Content-Length", str(1 << 20))
-    handler.send_header("Content-Disposition", 'attachment; filename="cut.bin"')
-    handler.end_headers()
-    handler.wfile.write(b"x" * 4096)
-    handler.wfile.flush()
-    time.sleep(0.5)
-    # A reset, not an orderly end: nothing the client could read as a complete answer.
-    handler.close_connection = True
-    handler.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-    handler.connection.close()
+def cut_off(name, reset):
+    """Promises a megabyte, sends a little and hangs up: with a reset, or in good order (which
+    the engine alone takes for the end of the file)."""
+    def route(handler):
+        handler.send_response(200)
+        handler.send_header("Content-Type", "application/octet-stream")
+        handler.send_header("Content-Length", str(1 << 20))
+        handler.send_header("Content-Disposition", f'attachment; filename="{name}"')
+        handler.end_headers()
+        handler.wfile.write(b"x" * 4096)
+        handler.wfile.flush()
+        time.sleep(0.5)
+        handler.close_connection = True
+        if reset:
+            handler.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                          struct.pack("ii", 1, 0))
+            handler.connection.close()
+    return route
 
 
 # A frame's page that exports a blob through a download link as soon as it loads.
@@ -102,7 +106,8 @@ class DownloadsTest(DriverTestCase):
         routes["/dl/report.csv"] = answer(CSV, 'attachment; filename="report.csv"', "text/csv")
         routes["/dl/invoice.pdf"] = answer(PDF, 'attachment; filename="invoice.pdf"',
                                            "application/pdf")
-        routes["/dl/cut.bin"] = cut_off
+        routes["/dl/reset.bin"] = cut_off("reset.bin", reset=True)
+        routes["/dl/early.bin"] = cut_off("early.bin", reset=False)
         for path, disposition in HOSTILE.items():
             routes[path] = answer(path.encode(), disposition)
         for name in ("frame.pdf", "third-party.pdf", "elsewhere.pdf"):
@@ -227,14 +232,14 @@ class DownloadsTest(DriverTestCase):
         self.assertEqual(self.read("report.csv"), b"mine\n")
         self.assertEqual(self.read("invoice.pdf"), b"my own invoice\n")
 
-        with self.subTest("cut off"):
-            self.go("/dl/cut.bin")
-            self.wait_until(lambda: any(p == "/dl/cut.bin" for p, _ in self.standin.requests),
-                            message="the cut-off download asked for")
-            # While it runs its name is held by an empty file; once cut off, nothing is left.
-            self.wait_until(lambda: "cut.bin" not in self.files(), timeout=10,
-                            message="nothing left of the cut-off download")
-            self.assertEqual([name for name in self.files() if name.startswith(".")], [])
+        for name in ("reset.bin", "early.bin"):
+            with self.subTest(f"cut off: {name}"):
+                self.go(f"/dl/{name}")
+                # While it runs its name is held by an empty file; once cut off, nothing is left.
+                self.wait_until(lambda: name in self.files(), message=f"{name} under way")
+                self.wait_until(lambda: name not in self.files(), timeout=10,
+                                message=f"nothing left of {name}")
+                self.assertEqual([file for file in self.files() if file.startswith(".")], [])
 
         with self.subTest("hostile names"):
             before = set(self.files())

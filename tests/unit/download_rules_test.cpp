@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/seam/downloads/download_folder.hpp"
+#include "shell/seam/downloads/download_length.hpp"
 #include "shell/seam/downloads/download_name.hpp"
 #include "shell/seam/downloads/download_source.hpp"
 #include "shell/seam/downloads/download_status.hpp"
@@ -129,6 +130,28 @@ TEST(ChooseDownloadFolder, TheXdgFolderOrDownloadsInHome) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(chooseDownloadFolder(c.xdg, c.home), c.expected);
+  }
+}
+
+TEST(DownloadCutShort, WhenLessCameThanTheServerAnnounced) {
+  const struct {
+    const char* what;
+    std::uint64_t received;
+    std::optional<std::uint64_t> announced;
+    bool coded;
+    bool cut;
+  } cases[] = {
+      {"all of it", 1048576, 1048576, false, false},
+      {"ended early", 4096, 1048576, false, true},
+      {"nothing of it", 0, 10, false, true},
+      {"empty file", 0, 0, false, false},
+      {"no length announced", 4096, std::nullopt, false, false},
+      {"coded: decoded bytes are more", 4096, 900, true, false},
+      {"coded: decoded bytes may be fewer", 800, 900, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(downloadCutShort(c.received, c.announced, c.coded), c.cut);
   }
 }
 
