@@ -19,7 +19,7 @@ from harness.processes import require_tool
 
 DOWNLOADS = "Saved files"
 DESKTOP_ENTRY = "corvane-test-recorder.desktop"
-OPENED_TYPES = ("text/csv", "text/plain", "application/pdf", "inode/directory")
+OPENED_TYPES = ("text/csv", "inode/directory")
 CSV = b"id,amount\n1,12.50\n2,7.25\n"
 PDF = b"%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n"
 BLOB_TEXT = "exported,by,script\n"

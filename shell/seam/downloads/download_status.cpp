@@ -15,8 +15,6 @@ std::string failureText(const DownloadStatus& status) {
     case DownloadFailure::Disk:
       return status.detail.empty() ? "the file could not be written"
                                    : "the file could not be written: " + status.detail;
-    case DownloadFailure::Refused:
-      return status.detail.empty() ? "refused" : status.detail;
   }
   return "failed";
 }

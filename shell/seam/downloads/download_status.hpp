@@ -10,7 +10,7 @@ namespace corvane {
 enum class DownloadState { Running, Saved, Failed };
 
 // Why a download did not end saved, as the backend learns it from its engine.
-enum class DownloadFailure { Cancelled, Network, Disk, Refused };
+enum class DownloadFailure { Cancelled, Network, Disk };
 
 struct DownloadStatus {
   DownloadState state = DownloadState::Running;
