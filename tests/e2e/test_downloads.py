@@ -152,7 +152,14 @@ class DownloadsTest(DriverTestCase):
         self.execute("location.assign(arguments[0]);", path)
 
     def wait_for_files(self, names, message):
-        self.wait_until(lambda: set(names) <= set(self.files()), message=message)
+        """Waits until the files are there and complete (none of them is empty): while a
+        download runs its name is held by an empty file, and the engine writes a hidden one
+        beside it."""
+        def complete():
+            files = self.files()
+            return (set(names) <= set(files) and not any(name.startswith(".") for name in files)
+                    and all(os.path.getsize(os.path.join(self.folder, name)) for name in names))
+        self.wait_until(complete, message=message)
         return self.files()
 
     def opened(self):
@@ -245,8 +252,8 @@ class DownloadsTest(DriverTestCase):
             before = set(self.files())
             for path in HOSTILE:
                 self.go(path)
-                self.wait_until(lambda: len(set(self.files()) - before) == 1,
-                                message=f"the download of {path}")
+                self.wait_until(lambda: len(set(self.files()) - before) == 1, message=path)
+                self.wait_for_files(set(self.files()) - before, f"the download of {path}")
                 before = set(self.files())
             saved = {self.read(name).decode(): name for name in self.files()
                      if name not in ("report.csv", "invoice.pdf")}
