@@ -36,7 +36,6 @@ struct DownloadJob {
   DownloadStatus status;
   std::optional<DownloadBar::RowId> row;
   bool failed = false;
-  gint64 shownAt = 0;  // when the bar last showed its progress
   // Where the saved file is, for the bar's buttons, which outlive the download.
   std::shared_ptr<std::string> savedPath = std::make_shared<std::string>();
 };
@@ -62,8 +61,6 @@ namespace {
 
 // Remembered addresses that no download came for are let go after this many newer ones.
 constexpr std::size_t kAllowedStarts = 16;
-// The bar shows progress at most this often (microseconds).
-constexpr gint64 kProgressInterval = 250000;
 
 void allowStart(WindowDownloads& downloads, const char* uri) {
   if (!uri || !*uri) return;
@@ -209,9 +206,7 @@ void onReceivedData(WebKitDownload* download, guint64, gpointer data) {
   const auto state = lockWindow(data);
   DownloadJob* job = findJob(state, download);
   if (!job) return;
-  const gint64 now = g_get_monotonic_time();
-  if (now - job->shownAt < kProgressInterval) return;
-  job->shownAt = now;
+  // The toolkit draws at most once a frame however often the text changes.
   job->status.received = webkit_download_get_received_data_length(download);
   WebKitURIResponse* response = webkit_download_get_response(download);
   const guint64 total = response ? webkit_uri_response_get_content_length(response) : 0;
