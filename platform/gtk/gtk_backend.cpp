@@ -115,6 +115,7 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   connectWeak(window, "destroy", G_CALLBACK(onWindowDestroyed), state);
   watchShortcuts(state);
   watchNavigation(state);
+  watchDownloads(state);
 
   addWindow(state);
   if (spec.visible) {

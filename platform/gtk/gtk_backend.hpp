@@ -19,6 +19,8 @@ namespace corvane {
 inline constexpr const char* kBridgeScheme = "ipc";
 
 struct GtkWindowState;
+// webkit_downloads.cpp: a window's downloads and its download bar.
+struct WindowDownloads;
 
 // gtk_theme.cpp: the desktop's light or dark setting, from its settings service on the session bus
 // when there is one and from the toolkit's settings, applied to the toolkit for every window and
@@ -153,6 +155,7 @@ struct GtkWindowState final : BackendWindow {
   std::string loading;
   std::string asked;  // the address of the last navigation allowed, for the load it starts
   guint answerTimer = 0;
+  std::shared_ptr<WindowDownloads> downloads;  // from watchDownloads on
 };
 
 // The backend's state of a window the base hands to a hook.
@@ -214,6 +217,9 @@ void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state);
 // webkit_navigation.cpp: failed and unanswered loads of the window's document, addresses it
 // cannot show, and the reload keys the page leaves alone. Needs the window and its view.
 void watchNavigation(const std::shared_ptr<GtkWindowState>& state);
+// webkit_downloads.cpp: the engine's downloads go to the user's download folder, never over a
+// file, and show in the window's download bar. Needs the window's content box and its view.
+void watchDownloads(const std::shared_ptr<GtkWindowState>& state);
 // gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses.
 void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);
 // webkit_compat.cpp

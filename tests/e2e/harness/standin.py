@@ -34,7 +34,9 @@ class TestAuthority:
                  "-subj", "/CN=Corvane test authority", "-keyout", "ca.key", "-out", "ca.pem",
                  "-addext", "basicConstraints=critical,CA:TRUE",
                  "-addext", "keyUsage=critical,keyCertSign,cRLSign", cwd=folder)
-        san = f"IP:{host}" if host.replace(".", "").isdigit() else f"DNS:{host}"
+        # An address also gets the name "localhost": pages of the stand-in can then embed a frame
+        # of another origin served by the same server.
+        san = f"IP:{host},DNS:localhost" if host.replace(".", "").isdigit() else f"DNS:{host}"
         with open(os.path.join(folder, "server.ext"), "w") as ext:
             ext.write(f"subjectAltName={san}\nextendedKeyUsage=serverAuth\n"
                       "basicConstraints=CA:FALSE\n")
@@ -67,7 +69,8 @@ class TestAuthority:
 
 class StandInApp:
     """Serves a small page for every GET under /app and remembers each request's path and
-    query, in arrival order."""
+    query, in arrival order. A test adds answers of its own to routes: path -> a function that
+    takes the request handler and answers it."""
 
     PAGE = ("<!doctype html><html><head><meta charset=utf-8><title>Corvane web stand-in</title>"
             "</head><body><h1 id=standin>Corvane web stand-in</h1>"
@@ -76,6 +79,7 @@ class StandInApp:
 
     def __init__(self, authority, host, port):
         self.requests = []
+        self.routes = {}
         self._lock = threading.Lock()
         standin = self
 
@@ -84,6 +88,10 @@ class StandInApp:
                 url = urllib.parse.urlsplit(self.path)
                 with standin._lock:
                     standin.requests.append((url.path, urllib.parse.parse_qs(url.query)))
+                route = standin.routes.get(url.path)
+                if route:
+                    route(self)
+                    return
                 if not url.path.startswith("/app"):
                     self.send_error(404)
                     return
