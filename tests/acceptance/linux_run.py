@@ -6,6 +6,8 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
+from pathlib import Path
 
 import checks
 from harness import x11
@@ -14,6 +16,7 @@ from harness.processes import Driver, ManagedProcess, XServer, require_tool
 from harness.standin import StandInApp, TestAuthority
 from harness.webdriver import Session, WebDriverError
 from report import Skipped
+from test_file_drop import DRAG_EVENTS, LISTEN
 
 DOWNLOADS = "Downloads for the acceptance run"
 # The frame recorder's colours: the engine's white, GTK's light grey, the launcher's page and
@@ -27,8 +30,9 @@ class LinuxRun:
     system = "linux"
     local_url = "corvane://localhost/"
 
-    def __init__(self, program, host, port, artifacts, frame_recorder=None):
+    def __init__(self, program, host, port, artifacts, frame_recorder=None, drag_source=None):
         self.program = program
+        self.drag_source = drag_source
         self.host, self.port = host, port
         self.artifacts = artifacts
         self.frame_recorder = frame_recorder
@@ -87,6 +91,12 @@ class LinuxRun:
         if self.driver:
             self.driver.stop()
             self.driver = None
+        self.wait_for_no_window()
+
+    def wait_for_no_window(self):
+        """A program started next must not be taken for the one whose window is going."""
+        checks.wait_for(lambda: not x11.find_windows(self.x_server.display, "^Corvane$"),
+                        "the program's window gone", timeout=20)
 
     def close(self):
         self.end_session()
@@ -110,6 +120,11 @@ class LinuxRun:
         return self._stop_later(ManagedProcess(
             self.authority.trusting([self.program]),
             env=self.environment(**env), stdout_path=self._artifact(f"{name}.stdout"),
+            stderr_path=self._artifact(f"{name}.stderr")))
+
+    def launch_helper(self, name, *args):
+        return self._stop_later(ManagedProcess(
+            args, env=self.environment(), stdout_path=self._artifact(f"{name}.stdout"),
             stderr_path=self._artifact(f"{name}.stderr")))
 
     def window_pixels(self, window):
@@ -146,6 +161,7 @@ class LinuxRun:
             status = program.wait(30)
             # The engine's helpers finish writing the profile after the window's process ends.
             checks.wait_for(lambda: _group_ended(program.pid), "the engine's helpers ended")
+            self.wait_for_no_window()
         return self.standin.languages()[before:], status
 
 
@@ -197,6 +213,7 @@ def first_paint(run):
     window = x11.wait_for_window(run.x_server.display, "^Corvane$", 10, program)
     x11.request_close(run.x_server.display, window)
     program.wait(30)
+    run.wait_for_no_window()
     _, white, grey, _, _ = frames[-1]
     flashes = [frame for frame in frames if frame[1] > white + SLACK or frame[2] > grey + SLACK]
     assert not flashes, f"white or grey before the launcher painted: {flashes[:3]}"
@@ -207,5 +224,69 @@ def first_paint(run):
 
 
 def drag(run):
-    raise Skipped("Input.dispatchDragEvent is the Chromium engine's (Windows); on Linux a file "
-                  "dragged from another program is tests/e2e/test_file_drop.py's")
+    """A file dragged from another program (a GTK one, over X drag-and-drop, with the pointer
+    carried by xdotool) onto the launcher: the page hears the drag, and does not open the file.
+    Input.dispatchDragEvent is the Chromium engine's protocol, so it is the Windows check."""
+    if not run.drag_source:
+        raise Skipped("no drag source program given (--drag-source; the native build makes one)")
+    checks.open_launcher(run)
+    dropped = os.path.join(run.folders["home"], "drop me é.txt")
+    with open(dropped, "w", encoding="utf-8") as stream:
+        stream.write("not for the page\n")
+    mark = f"drag-{time.monotonic_ns()}"
+    assert run.session.execute_async(LISTEN, list(DRAG_EVENTS), mark) is True
+    display = run.x_server.display
+    page = _window_rect(display, x11.wait_for_window(display, "^Corvane$", 10))
+    source = run.launch_helper("drag-source", run.drag_source, Path(dropped).as_uri(),
+                               str(run.x_server.size[0] - 220), "20")
+    grab = _window_rect(display, x11.wait_for_window(display, "^drag source$", 15, source))
+    start = (grab[0] + grab[2] // 2, grab[1] + grab[3] // 2)
+    _pointer(display, "mousemove", *start)
+    time.sleep(0.1)
+    _pointer(display, "mousedown", 1)
+    target = (page[0] + page[2] // 2, page[1] + page[3] // 2)
+    _glide(display, start, (start[0] - 30, start[1] + 30))
+    _glide(display, (start[0] - 30, start[1] + 30), target)
+
+    def heard(kind):
+        seen = checks.execute(run, "return window.__dragSeen") or []
+        return [item for item in seen if item[0] == kind]
+    try:
+        checks.wait_for(lambda: heard("corvane://drag-enter"), "drag-enter heard", timeout=20)
+        _glide(display, target, (target[0] + 10, target[1] + 10))
+    finally:
+        _pointer(display, "mouseup", 1)
+    drops = checks.wait_for(lambda: heard("corvane://drag-drop"), "drag-drop heard", timeout=20)
+    # Until the source has seen its drag end, the X drag-and-drop exchange is not over.
+    checks.wait_for(lambda: any(line.startswith(("drag-end", "drag-failed"))
+                                for line in source.read_stdout().splitlines()),
+                    "the drag's end at the source", timeout=20)
+    source.stop()
+    position = {"x": target[0] + 10 - page[0], "y": target[1] + 10 - page[1]}
+    assert drops[0][1] == {"paths": [dropped], "position": position}, f"drag-drop {drops[0][1]}"
+    state = checks.execute(run, "return [location.href, window.__dragMark]")
+    assert state == [run.local_url, mark], f"the launcher was replaced: {state}"
+    return f"a GTK program's file drag: drag-enter, then drag-drop with [{dropped}] at {position}"
+
+
+def _window_rect(display, window):
+    out = subprocess.run([require_tool("xdotool", "xdotool"), "getwindowgeometry", "--shell",
+                          str(window)], env={"DISPLAY": display}, capture_output=True, text=True,
+                         check=True, timeout=15).stdout
+    fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return (int(fields["X"]), int(fields["Y"]), *x11.window_geometry(display, window))
+
+
+def _pointer(display, *args):
+    subprocess.run([require_tool("xdotool", "xdotool"), *map(str, args)],
+                   env={"DISPLAY": display}, check=True, timeout=15)
+
+
+def _glide(display, start, end, step=40):
+    """Moves the pointer in steps: the source and the window follow a drag only by motion."""
+    (x0, y0), (x1, y1) = start, end
+    steps = max(1, int(max(abs(x1 - x0), abs(y1 - y0)) / step))
+    for index in range(1, steps + 1):
+        _pointer(display, "mousemove", round(x0 + (x1 - x0) * index / steps),
+                 round(y0 + (y1 - y0) * index / steps))
+        time.sleep(0.03)

@@ -3,7 +3,8 @@
 on Windows, the engine's DevTools protocol), printed as one table of check, result and what was
 seen. Exits 1 when a check failed.
 
-  Linux:   run_acceptance.py --program build/test/src/app/corvane [--frame-recorder PATH]
+  Linux:   run_acceptance.py --program build/test/src/app/corvane \
+             [--frame-recorder PATH] [--drag-source PATH]
   Windows: py run_acceptance.py --program corvane.exe --driver msedgedriver.exe
 
 The program must be a test build whose launcher hands over to the stand-in's address
@@ -40,7 +41,7 @@ HOSTED = [
 def linux(options):
     import linux_run
     run = linux_run.LinuxRun(options.program, options.host, options.port, options.artifacts,
-                             options.frame_recorder)
+                             options.frame_recorder, options.drag_source)
     outcomes = []
     try:
         outcomes.append(report.run_check("background before the first paint",
@@ -78,6 +79,7 @@ def main():
     parser.add_argument("--hosted-app-host", default="127.0.0.1:47443",
                         help="host:port the build hands over to; the stand-in listens there")
     parser.add_argument("--frame-recorder", help="the e2e frame recorder (Linux)")
+    parser.add_argument("--drag-source", help="the e2e program files are dragged from (Linux)")
     parser.add_argument("--artifacts", default=os.path.join(os.getcwd(), "acceptance-artifacts"),
                         help="where logs go")
     parser.add_argument("--summary", help="also append the table in Markdown to this file "
@@ -90,8 +92,9 @@ def main():
     options.program = os.path.abspath(options.program)
     if not os.path.isfile(options.program):
         parser.error(f"no program at {options.program}")
-    if options.frame_recorder:
-        options.frame_recorder = os.path.abspath(options.frame_recorder)
+    for helper in ("frame_recorder", "drag_source"):
+        if getattr(options, helper):
+            setattr(options, helper, os.path.abspath(getattr(options, helper)))
     os.makedirs(options.artifacts, exist_ok=True)
 
     outcomes = windows(options) if sys.platform == "win32" else linux(options)
