@@ -5,6 +5,8 @@ every system (test_edge.py)."""
 
 import re
 
+from report import Skipped
+
 PROGRAM_NAME = "corvane.exe"
 # Where the per-machine engine policy lives; the value's name is the program's file name, so
 # only this program opens the port (a name of "*" would open it in every program on the machine).
@@ -77,3 +79,29 @@ def certificate_serial(openssl_output):
     if not found:
         raise ValueError(f"no serial number in {openssl_output!r}")
     return found.group(1).upper()
+
+
+# Sampled pixels (one in sixteen) of the launcher's button once it is drawn; it has about 17,000.
+BUTTON_PAINTED = 200
+# Sampled white pixels a frame may show beyond the painted launcher's own (a cursor, an edge).
+WHITE_SLACK = 50
+
+
+def judge_first_frames(frames):
+    """What the window showed while the program started, from frames of (seconds, white,
+    launcher page, launcher button) sampled pixels: the launcher's background or the launcher,
+    never white. Returns what was seen; raises AssertionError for a flash, Skipped when the
+    first frame grabbed already showed the painted launcher."""
+    painted = next((index for index, frame in enumerate(frames)
+                    if frame[3] >= BUTTON_PAINTED), None)
+    assert painted is not None, f"the launcher's button never showed in {len(frames)} frames"
+    before = frames[:painted]
+    if not before:
+        raise Skipped(f"the first frame grabbed ({frames[0][0]} s after the window showed) "
+                      "already had the launcher: nothing before it to see")
+    white = [frame for frame in before if frame[1] > frames[painted][1] + WHITE_SLACK]
+    assert not white, ("white before the launcher painted (seconds, white, page, button): "
+                       f"{white[:3]}")
+    dark = sum(frame[2] > 0 for frame in before)
+    return (f"{len(before)} frames before the launcher painted, none white; the launcher's "
+            f"#0a0a0c in {dark} of them")

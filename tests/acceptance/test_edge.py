@@ -65,6 +65,26 @@ class VersionTest(unittest.TestCase):
                 edge.certificate_serial(bad)
 
 
+class FirstFramesTest(unittest.TestCase):
+    PAINTED = (0.9, 3, 60000, 1100)
+
+    def test_frames_before_the_launcher_painted(self):
+        dark = (0.2, 0, 64000, 0)
+        seen = edge.judge_first_frames([dark, dark, self.PAINTED, self.PAINTED])
+        self.assertTrue(seen.startswith("2 frames before the launcher painted"), seen)
+        # The class's white, or the engine's before it has the launcher's colour: a flash.
+        for flash in ((0.1, 64000, 0, 0), (0.3, 30000, 34000, 0)):
+            with self.subTest(flash=flash), self.assertRaises(AssertionError) as raised:
+                edge.judge_first_frames([dark, flash, self.PAINTED])
+            self.assertIn(str(flash), str(raised.exception))
+
+    def test_nothing_to_judge(self):
+        with self.assertRaises(report.Skipped):
+            edge.judge_first_frames([self.PAINTED])
+        with self.assertRaises(AssertionError):
+            edge.judge_first_frames([(0.1, 0, 64000, 0), (0.2, 0, 64000, 150)])
+
+
 class TableTest(unittest.TestCase):
     OUTCOMES = [Outcome("launcher layout", PASS, "column 420 px"),
                 Outcome("drag | drop", SKIP, "Chromium's protocol only"),

@@ -23,7 +23,7 @@ import edge
 from harness.processes import free_tcp_port, require_tool
 from harness.standin import StandInApp, TestAuthority
 from harness.webdriver import Connection, Session, WebDriverError
-from report import PASS, Skipped, run_check
+from report import PASS, run_check
 from test_file_drop import DRAG_EVENTS, LISTEN
 
 TAB, ENTER = "\ue004", "\ue007"
@@ -194,10 +194,10 @@ class WindowsRun:
             if not windows:
                 time.sleep(0.005)
                 continue
-            counts = _count_colours(*_client_area(windows[0]))
+            counts = _count_colours(windows[0])
             if counts:
                 self.frames.append((round(time.monotonic() - started, 3), *counts))
-                standing = standing + 1 if counts[2] >= 200 else 0
+                standing = standing + 1 if counts[2] >= edge.BUTTON_PAINTED else 0
             time.sleep(0.01)
 
     # --- What the shared checks ask -------------------------------------------------------------
@@ -230,7 +230,7 @@ for _name, _result, _args in [
         ("PostMessageW", wintypes.BOOL, [wintypes.HWND, wintypes.UINT, wintypes.WPARAM,
                                          wintypes.LPARAM]),
         ("GetClientRect", wintypes.BOOL, [wintypes.HWND, ctypes.POINTER(wintypes.RECT)]),
-        ("ClientToScreen", wintypes.BOOL, [wintypes.HWND, ctypes.POINTER(wintypes.POINT)]),
+        ("PrintWindow", wintypes.BOOL, [wintypes.HWND, wintypes.HDC, wintypes.UINT]),
         ("GetDC", wintypes.HDC, [wintypes.HWND]),
         ("ReleaseDC", ctypes.c_int, [wintypes.HWND, wintypes.HDC])]:
     getattr(_user32, _name).restype, getattr(_user32, _name).argtypes = _result, _args
@@ -238,14 +238,12 @@ for _name, _result, _args in [
         ("CreateCompatibleDC", wintypes.HDC, [wintypes.HDC]),
         ("CreateCompatibleBitmap", wintypes.HBITMAP, [wintypes.HDC, ctypes.c_int, ctypes.c_int]),
         ("SelectObject", wintypes.HGDIOBJ, [wintypes.HDC, wintypes.HGDIOBJ]),
-        ("BitBlt", wintypes.BOOL, [wintypes.HDC] + [ctypes.c_int] * 4 +
-         [wintypes.HDC, ctypes.c_int, ctypes.c_int, wintypes.DWORD]),
         ("GetDIBits", ctypes.c_int, [wintypes.HDC, wintypes.HBITMAP, wintypes.UINT, wintypes.UINT,
                                      ctypes.c_void_p, ctypes.c_void_p, wintypes.UINT]),
         ("DeleteObject", wintypes.BOOL, [wintypes.HGDIOBJ]),
         ("DeleteDC", wintypes.BOOL, [wintypes.HDC])]:
     getattr(_gdi32, _name).restype, getattr(_gdi32, _name).argtypes = _result, _args
-# Window and screen coordinates in physical pixels, as the program's own (it is DPI aware).
+# Window sizes in physical pixels, as the program's own (it is DPI aware).
 with contextlib.suppress(AttributeError):
     ctypes.windll.user32.SetProcessDpiAwarenessContext(ctypes.c_void_p(-4))
 
@@ -263,11 +261,10 @@ def _windows_of(pid):
     return found
 
 
-def _client_area(window):
-    rect, origin = wintypes.RECT(), wintypes.POINT(0, 0)
+def _client_size(window):
+    rect = wintypes.RECT()
     _user32.GetClientRect(window, ctypes.byref(rect))
-    _user32.ClientToScreen(window, ctypes.byref(origin))
-    return origin.x, origin.y, rect.right, rect.bottom
+    return rect.right, rect.bottom
 
 
 class _BitmapInfo(ctypes.Structure):
@@ -282,22 +279,25 @@ def _near(pixel, colour):
     return all(abs(a - b) <= 3 for a, b in zip(pixel, colour))
 
 
-def _count_colours(x, y, width, height):
+def _count_colours(window):
     """(white, launcher page, launcher button) among every fourth pixel of every fourth row of
-    the screen's rectangle, or None when it has no area."""
+    the window's page area as the window draws it (the engine's composed content included,
+    whatever lies over the window), or None when it has no area yet."""
+    width, height = _client_size(window)
     if width <= 0 or height <= 0:
         return None
     screen = _user32.GetDC(None)
     memory = _gdi32.CreateCompatibleDC(screen)
     bitmap = _gdi32.CreateCompatibleBitmap(screen, width, height)
     previous = _gdi32.SelectObject(memory, bitmap)
+    pixels = ctypes.create_string_buffer(width * height * 4)
     try:
-        _gdi32.BitBlt(memory, 0, 0, width, height, screen, x, y, 0x00CC0020 | 0x40000000)
+        _user32.PrintWindow(window, memory, 3)  # PW_CLIENTONLY | PW_RENDERFULLCONTENT
+        # The bitmap may be read only once no device context holds it.
+        _gdi32.SelectObject(memory, previous)
         info = _BitmapInfo(ctypes.sizeof(_BitmapInfo), width, -height, 1, 32, 0, 0, 0, 0, 0, 0)
-        pixels = ctypes.create_string_buffer(width * height * 4)
         _gdi32.GetDIBits(memory, bitmap, 0, height, pixels, ctypes.byref(info), 0)
     finally:
-        _gdi32.SelectObject(memory, previous)
         _gdi32.DeleteObject(bitmap)
         _gdi32.DeleteDC(memory)
         _user32.ReleaseDC(None, screen)
@@ -305,8 +305,8 @@ def _count_colours(x, y, width, height):
     counts = [0, 0, 0]
     for row in range(0, height, 4):
         for column in range(0, width, 4):
-            blue, green, red = raw[(row * width + column) * 4:(row * width + column) * 4 + 3]
-            pixel = (red, green, blue)
+            at = (row * width + column) * 4
+            pixel = (raw[at + 2], raw[at + 1], raw[at])  # stored blue, green, red
             counts[0] += min(pixel) >= 0xF8
             counts[1] += _near(pixel, (0x0A, 0x0A, 0x0C))
             counts[2] += _near(pixel, (0x00, 0xF0, 0xFF))
@@ -315,17 +315,7 @@ def _count_colours(x, y, width, height):
 
 # --- Checks only this system makes this way -----------------------------------------------------
 def first_paint(run):
-    frames = run.frames
-    painted = next((index for index, frame in enumerate(frames) if frame[3] >= 200), None)
-    assert painted is not None, f"the launcher's button never showed in {len(frames)} frames"
-    before = frames[:painted]
-    if not before:
-        raise Skipped(f"the first frame grabbed ({frames[0][0]} s after start) already showed "
-                      "the launcher: nothing before it to see")
-    white = [frame for frame in before if frame[1] > frames[painted][1] + 50]
-    assert not white, f"white before the launcher painted (seconds, white, page, button): {white[:3]}"
-    return (f"{len(before)} frames before the launcher painted, none white; "
-            f"page colour in {sum(frame[2] > 0 for frame in before)} of them")
+    return edge.judge_first_frames(run.frames)
 
 
 def cdp(run, method, params):
