@@ -2,6 +2,7 @@
 WebKitWebDriver, with a throwaway home, and the HTTPS stand-in trusted by the program alone
 (in a mount namespace of its own, as the end-to-end tests do)."""
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -99,7 +100,8 @@ class LinuxRun:
                         "the program's window gone", timeout=20)
 
     def close(self):
-        self.end_session()
+        with contextlib.suppress(Exception):  # what is left is stopped below all the same
+            self.end_session()
         self.standin.stop()
         for process in reversed(self.stoppable):
             process.stop()
@@ -175,6 +177,7 @@ def _group_ended(group):
 
 # --- Checks only this system makes this way -----------------------------------------------------
 def keyboard_path(run):
+    run.end_session()
     # The first Tab enters the page at the list, a letter on the closed list picks the first
     # language with that initial, the next Tab reaches the button and Return presses it.
     received, status = run.keyboard_hand_off("keyboard", ["Tab", "f", "Tab", "Return"])

@@ -13,7 +13,9 @@ The program must be a test build whose launcher hands over to the stand-in's add
 other, and says so."""
 
 import argparse
+import atexit
 import os
+import signal
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -40,9 +42,13 @@ HOSTED = [
 
 def linux(options):
     import linux_run
-    run = linux_run.LinuxRun(options.program, options.host, options.port, options.artifacts,
-                             options.frame_recorder, options.drag_source)
-    outcomes = []
+    runs = []
+    outcomes = [report.run_check("set-up", lambda: runs.append(linux_run.LinuxRun(
+        options.program, options.host, options.port, options.artifacts, options.frame_recorder,
+        options.drag_source)) or f"Xvfb, stand-in at https://{options.hosted_app_host}")]
+    if not runs:
+        return outcomes
+    run = runs[0]
     try:
         outcomes.append(report.run_check("background before the first paint",
                                          lambda: linux_run.first_paint(run)))
@@ -56,7 +62,6 @@ def linux(options):
                                              lambda: linux_run.drag(run)))
             outcomes += [report.run_check(name, lambda check=check: check(run))
                          for name, check in HOSTED]
-        run.end_session()
         outcomes.append(report.run_check("keyboard path", lambda: linux_run.keyboard_path(run)))
         outcomes.append(report.run_check("remembered language after a restart",
                                          lambda: linux_run.remembered_language(run)))
@@ -97,7 +102,14 @@ def main():
             setattr(options, helper, os.path.abspath(getattr(options, helper)))
     os.makedirs(options.artifacts, exist_ok=True)
 
-    outcomes = windows(options) if sys.platform == "win32" else linux(options)
+    # A run stopped from outside (ctest's timeout) still puts back what it changed.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    if sys.platform == "win32":
+        outcomes = windows(options)
+    else:
+        from harness.processes import stop_all
+        atexit.register(stop_all)
+        outcomes = linux(options)
     sys.stdout.write(report.text_table(outcomes))
     sys.stdout.flush()
     if options.summary:

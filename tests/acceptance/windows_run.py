@@ -395,11 +395,18 @@ def remembered_language(run):
 
 
 def run_all(options, shared, hosted):
-    outcomes = []
+    outcomes, runs = [], []
     with contextlib.ExitStack() as stack:
-        run = WindowsRun(options, stack)
+        def set_up():
+            runs.append(WindowsRun(options, stack))
+            switch = "the HKLM policy (elevated)" if runs[0].elevated else "the environment"
+            return f"stand-in at {runs[0].hosted_origin}, its authority trusted, {switch}"
+        outcomes.append(run_check("set-up", set_up))
+        if not runs:
+            return outcomes
+        run = runs[0]
         outcomes.append(run_check("driver fits the WebView2 Runtime", run.versions))
-        started = run_check(f"corvane.exe attached ({'elevated: HKLM policy' if run.elevated else 'environment variable'})",
+        started = run_check("corvane.exe attached through msedgedriver",
                             lambda: run.start_program(record_first_frames=True))
         outcomes.append(started)
         if started.result != PASS:
