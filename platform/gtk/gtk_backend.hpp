@@ -131,6 +131,10 @@ struct FileDropTracking {
   gint x = 0;
   gint y = 0;
   guint time = 0;
+  // The links of an engine drag, and whether it was let go over the view: the engine would open
+  // such a link in the page's place when the page does not take it.
+  std::vector<std::string> offered;
+  bool letGo = false;
 };
 
 // A window and what its callbacks need. Signal handlers and scheme answers reach it through a
