@@ -18,6 +18,7 @@
 #include "platform/win32/wv2_runtime/wv2_api.hpp"
 #include "shell/seam/backend.hpp"
 #include "shell/seam/file_drop_sequence.hpp"
+#include "shell/seam/load_clock.hpp"
 
 namespace corvane {
 
@@ -68,9 +69,9 @@ struct Win32WindowState final : BackendWindow {
   // and whether it has been asked yet: the first answer, as the window is made, is no change.
   bool dark = false;
   bool themeRead = false;
-  // The address the view's document is being loaded from (wv2_navigation.cpp); the window's
-  // timer stops the load when no answer comes in time.
-  std::string loading;
+  // The view's document loads (wv2_navigation.cpp); the window's timer stops one when no answer
+  // comes in time.
+  LoadClock loads;
 };
 
 // The backend's state of a window the base hands to a hook.

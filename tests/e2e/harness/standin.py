@@ -77,6 +77,7 @@ class StandInApp:
     def __init__(self, authority, host, port):
         self.requests = []
         self._lock = threading.Lock()
+        self._routes = {}
         standin = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -84,6 +85,10 @@ class StandInApp:
                 url = urllib.parse.urlsplit(self.path)
                 with standin._lock:
                     standin.requests.append((url.path, urllib.parse.parse_qs(url.query)))
+                    route = standin._routes.get(url.path)
+                if route:
+                    route(self)
+                    return
                 if not url.path.startswith("/app"):
                     self.send_error(404)
                     return
@@ -118,6 +123,12 @@ class StandInApp:
         self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
+
+    def route(self, path, answer):
+        """Answers GET requests for exactly `path` with `answer(handler)`, which writes the whole
+        response through the request handler (an http.server.BaseHTTPRequestHandler)."""
+        with self._lock:
+            self._routes[path] = answer
 
     def languages(self):
         """The cvn_lang values received under /app, in order."""
