@@ -71,7 +71,8 @@ LoadError loadErrorOf(const GError& error, const char* uri, int redirections) {
 }
 
 std::string describeError(const GError& error) {
-  const std::string domain = hasNoDomain(error) ? "the engine's own error" : g_quark_to_string(error.domain);
+  const std::string domain =
+      hasNoDomain(error) ? "the engine's own error" : g_quark_to_string(error.domain);
   return std::string(error.message ? error.message : "") + " (" + domain + ", code " +
          std::to_string(error.code) + ")";
 }
@@ -132,8 +133,8 @@ void onAnswerRead(GObject* resource, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<AnswerCheck> check(static_cast<AnswerCheck*>(data));
   gsize length = 0;
   GError* error = nullptr;
-  guchar* body = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result,
-                                                     &length, &error);
+  guchar* body =
+      webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &length, &error);
   const bool shown = body && !blank(body, length);
   g_free(body);
   if (error) g_error_free(error);

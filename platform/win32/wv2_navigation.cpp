@@ -58,8 +58,8 @@ void navigationCompleted(Win32WindowState& state, ICoreWebView2NavigationComplet
   COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
   if (FAILED(args.get_NavigationId(&id)) || FAILED(args.get_IsSuccess(&success))) return;
   const bool known = success || SUCCEEDED(args.get_WebErrorStatus(&status));
-  const LoadError error = success ? LoadError::None
-                                  : loadErrorOfWebError(known ? static_cast<int>(status) : 0);
+  const LoadError error =
+      success ? LoadError::None : loadErrorOfWebError(known ? static_cast<int>(status) : 0);
   const auto failed = state.loads.ended(id, error, httpStatusOf(args));
   followClock(state);
   if (!failed) return;

@@ -113,10 +113,18 @@ button { font: inherit; padding: 8px 18px; border-radius: 6px; margin: 0 4px; }
 // The status's own name, where it is one the user may have met.
 std::string statusName(int status) {
   static const std::pair<int, const char*> kNames[] = {
-      {400, "Bad Request"},       {401, "Unauthorized"},          {403, "Forbidden"},
-      {404, "Not Found"},         {405, "Method Not Allowed"},    {408, "Request Timeout"},
-      {410, "Gone"},              {429, "Too Many Requests"},     {500, "Internal Server Error"},
-      {501, "Not Implemented"},   {502, "Bad Gateway"},           {503, "Service Unavailable"},
+      {400, "Bad Request"},
+      {401, "Unauthorized"},
+      {403, "Forbidden"},
+      {404, "Not Found"},
+      {405, "Method Not Allowed"},
+      {408, "Request Timeout"},
+      {410, "Gone"},
+      {429, "Too Many Requests"},
+      {500, "Internal Server Error"},
+      {501, "Not Implemented"},
+      {502, "Bad Gateway"},
+      {503, "Service Unavailable"},
       {504, "Gateway Timeout"},
   };
   for (const auto& [number, name] : kNames)

@@ -42,7 +42,8 @@ std::optional<FailedLoad> LoadClock::ended(NavigationId id, LoadError error, int
   if (!navigation || navigation->ended) return std::nullopt;
   navigation->timing = false;
   navigation->ended = true;
-  const auto why = failureOf({error, httpStatus, navigation->pageShown, navigation->becameDownload});
+  const auto why =
+      failureOf({error, httpStatus, navigation->pageShown, navigation->becameDownload});
   if (!why) return std::nullopt;
   return FailedLoad{navigation->url, *why, httpStatus};
 }

@@ -18,23 +18,23 @@ namespace corvane {
 // What the engine says ended a load of the window's document, as a backend translates it.
 // Failures of a page's subresources and child frames are the page's business: never one of these.
 enum class LoadError {
-  None,              // the engine names no error: whatever the server answered arrived
-  Cancelled,         // stopped, or replaced by another load
-  TakenOver,         // a policy took the answer over: it became a download, or was turned away
-  Unknown,           // an error the engine does not name
-  NameNotResolved,   // the server's name could not be looked up
-  ConnectionRefused, // nothing listens at the address
-  Unreachable,       // the host or its network cannot be reached
-  EngineTimedOut,    // the engine's own time-out ran out
-  Certificate,       // the server's certificate is not trusted, or is broken
-  ClientCertificate, // the certificate this computer offered was refused
-  ConnectionAborted, // the connection broke: aborted, reset or closed
-  InvalidAnswer,     // what the server sent is no HTTP answer
-  TooManyRedirects,  // the engine gave up following redirections
-  RedirectRefused,   // a redirection the engine will not follow (another scheme, say)
-  RedirectFailed,    // one of the two, the engine does not say which
-  RestrictedPort,    // the address's port is one the engine keeps pages away from
-  SignInRequired,    // the server asks for credentials, and none it takes were given
+  None,               // the engine names no error: whatever the server answered arrived
+  Cancelled,          // stopped, or replaced by another load
+  TakenOver,          // a policy took the answer over: it became a download, or was turned away
+  Unknown,            // an error the engine does not name
+  NameNotResolved,    // the server's name could not be looked up
+  ConnectionRefused,  // nothing listens at the address
+  Unreachable,        // the host or its network cannot be reached
+  EngineTimedOut,     // the engine's own time-out ran out
+  Certificate,        // the server's certificate is not trusted, or is broken
+  ClientCertificate,  // the certificate this computer offered was refused
+  ConnectionAborted,  // the connection broke: aborted, reset or closed
+  InvalidAnswer,      // what the server sent is no HTTP answer
+  TooManyRedirects,   // the engine gave up following redirections
+  RedirectRefused,    // a redirection the engine will not follow (another scheme, say)
+  RedirectFailed,     // one of the two, the engine does not say which
+  RestrictedPort,     // the address's port is one the engine keeps pages away from
+  SignInRequired,     // the server asks for credentials, and none it takes were given
   ProxySignInRequired,
 };
 

@@ -14,7 +14,7 @@ namespace {
 struct Step {
   enum Kind { Start, Answer, Page, SignIn, Download, End, TimerFires } kind;
   LoadClock::NavigationId id = 0;
-  std::string url;  // Start
+  std::string url;                    // Start
   LoadError error = LoadError::None;  // End
   int httpStatus = 0;                 // End
 };
@@ -37,8 +37,8 @@ const Step kTimerFires = step(Step::TimerFires);
 struct Case {
   const char* name;
   std::vector<Step> steps;
-  bool stillTiming;                  // after the last step
-  std::optional<FailedLoad> shown;   // what the last step says the window is to show
+  bool stillTiming;                 // after the last step
+  std::optional<FailedLoad> shown;  // what the last step says the window is to show
 };
 
 std::optional<FailedLoad> play(LoadClock& clock, const Step& step) {
@@ -70,43 +70,71 @@ TEST(LoadClock, TimesTheLatestNavigationUntilItsServerAnswersInAnyWay) {
   const std::string a = "https://app.example/a";
   const std::string b = "https://app.example/b";
   const Case cases[] = {
-      {"no answer: the shell's page says so", {start(1, a), kTimerFires}, false,
+      {"no answer: the shell's page says so",
+       {start(1, a), kTimerFires},
+       false,
        FailedLoad{a, F::NoAnswer}},
       {"a document stops the clock", {start(1, a), page(1), kTimerFires}, false, std::nullopt},
       {"the server's answer, before its document, stops it",
-       {start(1, a), answer(1), kTimerFires}, false, std::nullopt},
+       {start(1, a), answer(1), kTimerFires},
+       false,
+       std::nullopt},
       {"a sign-in dialog stops it, and the late document stands",
-       {start(1, a), kSignIn, kTimerFires, page(1), end(1, E::None, 200)}, false, std::nullopt},
+       {start(1, a), kSignIn, kTimerFires, page(1), end(1, E::None, 200)},
+       false,
+       std::nullopt},
       {"a download stops it, and its aborted navigation keeps the page",
-       {start(1, a), kDownload, kTimerFires, end(1, E::ConnectionAborted)}, false, std::nullopt},
+       {start(1, a), kDownload, kTimerFires, end(1, E::ConnectionAborted)},
+       false,
+       std::nullopt},
       {"a download while nothing loads is the page's own",
        {start(1, a), page(1), end(1, E::None, 200), kDownload, start(2, b),
         end(2, E::ConnectionAborted)},
-       false, FailedLoad{b, F::ConnectionCut}},
+       false,
+       FailedLoad{b, F::ConnectionCut}},
       {"a later navigation takes the clock over",
-       {start(1, a), start(2, b), end(1, E::Cancelled)}, true, std::nullopt},
-      {"... and is the one given up on", {start(1, a), start(2, b), end(1, E::Cancelled),
-                                          kTimerFires},
-       false, FailedLoad{b, F::NoAnswer}},
+       {start(1, a), start(2, b), end(1, E::Cancelled)},
+       true,
+       std::nullopt},
+      {"... and is the one given up on",
+       {start(1, a), start(2, b), end(1, E::Cancelled), kTimerFires},
+       false,
+       FailedLoad{b, F::NoAnswer}},
       {"an earlier navigation's answer does not stop the later's clock",
-       {start(1, a), start(2, b), page(1)}, true, std::nullopt},
+       {start(1, a), start(2, b), page(1)},
+       true,
+       std::nullopt},
       {"an earlier navigation's failure shows nothing",
-       {start(1, a), start(2, b), end(1, E::NameNotResolved)}, true, std::nullopt},
+       {start(1, a), start(2, b), end(1, E::NameNotResolved)},
+       true,
+       std::nullopt},
       {"a redirection starts the clock again, for its address",
-       {start(1, a), answer(1), start(1, b), kTimerFires}, false, FailedLoad{b, F::NoAnswer}},
+       {start(1, a), answer(1), start(1, b), kTimerFires},
+       false,
+       FailedLoad{b, F::NoAnswer}},
       {"an error status with no page is named",
-       {start(1, a), answer(1), end(1, E::Unknown, 404)}, false,
+       {start(1, a), answer(1), end(1, E::Unknown, 404)},
+       false,
        FailedLoad{a, F::ErrorStatus, 404}},
-      {"the server's own error page stands", {start(1, a), page(1), end(1, E::Unknown, 404)},
-       false, std::nullopt},
-      {"the engine's time-out is its own", {start(1, a), end(1, E::EngineTimedOut)}, false,
+      {"the server's own error page stands",
+       {start(1, a), page(1), end(1, E::Unknown, 404)},
+       false,
+       std::nullopt},
+      {"the engine's time-out is its own",
+       {start(1, a), end(1, E::EngineTimedOut)},
+       false,
        FailedLoad{a, F::EngineTimedOut}},
       {"a navigation given up on ends with nothing more",
-       {start(1, a), kTimerFires, end(1, E::ConnectionAborted)}, false, std::nullopt},
-      {"a navigation's failure shows once",
-       {start(1, a), end(1, E::NameNotResolved), end(1, E::NameNotResolved)}, false,
+       {start(1, a), kTimerFires, end(1, E::ConnectionAborted)},
+       false,
        std::nullopt},
-      {"a timer that comes late finds nothing", {start(1, a), page(1), kTimerFires}, false,
+      {"a navigation's failure shows once",
+       {start(1, a), end(1, E::NameNotResolved), end(1, E::NameNotResolved)},
+       false,
+       std::nullopt},
+      {"a timer that comes late finds nothing",
+       {start(1, a), page(1), kTimerFires},
+       false,
        std::nullopt},
       {"nothing loaded yet", {kTimerFires}, false, std::nullopt},
   };
@@ -121,11 +149,11 @@ TEST(LoadClock, TimesTheLatestNavigationUntilItsServerAnswersInAnyWay) {
 
 TEST(LoadFailure, EveryErrorTheEngineNamesLeadsBack) {
   using E = LoadError;
-  const LoadError errors[] = {
-      E::Unknown,          E::NameNotResolved,  E::ConnectionRefused, E::Unreachable,
-      E::EngineTimedOut,   E::Certificate,      E::ClientCertificate, E::ConnectionAborted,
-      E::InvalidAnswer,    E::TooManyRedirects, E::RedirectRefused,   E::RedirectFailed,
-      E::RestrictedPort,   E::SignInRequired,   E::ProxySignInRequired};
+  const LoadError errors[] = {E::Unknown,           E::NameNotResolved,   E::ConnectionRefused,
+                              E::Unreachable,       E::EngineTimedOut,    E::Certificate,
+                              E::ClientCertificate, E::ConnectionAborted, E::InvalidAnswer,
+                              E::TooManyRedirects,  E::RedirectRefused,   E::RedirectFailed,
+                              E::RestrictedPort,    E::SignInRequired,    E::ProxySignInRequired};
   for (LoadError error : errors) {
     const auto why = failureOf({error});
     ASSERT_TRUE(why) << static_cast<int>(error);
@@ -154,9 +182,9 @@ TEST(LoadFailure, AnErrorStatusShowsTheServersPageOrNamesTheStatus) {
       {{E::Unknown, 500, false}, LoadFailure::ErrorStatus},
       {{E::None, 404, true}, std::nullopt},
       {{E::SignInRequired, 401, true}, std::nullopt},
-      {{E::None, 200, false}, std::nullopt},      // an empty page the server meant to send
-      {{E::None, 204, false}, std::nullopt},      // no content: the engine keeps the page
-      {{E::Cancelled, 404, false}, std::nullopt}, // stopped before it showed
+      {{E::None, 200, false}, std::nullopt},       // an empty page the server meant to send
+      {{E::None, 204, false}, std::nullopt},       // no content: the engine keeps the page
+      {{E::Cancelled, 404, false}, std::nullopt},  // stopped before it showed
       {{E::None, 404, false, true}, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(failureOf(c.end), c.shown) << c.end.httpStatus;

@@ -77,15 +77,15 @@ TEST(UnreachablePage, OffersTryAgainAndTheLauncherWhateverTheAddressHolds) {
 
 TEST(UnreachablePage, SaysWhyInItsOwnWords) {
   using F = LoadFailure;
-  const LoadFailure failures[] = {
-      F::Unknown,         F::NameNotResolved,  F::CannotConnect,  F::SecureConnection,
-      F::ConnectionCut,   F::InvalidAnswer,    F::RedirectLoop,   F::RedirectRefused,
-      F::RedirectFailed,  F::RestrictedPort,   F::SignInRequired, F::ProxySignInRequired,
-      F::EngineTimedOut,  F::NoAnswer,         F::ErrorStatus};
+  const LoadFailure failures[] = {F::Unknown,          F::NameNotResolved, F::CannotConnect,
+                                  F::SecureConnection, F::ConnectionCut,   F::InvalidAnswer,
+                                  F::RedirectLoop,     F::RedirectRefused, F::RedirectFailed,
+                                  F::RestrictedPort,   F::SignInRequired,  F::ProxySignInRequired,
+                                  F::EngineTimedOut,   F::NoAnswer,        F::ErrorStatus};
   std::set<std::string> pages;
   for (LoadFailure why : failures)
-    pages.insert(unreachablePageHtml({"https://a.example/", why, 404}, "corvane://localhost/",
-                                     "corvane"));
+    pages.insert(
+        unreachablePageHtml({"https://a.example/", why, 404}, "corvane://localhost/", "corvane"));
   EXPECT_EQ(pages.size(), std::size(failures)) << "two failures read the same";
   EXPECT_NE(unreachablePageHtml({"https://a.example/", F::NoAnswer}, "x", "corvane")
                 .find("within " + std::to_string(kLoadAnswerTimeout.count()) + " seconds"),
@@ -104,14 +104,10 @@ TEST(UnreachablePage, SaysWhyInItsOwnWords) {
 // load it only where the window can show it, never run it as a script in the shell's page.
 TEST(UnreachablePage, OffersTryAgainOnlyForAnAddressTheWindowCanShow) {
   const std::pair<const char*, bool> cases[] = {
-      {"https://127.0.0.1:47443/app/", true},
-      {"http://a.example/", true},
-      {"corvane://localhost/", true},
-      {"javascript:window.__pwn=4", false},
-      {"JavaScript:alert(1)", false},
-      {"file:///etc/passwd", false},
-      {"mailto:someone@a.example", false},
-      {"no scheme", false},
+      {"https://127.0.0.1:47443/app/", true}, {"http://a.example/", true},
+      {"corvane://localhost/", true},         {"javascript:window.__pwn=4", false},
+      {"JavaScript:alert(1)", false},         {"file:///etc/passwd", false},
+      {"mailto:someone@a.example", false},    {"no scheme", false},
   };
   for (const auto& [address, again] : cases) {
     const std::string html = unreachablePageHtml({address, LoadFailure::RedirectRefused},

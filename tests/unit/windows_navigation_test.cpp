@@ -17,11 +17,10 @@ constexpr const char* kStays = "(the page shown stays)";
 // The reason the shell's page gives, or kStays.
 std::string shownFor(int status, int httpStatus = 0, bool pageShown = false,
                      bool becameDownload = false) {
-  const auto why =
-      failureOf({loadErrorOfWebError(status), httpStatus, pageShown, becameDownload});
+  const auto why = failureOf({loadErrorOfWebError(status), httpStatus, pageShown, becameDownload});
   if (!why) return kStays;
-  const std::string html = unreachablePageHtml(
-      {"https://app.example/app/", *why, httpStatus}, "https://corvane.localhost/", "https");
+  const std::string html = unreachablePageHtml({"https://app.example/app/", *why, httpStatus},
+                                               "https://corvane.localhost/", "https");
   const auto start = html.find("<p>");
   return html.substr(start + 3, html.find("</p>", start) - start - 3);
 }
@@ -54,8 +53,9 @@ TEST(WebError, EveryStatusLeadsToAPageThatSaysWhy) {
       {19, "could not be loaded, for a reason the web engine does not name"},
       {-1, "could not be loaded, for a reason the web engine does not name"},
   };
-  for (const Case& c : cases) EXPECT_NE(shownFor(c.status).find(c.says), std::string::npos)
-                                  << c.status << ": " << shownFor(c.status);
+  for (const Case& c : cases)
+    EXPECT_NE(shownFor(c.status).find(c.says), std::string::npos)
+        << c.status << ": " << shownFor(c.status);
 }
 
 TEST(WebError, TheEnginesTimeOutIsNotTheShellsClock) {
@@ -73,7 +73,8 @@ TEST(WebError, StoppedDownloadedAndServerPagesStay) {
 }
 
 TEST(WebError, AnErrorStatusWithNoPageIsNamed) {
-  EXPECT_EQ(shownFor(0, 404), "The server answered with status 404 (Not Found) and sent no page to show.");
+  EXPECT_EQ(shownFor(0, 404),
+            "The server answered with status 404 (Not Found) and sent no page to show.");
   EXPECT_NE(shownFor(0, 503).find("503 (Service Unavailable)"), std::string::npos);
   EXPECT_NE(shownFor(17, 401).find("401 (Unauthorized)"), std::string::npos);
   EXPECT_NE(shownFor(0, 599).find("status 599 and"), std::string::npos);

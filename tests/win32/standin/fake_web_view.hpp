@@ -185,10 +185,11 @@ class FakeWebView final : public FakeObject<ICoreWebView2_10> {
   HRESULT STDMETHODCALLTYPE unusedSlot94() override;
   HRESULT STDMETHODCALLTYPE unusedSlot95() override;
   HRESULT STDMETHODCALLTYPE unusedSlot96() override;
-  HRESULT STDMETHODCALLTYPE add_BasicAuthenticationRequested(
-      ICoreWebView2BasicAuthenticationRequestedEventHandler* handler,
-      EventRegistrationToken* token) override;
-  HRESULT STDMETHODCALLTYPE remove_BasicAuthenticationRequested(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_BasicAuthenticationRequested(ICoreWebView2BasicAuthenticationRequestedEventHandler* handler,
+                                   EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  remove_BasicAuthenticationRequested(EventRegistrationToken token) override;
 
  private:
   struct Filter {

@@ -13,7 +13,9 @@ FakeContentLoadingEventArgs::FakeContentLoadingEventArgs(UINT64 id, bool errorPa
 HRESULT FakeContentLoadingEventArgs::get_IsErrorPage(BOOL* value) {
   return valueOut(errorPage_ ? TRUE : FALSE, value);
 }
-HRESULT FakeContentLoadingEventArgs::get_NavigationId(UINT64* value) { return valueOut(id_, value); }
+HRESULT FakeContentLoadingEventArgs::get_NavigationId(UINT64* value) {
+  return valueOut(id_, value);
+}
 
 FakeDownloadStartingEventArgs::FakeDownloadStartingEventArgs()
     : FakeObject({IID_ICoreWebView2DownloadStartingEventArgs}) {}
