@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "gtk_backend.hpp"
@@ -258,7 +259,9 @@ gboolean onUnhandledKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   const bool reload = (event->keyval == GDK_KEY_F5 && modifiers == 0) ||
                       ((event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) &&
                        (modifiers & ~GDK_SHIFT_MASK) == GDK_CONTROL_MASK);
-  if (!reload) return FALSE;
+  // A page of the shell's, shown from text, would come back blank: its own keys do what it offers.
+  const char* uri = webkit_web_view_get_uri(state->webView);
+  if (!reload || (uri && std::string_view(uri) == "about:blank")) return FALSE;
   webkit_web_view_reload(state->webView);
   return TRUE;
 }

@@ -187,7 +187,8 @@ std::string stoppedPageHtml(const std::string& url) {
 std::string unreachablePageHtml(const FailedLoad& failed, const std::string& launcherUrl,
                                 std::string_view localScheme) {
   const PageButton back{"launcher", "Back to the launcher", launcherUrl};
-  if (!windowCanShow(failed.url, localScheme))
+  // A port the engine keeps pages away from stays closed, however often it is tried.
+  if (!windowCanShow(failed.url, localScheme) || failed.why == LoadFailure::RestrictedPort)
     return shellPage("The application could not be reached", {reasonOf(failed)}, failed.url,
                      {back});
   return shellPage("The application could not be reached", {reasonOf(failed)}, failed.url,

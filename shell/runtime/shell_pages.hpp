@@ -17,7 +17,8 @@ std::string stoppedPageHtml(const std::string& url);
 // The window's document could not be loaded: why, in plain words, the address, and the buttons
 // "Try again" (loads the address again; F5 and Ctrl+R do the same) and "Back to the launcher"
 // (loads `launcherUrl`). Try again only for an address the window can show (windowCanShow, with
-// the shell's `localScheme`): a server's redirection may name any address, a script's too.
+// the shell's `localScheme`; a server's redirection may name any address, a script's too) and
+// could show another time (not at a restricted port).
 std::string unreachablePageHtml(const FailedLoad& failed, const std::string& launcherUrl,
                                 std::string_view localScheme);
 

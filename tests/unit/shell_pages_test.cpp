@@ -123,6 +123,11 @@ TEST(UnreachablePage, OffersTryAgainOnlyForAnAddressTheWindowCanShow) {
     EXPECT_NE(html.find("id=\"launcher\" type=\"button\" autofocus"), std::string::npos);
     EXPECT_EQ(html.find("keydown"), std::string::npos) << address;
   }
+  // Nor where the engine refuses the address's port, whenever it is tried.
+  EXPECT_EQ(
+      offeredAddresses(unreachablePageHtml({"https://127.0.0.1:6000/", LoadFailure::RestrictedPort},
+                                           "corvane://localhost/", "corvane")),
+      std::vector<std::string>{"corvane://localhost/"});
 }
 
 TEST(LoadFailure, WindowsShowTheWebsSchemesAndTheShellsOwn) {
