@@ -3,6 +3,9 @@
 // page is off). Child frames raise their own events, which stay the page's business. A download
 // and a sign-in challenge are only watched: the engine's flyout and its dialog stay the user's.
 
+#include <optional>
+#include <utility>
+
 #include "os/wide_text.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "platform/win32/wv2_runtime/com_handler.hpp"
@@ -21,6 +24,15 @@ void reportFailure(Win32WindowState& state, const FailedLoad& failed) {
   if (state.callbacks.onLoadFailed) state.callbacks.onLoadFailed(failed);
 }
 
+// How long an aborted navigation of the document waits for the engine to say that its answer
+// became a download, which the engine may do only after it ended the navigation.
+constexpr UINT kAbortedLoadWaitMs = 500;
+
+void forgetAbortedLoad(Win32WindowState& state) {
+  if (state.abortedLoad && state.window) KillTimer(state.window, kAbortedLoadTimerId);
+  state.abortedLoad.reset();
+}
+
 // The server's own answer, when the runtime says (0: no answer came).
 int httpStatusOf(ICoreWebView2NavigationCompletedEventArgs& args) {
   const auto withStatus = ComPtr<ICoreWebView2NavigationCompletedEventArgs>::share(&args)
@@ -37,6 +49,8 @@ void navigationStarting(Win32WindowState& state, ICoreWebView2NavigationStarting
   if (!state.window || FAILED(args.get_Uri(&uri))) return;
   std::string url = takeCoTaskString(uri);
   if (FAILED(args.get_NavigationId(&id))) return;
+  // The document moves on: an aborted navigation before it is nobody's concern any more.
+  forgetAbortedLoad(state);
   state.loads.start(id, std::move(url));
   SetTimer(state.window, kAnswerTimerId,
            static_cast<UINT>(std::chrono::milliseconds(kLoadAnswerTimeout).count()), nullptr);
@@ -66,6 +80,28 @@ void navigationCompleted(Win32WindowState& state, ICoreWebView2NavigationComplet
   logLine(failed->url + " could not be loaded (the engine's error status " +
           std::to_string(static_cast<int>(status)) + ", HTTP status " +
           std::to_string(failed->httpStatus) + ")");
+  if (error != LoadError::ConnectionAborted || failed->httpStatus != 0 || !state.window)
+    return reportFailure(state, *failed);
+  forgetAbortedLoad(state);
+  state.abortedLoad = *failed;
+  SetTimer(state.window, kAbortedLoadTimerId, kAbortedLoadWaitMs, nullptr);
+}
+
+void downloadStarting(Win32WindowState& state) {
+  state.loads.downloadStarted();
+  followClock(state);
+  if (!state.abortedLoad) return;
+  logLine(state.abortedLoad->url + " became a download; the page stays");
+  forgetAbortedLoad(state);
+}
+
+void answerTimedOut(Win32WindowState& state) {
+  KillTimer(state.window, kAnswerTimerId);
+  if (!state.webView) return;
+  const auto failed = state.loads.expired();
+  if (!failed) return;
+  // The engine reports the stopped navigation as cancelled, which is nobody's failure.
+  state.webView->Stop();
   reportFailure(state, *failed);
 }
 
@@ -77,10 +113,7 @@ void watchDownloads(const std::shared_ptr<Win32WindowState>& state) {
   auto starting = makeHandler<ICoreWebView2DownloadStartingEventHandler>(
       IID_ICoreWebView2DownloadStartingEventHandler,
       [weak](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs*) {
-        if (auto state = weak.lock()) {
-          state->loads.downloadStarted();
-          followClock(*state);
-        }
+        if (auto state = weak.lock()) downloadStarting(*state);
       });
   EventRegistrationToken token{};
   if (const HRESULT hr = view->add_DownloadStarting(starting.get(), &token); FAILED(hr))
@@ -109,14 +142,10 @@ void watchSignIns(const std::shared_ptr<Win32WindowState>& state) {
 
 }  // namespace
 
-void answerTimedOut(Win32WindowState& state) {
-  KillTimer(state.window, kAnswerTimerId);
-  if (!state.webView) return;
-  const auto failed = state.loads.expired();
-  if (!failed) return;
-  // The engine reports the stopped navigation as cancelled, which is nobody's failure.
-  state.webView->Stop();
-  reportFailure(state, *failed);
+void navigationTimerFired(Win32WindowState& state, UINT_PTR timer) {
+  if (timer == kAnswerTimerId) return answerTimedOut(state);
+  KillTimer(state.window, kAbortedLoadTimerId);
+  if (auto failed = std::exchange(state.abortedLoad, std::nullopt)) reportFailure(state, *failed);
 }
 
 Result<void> watchNavigation(const std::shared_ptr<Win32WindowState>& state) {

@@ -161,13 +161,15 @@ class NavigationFailureTest(WineTestCase):
             (15, 0, False, "redirections led to no page"),
             (0, 404, True, "status 404 (Not Found) and sent no page"),
             (0, 503, False, "status 503 (Service Unavailable) and sent no page"),
+            # No download followed: the connection did break.
+            (9, 0, False, "The connection to the server broke"),
         ]
         steps = []
         for status, http_status, error_page, _ in cases:
             steps.append({"navigationStarting": APP})
             if error_page:
                 steps.append({"document": APP, "errorPage": True})
-            steps += [{"navigationFailed": status, "httpStatus": http_status}, {"wait": 300}]
+            steps += [{"navigationFailed": status, "httpStatus": http_status}, {"wait": 1000}]
         self.install_runtime()
         stderr = self.run_program(closing(*steps))
         pages = self.unreachable_pages()
@@ -183,15 +185,19 @@ class NavigationFailureTest(WineTestCase):
 
     def test_a_download_and_a_sign_in_stop_the_clock_and_keep_the_page(self):
         # A link whose answer became a download: the engine ends its navigation as an aborted
-        # one. Then a sign-in the user answers after the clock's time, and the page comes.
+        # one, after it says so, or before. Then a sign-in the user answers after the clock's
+        # time, and the page comes.
         download = "https://corvane.example/app/report.csv"
         plan = closing({"navigationStarting": download}, {"downloadStarting": download},
                        {"wait": 6500}, {"navigationFailed": 9},
+                       {"navigationStarting": download}, {"navigationFailed": 9},
+                       {"downloadStarting": download}, {"wait": 1000},
                        {"navigationStarting": APP}, {"basicAuthentication": APP},
                        {"wait": 6500}, {"document": APP}, {"wait": 300})
         self.install_runtime()
         stderr = self.run_program(plan)
-        self.assertEqual(self.single("downloadStartingSent")["handlers"], 1)
+        self.assertEqual([event["handlers"] for event in self.journal.events("downloadStartingSent")],
+                         [1, 1])
         self.assertEqual(self.single("basicAuthenticationSent")["handlers"], 1)
         self.assertEqual(self.unreachable_pages(), [], stderr[-3000:])
         self.assertEqual(self.journal.events("stop"), [])
