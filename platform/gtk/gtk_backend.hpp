@@ -12,6 +12,7 @@
 #include "shell/seam/backend.hpp"
 #include "shell/seam/desktop_theme.hpp"
 #include "shell/seam/file_drop_sequence.hpp"
+#include "shell/seam/load_clock.hpp"
 
 namespace corvane {
 
@@ -154,11 +155,14 @@ struct GtkWindowState final : BackendWindow {
   GObjectPtr<GtkCssProvider> startBackground;
   LocalOrigin origin;
   FileDropTracking drop;
-  // The window's document being loaded, and the clock that stops it when no answer comes
-  // (webkit_navigation.cpp); 0 when none runs.
-  std::string loading;
-  std::string asked;  // the address of the last navigation allowed, for the load it starts
+  // The window's document loads (webkit_navigation.cpp): the clock, its timer (0 when none
+  // runs), the number of the latest load and the redirections it followed, and the address of the
+  // last navigation allowed, for the load it starts.
+  LoadClock loads;
   guint answerTimer = 0;
+  LoadClock::NavigationId loadNumber = 0;
+  int redirections = 0;
+  std::string asked;
   std::shared_ptr<WindowDownloads> downloads;  // from watchDownloads on
 };
 

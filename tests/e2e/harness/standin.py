@@ -69,8 +69,7 @@ class TestAuthority:
 
 class StandInApp:
     """Serves a small page for every GET under /app and remembers each request's path and
-    query, in arrival order. A test adds answers of its own to routes: path -> a function that
-    takes the request handler and answers it."""
+    query, in arrival order. A test adds answers of its own with route()."""
 
     PAGE = ("<!doctype html><html><head><meta charset=utf-8><title>Corvane web stand-in</title>"
             "</head><body><h1 id=standin>Corvane web stand-in</h1>"
@@ -79,8 +78,8 @@ class StandInApp:
 
     def __init__(self, authority, host, port):
         self.requests = []
-        self.routes = {}
         self._lock = threading.Lock()
+        self._routes = {}
         standin = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -88,7 +87,7 @@ class StandInApp:
                 url = urllib.parse.urlsplit(self.path)
                 with standin._lock:
                     standin.requests.append((url.path, urllib.parse.parse_qs(url.query)))
-                route = standin.routes.get(url.path)
+                    route = standin._routes.get(url.path)
                 if route:
                     route(self)
                     return
@@ -126,6 +125,12 @@ class StandInApp:
         self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
+
+    def route(self, path, answer):
+        """Answers GET requests for exactly `path` with `answer(handler)`, which writes the whole
+        response through the request handler (an http.server.BaseHTTPRequestHandler)."""
+        with self._lock:
+            self._routes[path] = answer
 
     def languages(self):
         """The cvn_lang values received under /app, in order."""
