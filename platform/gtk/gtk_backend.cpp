@@ -115,6 +115,7 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   connectWeak(window, "destroy", G_CALLBACK(onWindowDestroyed), state);
   watchShortcuts(state);
   watchNavigation(state);
+  watchPopupRequests(state->webView, this);
 
   addWindow(state);
   if (spec.visible) {
@@ -174,6 +175,9 @@ void GtkBackend::doDestroyWindow(const std::shared_ptr<BackendWindow>& window) {
   gtk_widget_destroy(gtkWindow(window)->window);
 }
 
-void GtkBackend::doQuit(int) { gtk_main_quit(); }
+void GtkBackend::doQuit(int) {
+  closePopups();
+  gtk_main_quit();
+}
 
 }  // namespace corvane

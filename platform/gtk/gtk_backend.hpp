@@ -12,6 +12,7 @@
 #include "shell/seam/backend.hpp"
 #include "shell/seam/desktop_theme.hpp"
 #include "shell/seam/file_drop_sequence.hpp"
+#include "shell/seam/popup_windows.hpp"
 
 namespace corvane {
 
@@ -19,6 +20,7 @@ namespace corvane {
 inline constexpr const char* kBridgeScheme = "ipc";
 
 struct GtkWindowState;
+struct GtkPopupState;
 
 // gtk_theme.cpp: the desktop's light or dark setting, from its settings service on the session bus
 // when there is one and from the toolkit's settings, applied to the toolkit for every window and
@@ -72,7 +74,16 @@ class GtkBackend final : public Backend {
   void destroyed(const GtkWindowState& window);
   bool keyPressed(const GtkWindowState& window, const KeyPress& press);
 
+  // webkit_popups.cpp: a window a page opens for itself (the engine's `create`): the new view,
+  // related to `opener`, or null when none may open; its label while it is open; its end.
+  GtkWidget* openPopup(WebKitWebView* opener);
+  std::optional<std::string> popupLabel(WebKitWebView* view) const;
+  void popupDestroyed(const GtkPopupState& popup);
+
  private:
+  // webkit_popups.cpp: every pop-up goes with the program.
+  void closePopups();
+
   // gtk_theme.cpp: tells every window.
   void themeChanged(bool dark);
 
@@ -110,6 +121,9 @@ class GtkBackend final : public Backend {
   std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const override;
 
   std::shared_ptr<DesktopTheme> theme_;  // from the event loop's creation on
+  // Not in the Backend's window list: no page command reaches a pop-up by its label.
+  PopupWindows popupLabels_;
+  std::vector<std::shared_ptr<GtkPopupState>> popups_;
 };
 
 // A drag from another program that offers a URI list, over a web view: whose it is (known once
@@ -214,6 +228,8 @@ void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state);
 // webkit_navigation.cpp: failed and unanswered loads of the window's document, addresses it
 // cannot show, and the reload keys the page leaves alone. Needs the window and its view.
 void watchNavigation(const std::shared_ptr<GtkWindowState>& state);
+// webkit_popups.cpp: the view's requests for new windows open pop-ups (GtkBackend::openPopup).
+void watchPopupRequests(WebKitWebView* view, GtkBackend* backend);
 // gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses.
 void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);
 // webkit_compat.cpp

@@ -1,0 +1,166 @@
+// Windows a page opens for itself: the engine's `create` gets a plain toplevel window holding a
+// view related to its opener (the same engine context, web processes, profile, settings and
+// start-up scripts), so that window.opener and postMessage work both ways. The engine keeps its
+// own rule that a page opens a window only from a user gesture. The pop-up is sized from the
+// request within its opener's work area, titled from its page, and closed by the page's
+// window.close(); the program's end closes every one.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gtk_backend.hpp"
+#include "support/log.hpp"
+
+namespace corvane {
+
+struct GtkPopupState {
+  GtkBackend* backend = nullptr;
+  std::string label;
+  GtkWidget* window = nullptr;
+  WebKitWebView* webView = nullptr;
+  // Taken from the opener when the request came: where the pop-up may go, and its size when the
+  // request names none.
+  PopupArea workArea;
+  PopupSize openerSize;
+};
+
+namespace {
+
+using WeakPopup = std::weak_ptr<GtkPopupState>;
+
+void connectPopup(gpointer instance, const char* signal, GCallback handler,
+                  const std::shared_ptr<GtkPopupState>& popup) {
+  g_signal_connect_data(
+      instance, signal, handler, new WeakPopup(popup),
+      [](gpointer data, GClosure*) { delete static_cast<WeakPopup*>(data); }, GConnectFlags(0));
+}
+
+std::shared_ptr<GtkPopupState> lockPopup(gpointer data) {
+  return static_cast<WeakPopup*>(data)->lock();
+}
+
+GtkWidget* onCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer data) {
+  return static_cast<GtkBackend*>(data)->openPopup(opener);
+}
+
+// The work area of the monitor the opener's window is on (the first monitor before it is shown).
+PopupArea workAreaOf(GtkWidget* opener) {
+  GdkDisplay* display = gtk_widget_get_display(opener);
+  GdkWindow* shown = gtk_widget_get_window(gtk_widget_get_toplevel(opener));
+  GdkMonitor* monitor = shown ? gdk_display_get_monitor_at_window(display, shown)
+                              : gdk_display_get_monitor(display, 0);
+  if (!monitor) return {0, 0, 0, 0};
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  return {area.x, area.y, area.width, area.height};
+}
+
+// The engine says a missing size as 0 and a missing place as the top-left corner, which is then
+// where the window manager would put it anyway.
+PopupGeometry requestedGeometry(WebKitWebView* view) {
+  GdkRectangle asked{0, 0, 0, 0};
+  webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
+  PopupGeometry geometry;
+  if (asked.width > 0) geometry.width = asked.width;
+  if (asked.height > 0) geometry.height = asked.height;
+  if (asked.x != 0 || asked.y != 0) {
+    geometry.x = asked.x;
+    geometry.y = asked.y;
+  }
+  return geometry;
+}
+
+// The engine has set the request's window properties by now: the window takes its size and place
+// and appears.
+void onReadyToShow(WebKitWebView* view, gpointer data) {
+  const auto popup = lockPopup(data);
+  if (!popup) return;
+  const PopupFrame frame = popupFrame(requestedGeometry(view), popup->workArea, popup->openerSize);
+  GtkWindow* window = GTK_WINDOW(popup->window);
+  gtk_window_set_default_size(window, static_cast<int>(frame.width),
+                              static_cast<int>(frame.height));
+  if (frame.x && frame.y) gtk_window_move(window, static_cast<int>(*frame.x),
+                                          static_cast<int>(*frame.y));
+  gtk_widget_show_all(popup->window);
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+}
+
+// window.close() from the pop-up's page (the engine allows it for windows that scripts opened).
+void onClose(WebKitWebView*, gpointer data) {
+  if (const auto popup = lockPopup(data)) gtk_widget_destroy(popup->window);
+}
+
+// The page's title, or its address while it has none.
+void onTitleChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
+  const auto popup = lockPopup(data);
+  if (!popup) return;
+  const gchar* title = webkit_web_view_get_title(view);
+  if (!title || !*title) title = webkit_web_view_get_uri(view);
+  gtk_window_set_title(GTK_WINDOW(popup->window), title ? title : "");
+}
+
+void onPopupDestroyed(GtkWidget*, gpointer data) {
+  if (const auto popup = lockPopup(data)) popup->backend->popupDestroyed(*popup);
+}
+
+}  // namespace
+
+void watchPopupRequests(WebKitWebView* view, GtkBackend* backend) {
+  g_signal_connect(view, "create", G_CALLBACK(onCreate), backend);
+}
+
+GtkWidget* GtkBackend::openPopup(WebKitWebView* opener) {
+  if (quitting()) return nullptr;
+  std::optional<std::string> label = popupLabels_.open();
+  if (!label) {
+    logLine(popupRefusedLine());
+    return nullptr;
+  }
+  auto popup = std::make_shared<GtkPopupState>();
+  popup->backend = this;
+  popup->label = std::move(*label);
+  GtkWidget* openerWidget = GTK_WIDGET(opener);
+  popup->workArea = workAreaOf(openerWidget);
+  popup->openerSize = {gtk_widget_get_allocated_width(openerWidget),
+                       gtk_widget_get_allocated_height(openerWidget)};
+
+  // Related: the opener's context, settings, policies and user content come with it.
+  GtkWidget* view = GTK_WIDGET(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "is-controlled-by-automation",
+      webkit_web_view_is_controlled_by_automation(opener), nullptr));
+  popup->webView = WEBKIT_WEB_VIEW(view);
+  popup->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* openerWindow = gtk_widget_get_toplevel(openerWidget);
+  if (GTK_IS_WINDOW(openerWindow))
+    if (GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(openerWindow)))
+      gtk_window_set_icon(GTK_WINDOW(popup->window), icon);
+  gtk_container_add(GTK_CONTAINER(popup->window), view);
+
+  connectPopup(view, "ready-to-show", G_CALLBACK(onReadyToShow), popup);
+  connectPopup(view, "close", G_CALLBACK(onClose), popup);
+  connectPopup(view, "notify::title", G_CALLBACK(onTitleChanged), popup);
+  connectPopup(view, "notify::uri", G_CALLBACK(onTitleChanged), popup);
+  connectPopup(popup->window, "destroy", G_CALLBACK(onPopupDestroyed), popup);
+  watchPopupRequests(popup->webView, this);
+  popups_.push_back(std::move(popup));
+  return view;
+}
+
+std::optional<std::string> GtkBackend::popupLabel(WebKitWebView* view) const {
+  for (const auto& popup : popups_)
+    if (popup->webView == view) return popup->label;
+  return std::nullopt;
+}
+
+void GtkBackend::popupDestroyed(const GtkPopupState& popup) {
+  popupLabels_.closed(popup.label);
+  std::erase_if(popups_, [&popup](const auto& open) { return open.get() == &popup; });
+}
+
+void GtkBackend::closePopups() {
+  // Each destruction unlists its pop-up, so the list is copied first.
+  const auto open = popups_;
+  for (const auto& popup : open) gtk_widget_destroy(popup->window);
+}
+
+}  // namespace corvane
