@@ -114,8 +114,9 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   gtk_widget_show_all(state->content);
   connectWeak(window, "destroy", G_CALLBACK(onWindowDestroyed), state);
   watchShortcuts(state);
-  watchNavigation(state);
+  // Before the navigation watch: a middle click that opens a pop-up is no navigation of this view.
   watchPopupRequests(state->webView, this);
+  watchNavigation(state);
 
   addWindow(state);
   if (spec.visible) {

@@ -43,6 +43,25 @@ GtkWidget* onCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer dat
   return static_cast<GtkBackend*>(data)->openPopup(opener);
 }
 
+constexpr guint kMiddleButton = 2;
+
+// The engine follows a middle click on a link in the view itself; the Windows engine opens the
+// link in a new window, and so does this: a pop-up without an opener, as for a link the user
+// sends to a new window. Only the user's own click: a page's script cannot open one this way.
+gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+      webkit_navigation_action_get_mouse_button(action) != kMiddleButton ||
+      !webkit_navigation_action_is_user_gesture(action))
+    return FALSE;
+  webkit_policy_decision_ignore(decision);
+  static_cast<GtkBackend*>(data)->openPopup(view, webkit_navigation_action_get_request(action));
+  return TRUE;
+}
+
 // The work area of the monitor the opener's window is on (the first monitor before it is shown).
 PopupArea workAreaOf(GtkWidget* opener) {
   GdkDisplay* display = gtk_widget_get_display(opener);
@@ -70,19 +89,21 @@ PopupGeometry requestedGeometry(WebKitWebView* view) {
   return geometry;
 }
 
+void present(const GtkPopupState& popup, const PopupGeometry& asked) {
+  const PopupFrame frame = popupFrame(asked, popup.workArea, popup.openerSize);
+  GtkWindow* window = GTK_WINDOW(popup.window);
+  gtk_window_set_default_size(window, static_cast<int>(frame.width),
+                              static_cast<int>(frame.height));
+  if (frame.x && frame.y)
+    gtk_window_move(window, static_cast<int>(*frame.x), static_cast<int>(*frame.y));
+  gtk_widget_show_all(popup.window);
+  gtk_widget_grab_focus(GTK_WIDGET(popup.webView));
+}
+
 // The engine has set the request's window properties by now: the window takes its size and place
 // and appears.
 void onReadyToShow(WebKitWebView* view, gpointer data) {
-  const auto popup = lockPopup(data);
-  if (!popup) return;
-  const PopupFrame frame = popupFrame(requestedGeometry(view), popup->workArea, popup->openerSize);
-  GtkWindow* window = GTK_WINDOW(popup->window);
-  gtk_window_set_default_size(window, static_cast<int>(frame.width),
-                              static_cast<int>(frame.height));
-  if (frame.x && frame.y) gtk_window_move(window, static_cast<int>(*frame.x),
-                                          static_cast<int>(*frame.y));
-  gtk_widget_show_all(popup->window);
-  gtk_widget_grab_focus(GTK_WIDGET(view));
+  if (const auto popup = lockPopup(data)) present(*popup, requestedGeometry(view));
 }
 
 // window.close() from the pop-up's page (the engine allows it for windows that scripts opened).
@@ -107,9 +128,10 @@ void onPopupDestroyed(GtkWidget*, gpointer data) {
 
 void watchPopupRequests(WebKitWebView* view, GtkBackend* backend) {
   g_signal_connect(view, "create", G_CALLBACK(onCreate), backend);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), backend);
 }
 
-GtkWidget* GtkBackend::openPopup(WebKitWebView* opener) {
+GtkWidget* GtkBackend::openPopup(WebKitWebView* opener, WebKitURIRequest* load) {
   if (quitting()) return nullptr;
   std::optional<std::string> label = popupLabels_.open();
   if (!label) {
@@ -124,10 +146,8 @@ GtkWidget* GtkBackend::openPopup(WebKitWebView* opener) {
   popup->openerSize = {gtk_widget_get_allocated_width(openerWidget),
                        gtk_widget_get_allocated_height(openerWidget)};
 
-  // Related: the opener's context, settings, policies and user content come with it.
-  GtkWidget* view = GTK_WIDGET(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "is-controlled-by-automation",
-      webkit_web_view_is_controlled_by_automation(opener), nullptr));
+  // Related: the opener's context, settings, policies, user content and automation come with it.
+  GtkWidget* view = GTK_WIDGET(webkit_web_view_new_with_related_view(opener));
   popup->webView = WEBKIT_WEB_VIEW(view);
   popup->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWidget* openerWindow = gtk_widget_get_toplevel(openerWidget);
@@ -142,7 +162,13 @@ GtkWidget* GtkBackend::openPopup(WebKitWebView* opener) {
   connectPopup(view, "notify::uri", G_CALLBACK(onTitleChanged), popup);
   connectPopup(popup->window, "destroy", G_CALLBACK(onPopupDestroyed), popup);
   watchPopupRequests(popup->webView, this);
-  popups_.push_back(std::move(popup));
+  popups_.push_back(popup);
+  if (load) {
+    // No request of the engine's waits for this window: it appears at once, as large as its
+    // opener's page.
+    webkit_web_view_load_request(popup->webView, load);
+    present(*popup, {});
+  }
   return view;
 }
 

@@ -25,9 +25,7 @@ std::optional<std::string> PopupWindows::open() {
   return label;
 }
 
-void PopupWindows::closed(std::string_view label) {
-  std::erase(open_, label);
-}
+void PopupWindows::closed(std::string_view label) { std::erase(open_, label); }
 
 std::string popupRefusedLine() {
   return "refused a new window a page asked for: " + std::to_string(kMaxOpenPopups) +

@@ -66,8 +66,8 @@ class TestAuthority:
 
 
 class StandInApp:
-    """Serves a small page for every GET under /app and remembers each request's path and
-    query, in arrival order."""
+    """Serves a small page for every GET under /app, and the pages a test adds (add_page) at
+    their own paths; remembers each request's path and query, in arrival order."""
 
     PAGE = ("<!doctype html><html><head><meta charset=utf-8><title>Corvane web stand-in</title>"
             "</head><body><h1 id=standin>Corvane web stand-in</h1>"
@@ -76,6 +76,7 @@ class StandInApp:
 
     def __init__(self, authority, host, port):
         self.requests = []
+        self.pages = {}
         self._lock = threading.Lock()
         standin = self
 
@@ -84,11 +85,15 @@ class StandInApp:
                 url = urllib.parse.urlsplit(self.path)
                 with standin._lock:
                     standin.requests.append((url.path, urllib.parse.parse_qs(url.query)))
-                if not url.path.startswith("/app"):
+                    added = standin.pages.get(url.path)
+                if added is not None:
+                    body = added
+                elif url.path.startswith("/app"):
+                    lang = urllib.parse.parse_qs(url.query).get("cvn_lang", [""])[0]
+                    body = StandInApp.PAGE.format(lang=html.escape(lang)).encode()
+                else:
                     self.send_error(404)
                     return
-                lang = urllib.parse.parse_qs(url.query).get("cvn_lang", [""])[0]
-                body = StandInApp.PAGE.format(lang=html.escape(lang)).encode()
                 self.send_response(200)
                 self.send_header("Content-Type", "text/html; charset=utf-8")
                 self.send_header("Content-Length", str(len(body)))
@@ -118,6 +123,11 @@ class StandInApp:
         self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
+
+    def add_page(self, path, page):
+        """Serves page (HTML text) at path from now on."""
+        with self._lock:
+            self.pages[path] = page.encode()
 
     def languages(self):
         """The cvn_lang values received under /app, in order."""
