@@ -75,9 +75,10 @@ class GtkBackend final : public Backend {
   bool keyPressed(const GtkWindowState& window, const KeyPress& press);
 
   // webkit_popups.cpp: a window a page opens for itself: the new view, related to `opener`, or
-  // null when none may open. For the engine's `create` it appears when the engine says; with
-  // `load` it loads that at once and appears. Its label while it is open; its end.
-  GtkWidget* openPopup(WebKitWebView* opener, WebKitURIRequest* load = nullptr);
+  // null when none may open. For the engine's `create` it appears when the engine says, sized
+  // from the request when `sizedByPage`; with `load` it loads that at once and appears. Its label
+  // while it is open; its end.
+  GtkWidget* openPopup(WebKitWebView* opener, bool sizedByPage, WebKitURIRequest* load = nullptr);
   std::optional<std::string> popupLabel(WebKitWebView* view) const;
   void popupDestroyed(const GtkPopupState& popup);
 

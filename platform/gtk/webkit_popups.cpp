@@ -22,6 +22,7 @@ struct GtkPopupState {
   // request names none.
   PopupArea workArea;
   PopupSize openerSize;
+  bool sizedByPage = false;  // the request's size and place count
 };
 
 namespace {
@@ -39,8 +40,17 @@ std::shared_ptr<GtkPopupState> lockPopup(gpointer data) {
   return static_cast<WeakPopup*>(data)->lock();
 }
 
-GtkWidget* onCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer data) {
-  return static_cast<GtkBackend*>(data)->openPopup(opener);
+// Only a script's window.open carries a size and place (its features). The engine gives every
+// other request (a form, a link, the link menu's item) its smallest window; such a pop-up is as
+// large as its opener's page instead. A script opens a window only from the user's gesture,
+// which the link menu's item does not report.
+bool sizedByPage(WebKitNavigationAction* action) {
+  return webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER &&
+         webkit_navigation_action_is_user_gesture(action);
+}
+
+GtkWidget* onCreate(WebKitWebView* opener, WebKitNavigationAction* action, gpointer data) {
+  return static_cast<GtkBackend*>(data)->openPopup(opener, sizedByPage(action));
 }
 
 constexpr guint kMiddleButton = 2;
@@ -58,7 +68,8 @@ gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
       !webkit_navigation_action_is_user_gesture(action))
     return FALSE;
   webkit_policy_decision_ignore(decision);
-  static_cast<GtkBackend*>(data)->openPopup(view, webkit_navigation_action_get_request(action));
+  static_cast<GtkBackend*>(data)->openPopup(view, false,
+                                            webkit_navigation_action_get_request(action));
   return TRUE;
 }
 
@@ -74,8 +85,8 @@ PopupArea workAreaOf(GtkWidget* opener) {
   return {area.x, area.y, area.width, area.height};
 }
 
-// The engine says a missing size as 0 and a missing place as the top-left corner, which is then
-// where the window manager would put it anyway.
+// The engine gives a side the script did not ask for its opener's, and a missing place as the
+// top-left corner, which is then where the window manager would put it anyway.
 PopupGeometry requestedGeometry(WebKitWebView* view) {
   GdkRectangle asked{0, 0, 0, 0};
   webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
@@ -103,7 +114,8 @@ void present(const GtkPopupState& popup, const PopupGeometry& asked) {
 // The engine has set the request's window properties by now: the window takes its size and place
 // and appears.
 void onReadyToShow(WebKitWebView* view, gpointer data) {
-  if (const auto popup = lockPopup(data)) present(*popup, requestedGeometry(view));
+  if (const auto popup = lockPopup(data))
+    present(*popup, popup->sizedByPage ? requestedGeometry(view) : PopupGeometry{});
 }
 
 // window.close() from the pop-up's page (the engine allows it for windows that scripts opened).
@@ -131,7 +143,7 @@ void watchPopupRequests(WebKitWebView* view, GtkBackend* backend) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), backend);
 }
 
-GtkWidget* GtkBackend::openPopup(WebKitWebView* opener, WebKitURIRequest* load) {
+GtkWidget* GtkBackend::openPopup(WebKitWebView* opener, bool sizedByPage, WebKitURIRequest* load) {
   if (quitting()) return nullptr;
   std::optional<std::string> label = popupLabels_.open();
   if (!label) {
@@ -141,6 +153,7 @@ GtkWidget* GtkBackend::openPopup(WebKitWebView* opener, WebKitURIRequest* load) 
   auto popup = std::make_shared<GtkPopupState>();
   popup->backend = this;
   popup->label = std::move(*label);
+  popup->sizedByPage = sizedByPage;
   GtkWidget* openerWidget = GTK_WIDGET(opener);
   popup->workArea = workAreaOf(openerWidget);
   popup->openerSize = {gtk_widget_get_allocated_width(openerWidget),

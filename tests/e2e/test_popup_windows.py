@@ -18,6 +18,7 @@ from harness.processes import require_tool
 
 SIGN_IN_TITLE = "Stand-in sign-in"
 MAX_POPUPS = 8
+OPENER_SIZE = (1280, 800)  # the main window's page
 REFUSED_LINE = ("corvane: refused a new window a page asked for: 8 pop-up windows are open, the "
                 "most there may be at once")
 
@@ -179,7 +180,7 @@ class PopupWindowsTest(DriverTestCase):
             ("width=480,height=560", (480, 560)),
             ("width=5000,height=4000", (width, height)),
             ("width=10,height=10", (100, 100)),
-            ("", (1280, 800)),  # as large as the opener's page
+            ("", OPENER_SIZE),
         ]
         for features, size in cases:
             with self.subTest(features=features):
@@ -237,7 +238,10 @@ class PopupWindowsTest(DriverTestCase):
         self.switch_to_new_handle([self.main_handle])
         self.wait_until(lambda: "from=middle" in self.driver.current_url,
                         message="the middle click's pop-up at the link's address")
-        self.wait_until(lambda: len(self.popup_windows()) == 1, message="the link's window")
+        windows = self.wait_until(self.popup_windows, message="the link's window")
+        self.assertEqual(len(windows), 1)
+        # Neither a link nor a form says a size: each is as large as its opener's page.
+        self.assertEqual(x11.window_geometry(self.display, windows[0]), OPENER_SIZE)
         self.driver.command("POST", "/window", {"handle": self.main_handle})
         self.assertEqual(self.driver.current_url, f"{self.hosted_app_origin}/app/",
                          "the main window stays on its page")
@@ -247,7 +251,10 @@ class PopupWindowsTest(DriverTestCase):
         self.switch_to_new_handle(known)
         self.wait_until(lambda: "from=form" in self.driver.current_url,
                         message="the form's pop-up at its address")
-        self.wait_until(lambda: len(self.popup_windows()) == 2, message="the form's window")
+        windows = self.wait_until(lambda: (lambda found: found if len(found) == 2 else None)(
+            self.popup_windows()), message="the form's window")
+        self.assertEqual([x11.window_geometry(self.display, window) for window in windows],
+                         [OPENER_SIZE, OPENER_SIZE])
 
     def test_at_most_eight_popups_are_open_at_once(self):
         for number in range(MAX_POPUPS):
