@@ -10,6 +10,7 @@
 
 #include "gtk_backend.hpp"
 #include "support/log.hpp"
+#include "support/url.hpp"
 
 namespace corvane {
 
@@ -49,8 +50,17 @@ bool sizedByPage(WebKitNavigationAction* action) {
          webkit_navigation_action_is_user_gesture(action);
 }
 
+// As the main window keeps its page for an address no window can show (mailto:, ftp:, file:, a
+// program's scheme), no pop-up opens for one.
 GtkWidget* onCreate(WebKitWebView* opener, WebKitNavigationAction* action, gpointer data) {
-  return static_cast<GtkBackend*>(data)->openPopup(opener, sizedByPage(action));
+  auto* backend = static_cast<GtkBackend*>(data);
+  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri && *uri && !windowCanShow(uri, backend->localOrigin().scheme)) {
+    logLine("opened no window: a window cannot show " + readScheme(uri).value_or("such") +
+            ": addresses");
+    return nullptr;
+  }
+  return backend->openPopup(opener, sizedByPage(action));
 }
 
 constexpr guint kMiddleButton = 2;
@@ -58,18 +68,22 @@ constexpr guint kMiddleButton = 2;
 // The engine follows a middle click on a link in the view itself; the Windows engine opens the
 // link in a new window, and so does this: a pop-up without an opener, as for a link the user
 // sends to a new window. Only the user's own click: a page's script cannot open one this way.
+// An address no window can show is left to the view's own handling.
 gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer data) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* backend = static_cast<GtkBackend*>(data);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const gchar* uri = webkit_uri_request_get_uri(request);
   if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
       webkit_navigation_action_get_mouse_button(action) != kMiddleButton ||
-      !webkit_navigation_action_is_user_gesture(action))
+      !webkit_navigation_action_is_user_gesture(action) || !uri ||
+      !windowCanShow(uri, backend->localOrigin().scheme))
     return FALSE;
   webkit_policy_decision_ignore(decision);
-  static_cast<GtkBackend*>(data)->openPopup(view, false,
-                                            webkit_navigation_action_get_request(action));
+  backend->openPopup(view, false, request);
   return TRUE;
 }
 
