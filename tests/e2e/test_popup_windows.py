@@ -136,7 +136,7 @@ class PopupWindowsTest(DriverTestCase):
         self.driver.find_element("#open").click()
         self.wait_until(lambda: self.execute("return window.__opened.length") == count + 1,
                         message="the click reached the page")
-        return self.execute("return window.__opened[window.__opened.length - 1] !== null")
+        return self.execute("return window.__opened.at(-1) !== null")
 
     def switch_to_new_handle(self, known):
         handle = self.wait_until(lambda: next(iter(set(self.handles()) - set(known)), None),
@@ -154,6 +154,11 @@ class PopupWindowsTest(DriverTestCase):
         self.assertTrue(self.execute("return window.open('/signin?stay', 'script') === null"))
         self.assertEqual(self.handles(), [self.main_handle])
         self.assertEqual(self.popup_windows(), [])
+        # Nor, clicked, for an address no window can show.
+        self.assertFalse(self.open_popup("mailto:someone@example.com", "mail"))
+        self.wait_until(lambda: "corvane: opened no window: a window cannot show mailto: "
+                        "addresses" in self.program_stderr(), message="the refusal on stderr")
+        self.assertEqual(self.handles(), [self.main_handle])
 
         self.execute("document.cookie = 'session=opener-set; path=/; Secure'")
         self.assertTrue(self.open_popup("/signin", "signin", "width=480,height=560"))
@@ -165,7 +170,7 @@ class PopupWindowsTest(DriverTestCase):
         # opener's cookies.
         self.assertEqual(messages, [{"ready": "sign-in"},
                                     {"token": "token-4711", "cookie": "session=opener-set"}])
-        self.wait_until(lambda: self.execute("return window.__opened[0].closed"),
+        self.wait_until(lambda: self.execute("return window.__opened.at(-1).closed"),
                         message="the pop-up closed by its own window.close()")
         self.wait_until(lambda: self.popup_windows() == [] and self.handles() == [self.main_handle],
                         message="the pop-up's window gone")
@@ -190,7 +195,7 @@ class PopupWindowsTest(DriverTestCase):
                 self.wait_until(lambda: x11.window_geometry(self.display, windows[0]) == size,
                                 message=f"the pop-up at {size}")
                 # A script's close of a window a script opened.
-                self.execute("window.__opened[window.__opened.length - 1].close()")
+                self.execute("window.__opened.at(-1).close()")
                 self.wait_until(lambda: self.popup_windows() == [],
                                 message="the pop-up closed")
 
