@@ -1,15 +1,13 @@
 #pragma once
-// What the Windows engine's error status for a failed navigation means for the window: the
-// shell's page with a reason, or nothing (the load was stopped or replaced, or the server
-// answered and its own page stands).
-
-#include <optional>
+// What the Windows engine's error status for a navigation of the window's document says went
+// wrong, in the terms the shell's table of load failures reads (shell/seam/load_failure.hpp).
 
 #include "shell/seam/load_failure.hpp"
 
 namespace corvane {
 
-// `status` is the engine's COREWEBVIEW2_WEB_ERROR_STATUS value.
-std::optional<LoadFailure> loadFailureOfWebError(int status);
+// `status` is the engine's COREWEBVIEW2_WEB_ERROR_STATUS value; one the engine adds later is an
+// error it does not name.
+LoadError loadErrorOfWebError(int status);
 
 }  // namespace corvane

@@ -114,6 +114,8 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   gtk_widget_show_all(state->content);
   connectWeak(window, "destroy", G_CALLBACK(onWindowDestroyed), state);
   watchShortcuts(state);
+  // Before the navigation watch: a middle click that opens a pop-up is no navigation of this view.
+  watchPopupRequests(state->webView, this);
   watchNavigation(state);
   watchDownloads(state);
 
@@ -175,6 +177,9 @@ void GtkBackend::doDestroyWindow(const std::shared_ptr<BackendWindow>& window) {
   gtk_widget_destroy(gtkWindow(window)->window);
 }
 
-void GtkBackend::doQuit(int) { gtk_main_quit(); }
+void GtkBackend::doQuit(int) {
+  closePopups();
+  gtk_main_quit();
+}
 
 }  // namespace corvane

@@ -12,6 +12,8 @@
 #include "shell/seam/backend.hpp"
 #include "shell/seam/desktop_theme.hpp"
 #include "shell/seam/file_drop_sequence.hpp"
+#include "shell/seam/load_clock.hpp"
+#include "shell/seam/popup_windows.hpp"
 
 namespace corvane {
 
@@ -21,6 +23,7 @@ inline constexpr const char* kBridgeScheme = "ipc";
 struct GtkWindowState;
 // webkit_downloads.cpp: a window's downloads and its download bar.
 struct WindowDownloads;
+struct GtkPopupState;
 
 // gtk_theme.cpp: the desktop's light or dark setting, from its settings service on the session bus
 // when there is one and from the toolkit's settings, applied to the toolkit for every window and
@@ -74,7 +77,18 @@ class GtkBackend final : public Backend {
   void destroyed(const GtkWindowState& window);
   bool keyPressed(const GtkWindowState& window, const KeyPress& press);
 
+  // webkit_popups.cpp: a window a page opens for itself: the new view, related to `opener`, or
+  // null when none may open. For the engine's `create` it appears when the engine says, sized
+  // from the request when `sizedByPage`; with `load` it loads that at once and appears. Its label
+  // while it is open; its end.
+  GtkWidget* openPopup(WebKitWebView* opener, bool sizedByPage, WebKitURIRequest* load = nullptr);
+  std::optional<std::string> popupLabel(WebKitWebView* view) const;
+  void popupDestroyed(const GtkPopupState& popup);
+
  private:
+  // webkit_popups.cpp: every pop-up goes with the program.
+  void closePopups();
+
   // gtk_theme.cpp: tells every window.
   void themeChanged(bool dark);
 
@@ -112,6 +126,9 @@ class GtkBackend final : public Backend {
   std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const override;
 
   std::shared_ptr<DesktopTheme> theme_;  // from the event loop's creation on
+  // Not in the Backend's window list: no page command reaches a pop-up by its label.
+  PopupWindows popupLabels_;
+  std::vector<std::shared_ptr<GtkPopupState>> popups_;
 };
 
 // A drag from another program that offers a URI list, over a web view: whose it is (known once
@@ -131,6 +148,10 @@ struct FileDropTracking {
   gint x = 0;
   gint y = 0;
   guint time = 0;
+  // The links of an engine drag, and whether it was let go over the view: the engine would open
+  // such a link in the page's place when the page does not take it.
+  std::vector<std::string> offered;
+  bool letGo = false;
 };
 
 // A window and what its callbacks need. Signal handlers and scheme answers reach it through a
@@ -150,11 +171,14 @@ struct GtkWindowState final : BackendWindow {
   GObjectPtr<GtkCssProvider> startBackground;
   LocalOrigin origin;
   FileDropTracking drop;
-  // The window's document being loaded, and the clock that stops it when no answer comes
-  // (webkit_navigation.cpp); 0 when none runs.
-  std::string loading;
-  std::string asked;  // the address of the last navigation allowed, for the load it starts
+  // The window's document loads (webkit_navigation.cpp): the clock, its timer (0 when none
+  // runs), the number of the latest load and the redirections it followed, and the address of the
+  // last navigation allowed, for the load it starts.
+  LoadClock loads;
   guint answerTimer = 0;
+  LoadClock::NavigationId loadNumber = 0;
+  int redirections = 0;
+  std::string asked;
   std::shared_ptr<WindowDownloads> downloads;  // from watchDownloads on
 };
 
@@ -220,6 +244,8 @@ void watchNavigation(const std::shared_ptr<GtkWindowState>& state);
 // webkit_downloads.cpp: the engine's downloads go to the user's download folder, never over a
 // file, and show in the window's download bar. Needs the window's content box and its view.
 void watchDownloads(const std::shared_ptr<GtkWindowState>& state);
+// webkit_popups.cpp: the view's requests for new windows open pop-ups (GtkBackend::openPopup).
+void watchPopupRequests(WebKitWebView* view, GtkBackend* backend);
 // gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses.
 void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);
 // webkit_compat.cpp

@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "gtk_backend.hpp"
+#include "support/log.hpp"
 
 namespace corvane {
 namespace {
@@ -75,7 +78,11 @@ gboolean onDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, gui
                     gpointer data) {
   if (!isForeignUriDrag(widget, drag)) return FALSE;
   const auto state = lockWindow(data);
-  if (!state || isEngineDrag(*state, drag)) return FALSE;
+  if (!state) return FALSE;
+  if (isEngineDrag(*state, drag)) {
+    state->drop.letGo = true;
+    return FALSE;
+  }
   FileDropTracking& track = follow(*state, drag);
   if (track.owner == Owner::Nobody) {
     track = FileDropTracking{};
@@ -143,6 +150,7 @@ void onDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint,
   // The first answer, whichever request it is for, tells whose the drag is.
   if (!track.owner) {
     track.owner = ownerOfForeignDrag(offered);
+    if (track.owner == Owner::Engine) track.offered = offered;
     report(*state, track.sequence.enter(track.owner == Owner::Shell, paths, track.last));
     // A drop that came before this answer has been kept from the engine, which cannot take a
     // drop whose data it never had: it fails, as one of a drag that is nobody's does. Without a
@@ -188,6 +196,26 @@ void onDragLeave(GtkWidget* widget, GdkDragContext* drag, guint, gpointer data) 
                   deleteWeakWindow);
 }
 
+// A drop the page did not take: the engine loads the dropped link in the page's place, in a
+// navigation of its own making. The page's drop zones and fields take a link without one.
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  const auto state = lockWindow(data);
+  if (!state || !state->drop.letGo) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const auto& offered = state->drop.offered;
+  if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_OTHER ||
+      !uri || std::find(offered.begin(), offered.end(), uri) == offered.end())
+    return FALSE;
+  state->drop.letGo = false;
+  logLine("kept the page: a link dropped where the page does not take it is not opened");
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
 }  // namespace
 
 void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state) {
@@ -197,6 +225,7 @@ void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state) {
   connectWeak(view, "drag-data-received", G_CALLBACK(onDragDataReceived), state);
   connectWeak(view, "drag-leave", G_CALLBACK(onDragLeave), state);
   connectWeak(view, "drag-data-received", G_CALLBACK(onEngineDataReceived), state, G_CONNECT_AFTER);
+  connectWeak(view, "decide-policy", G_CALLBACK(onDecidePolicy), state);
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 // The bridge's endpoint on Linux: pages GET ipc://localhost/<n>/<message> with the key in a
 // request header. The engine sets Origin from the sending document; a page cannot choose it.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gtk_backend.hpp"
@@ -22,8 +23,13 @@ std::string header(SoupMessageHeaders* headers, const char* name) {
 
 void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
   const auto state = lockWindow(data);
-  if (!state || webkit_uri_scheme_request_get_web_view(request) != state->webView)
-    return failSchemeRequest(request, "no such web view");
+  if (!state) return failSchemeRequest(request, "no such web view");
+  // The window's own view, or a pop-up it opened: they share the engine's context and with it
+  // this endpoint. A pop-up's calls go to the shell under its own label, which no grant names.
+  WebKitWebView* sender = webkit_uri_scheme_request_get_web_view(request);
+  const std::optional<std::string> label =
+      sender == state->webView ? std::optional(state->label) : state->backend->popupLabel(sender);
+  if (!label) return failSchemeRequest(request, "no such web view");
   // Never read a request body: WebKitGTK crashes reading some (a Blob, a file in FormData), and
   // any page can send one. The shell's own script sends none.
   if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "GET") != 0)
@@ -34,7 +40,7 @@ void answerBridgeRequest(WebKitURISchemeRequest* request, gpointer data) {
   BridgeRequest bridged{
       header(headers, keyHeader.c_str()),
       bridgeMessageFromUrl(webkit_uri_scheme_request_get_uri(request), bridgeEndpoint()),
-      header(headers, "Origin"), state->label, state->label};
+      header(headers, "Origin"), *label, *label};
 
   // The answer may come later, from a worker's result; the request stays alive until then. The
   // reply is copied with its function, so the reference is shared between the copies.

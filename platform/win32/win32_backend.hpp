@@ -18,6 +18,7 @@
 #include "platform/win32/wv2_runtime/wv2_api.hpp"
 #include "shell/seam/backend.hpp"
 #include "shell/seam/file_drop_sequence.hpp"
+#include "shell/seam/load_clock.hpp"
 
 namespace corvane {
 
@@ -68,9 +69,11 @@ struct Win32WindowState final : BackendWindow {
   // and whether it has been asked yet: the first answer, as the window is made, is no change.
   bool dark = false;
   bool themeRead = false;
-  // The address the view's document is being loaded from (wv2_navigation.cpp); the window's
-  // timer stops the load when no answer comes in time.
-  std::string loading;
+  // The view's document loads (wv2_navigation.cpp); the window's timer stops one when no answer
+  // comes in time. An aborted one waits a moment before the shell's page shows: it may be a
+  // download the engine has yet to announce.
+  LoadClock loads;
+  std::optional<FailedLoad> abortedLoad;
 };
 
 // The backend's state of a window the base hands to a hook.
@@ -182,10 +185,11 @@ ComPtr<ICoreWebView2EnvironmentOptions> makeEnvironmentOptions(const std::string
 // wv2_local_origin.cpp: the local origin's requests answered by the shell.
 Result<void> serveLocalOrigin(const std::shared_ptr<Win32WindowState>& state);
 // wv2_navigation.cpp: failed and unanswered navigations of the view's document; the window's
-// timer calls answerTimedOut (WM_TIMER kAnswerTimerId).
+// timers call navigationTimerFired (WM_TIMER with one of these ids).
 inline constexpr UINT_PTR kAnswerTimerId = 1;
+inline constexpr UINT_PTR kAbortedLoadTimerId = 2;
 Result<void> watchNavigation(const std::shared_ptr<Win32WindowState>& state);
-void answerTimedOut(Win32WindowState& state);
+void navigationTimerFired(Win32WindowState& state, UINT_PTR timer);
 // wv2_bridge.cpp: bridge requests as web messages.
 Result<void> listenForBridgeMessages(const std::shared_ptr<Win32WindowState>& state);
 

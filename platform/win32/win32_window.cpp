@@ -64,8 +64,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         followSystemTheme(*state, window);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_TIMER:
-      if (wParam == kAnswerTimerId) {
-        answerTimedOut(*state);
+      if (wParam == kAnswerTimerId || wParam == kAbortedLoadTimerId) {
+        navigationTimerFired(*state, wParam);
         return 0;
       }
       return DefWindowProcW(window, message, wParam, lParam);

@@ -166,10 +166,10 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
   callbacks.onThemeChanged = [this, label](bool dark) {
     events_.emitTo(label, "corvane://theme-changed", themeName(dark));
   };
-  callbacks.onLoadFailed = [this, label, launcher = origin.rootUrl()](const std::string& url,
-                                                                      LoadFailure why) {
-    logLine(url + " could not be loaded in window \"" + label + "\"; the shell's page says so");
-    backend_->showHtml(label, unreachablePageHtml(url, why, launcher));
+  callbacks.onLoadFailed = [this, label, origin](const FailedLoad& failed) {
+    logLine(failed.url + " could not be loaded in window \"" + label +
+            "\"; the shell's page says so");
+    backend_->showHtml(label, unreachablePageHtml(failed, origin.rootUrl(), origin.scheme));
   };
   return setup;
 }

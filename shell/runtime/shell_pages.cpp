@@ -1,6 +1,7 @@
 #include "shell/runtime/shell_pages.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -109,8 +110,32 @@ button { font: inherit; padding: 8px 18px; border-radius: 6px; margin: 0 4px; }
   return html;
 }
 
-std::string reasonOf(LoadFailure why) {
-  switch (why) {
+// The status's own name, where it is one the user may have met.
+std::string statusName(int status) {
+  static const std::pair<int, const char*> kNames[] = {
+      {400, "Bad Request"},
+      {401, "Unauthorized"},
+      {403, "Forbidden"},
+      {404, "Not Found"},
+      {405, "Method Not Allowed"},
+      {408, "Request Timeout"},
+      {410, "Gone"},
+      {429, "Too Many Requests"},
+      {500, "Internal Server Error"},
+      {501, "Not Implemented"},
+      {502, "Bad Gateway"},
+      {503, "Service Unavailable"},
+      {504, "Gateway Timeout"},
+  };
+  for (const auto& [number, name] : kNames)
+    if (number == status) return std::to_string(status) + " (" + name + ")";
+  return std::to_string(status);
+}
+
+std::string reasonOf(const FailedLoad& failed) {
+  switch (failed.why) {
+    case LoadFailure::Unknown:
+      return "The page could not be loaded, for a reason the web engine does not name.";
     case LoadFailure::NameNotResolved:
       return "The server's name could not be found. Check that this computer is connected to the "
              "internet.";
@@ -122,9 +147,31 @@ std::string reasonOf(LoadFailure why) {
              "A network that stands between this computer and the internet can cause this.";
     case LoadFailure::ConnectionCut:
       return "The connection to the server broke before the page arrived.";
+    case LoadFailure::InvalidAnswer:
+      return "The server's answer could not be read.";
+    case LoadFailure::RedirectLoop:
+      return "The server sent the page on from address to address without end, in a loop.";
+    case LoadFailure::RedirectRefused:
+      return "The server sent the page on to an address that the window does not follow.";
+    case LoadFailure::RedirectFailed:
+      return "The server's redirections led to no page: they went round in a loop, or on to an "
+             "address that the window does not follow.";
+    case LoadFailure::RestrictedPort:
+      return "The address uses a network port that is kept for other kinds of service, so no "
+             "page is loaded from it.";
+    case LoadFailure::SignInRequired:
+      return "The server asks for a sign-in, and none that it accepts was given.";
+    case LoadFailure::ProxySignInRequired:
+      return "A proxy between this computer and the server asks for a sign-in, and none that it "
+             "accepts was given.";
+    case LoadFailure::EngineTimedOut:
+      return "The connection to the server timed out.";
     case LoadFailure::NoAnswer:
       return "The server did not answer within " + std::to_string(kLoadAnswerTimeout.count()) +
              " seconds.";
+    case LoadFailure::ErrorStatus:
+      return "The server answered with status " + statusName(failed.httpStatus) +
+             " and sent no page to show.";
   }
   return "The page could not be loaded.";
 }
@@ -137,11 +184,15 @@ std::string stoppedPageHtml(const std::string& url) {
                    url, {{"again", "Load the page again", url}});
 }
 
-std::string unreachablePageHtml(const std::string& url, LoadFailure why,
-                                const std::string& launcherUrl) {
-  return shellPage("The application could not be reached", {reasonOf(why)}, url,
-                   {{"again", "Try again", url}, {"launcher", "Back to the launcher", launcherUrl}},
-                   "again");
+std::string unreachablePageHtml(const FailedLoad& failed, const std::string& launcherUrl,
+                                std::string_view localScheme) {
+  const PageButton back{"launcher", "Back to the launcher", launcherUrl};
+  // A port the engine keeps pages away from stays closed, however often it is tried.
+  if (!windowCanShow(failed.url, localScheme) || failed.why == LoadFailure::RestrictedPort)
+    return shellPage("The application could not be reached", {reasonOf(failed)}, failed.url,
+                     {back});
+  return shellPage("The application could not be reached", {reasonOf(failed)}, failed.url,
+                   {{"again", "Try again", failed.url}, back}, "again");
 }
 
 }  // namespace corvane

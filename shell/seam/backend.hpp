@@ -49,9 +49,10 @@ struct WebViewCallbacks {
   std::function<void(const PageFileDrop&)> onPageFileDrop;
   // The main document committed to a new address (the address it now shows).
   std::function<void(const std::string& url)> onDocumentStarted;
-  // The view's own document at this address could not be loaded (child frames and subresources
-  // are the page's business); the backend has kept the engine's own error page from showing.
-  std::function<void(const std::string& url, LoadFailure why)> onLoadFailed;
+  // The view's own document could not be loaded (child frames and subresources are the page's
+  // business), as the view's LoadClock said; the backend has kept the engine's own error page
+  // from showing.
+  std::function<void(const FailedLoad&)> onLoadFailed;
   // The engine's content process behind the view ended while the view lives on.
   std::function<void(WebProcessEnd)> onWebProcessEnded;
   // The window's light or dark theme changed after it was made, following the system's setting

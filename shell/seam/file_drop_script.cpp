@@ -15,9 +15,15 @@ std::string fileDropScript(std::string_view keyHex, std::string_view documentOri
     "dropEffect").set);
   const clientX = getter(MouseEvent.prototype, "clientX");
   const clientY = getter(MouseEvent.prototype, "clientY");
+  // An event's own getter, not one of its prototype's: the engine sets it, a page cannot.
+  const isTrusted = getter(new Event("dragstart"), "isTrusted");
+  const defaultPrevented = getter(Event.prototype, "defaultPrevented");
+  const targetOf = getter(Event.prototype, "target");
+  const matches = uncurry(Element.prototype.matches);
   const preventDefault = uncurry(Event.prototype.preventDefault);
   const stopImmediatePropagation = uncurry(Event.prototype.stopImmediatePropagation);
   const listen = uncurry(EventTarget.prototype.addEventListener);
+  const unlisten = uncurry(EventTarget.prototype.removeEventListener);
   const indexOf = uncurry(Array.prototype.indexOf);
   const round = Math.round;
   const ratio = () => window.devicePixelRatio || 1;
@@ -32,7 +38,10 @@ std::string fileDropScript(std::string_view keyHex, std::string_view documentOri
   const reports = post !== null && window.top === window.self &&
     window.location.origin === ")JS" +
          std::string(documentOrigin) + R"JS(";
-  let startedHere = false;  // a drag out of this document is the page's, files or not
+  // A drag out of this document is the page's, files or not, for as long as it stays over the
+  // document: one that comes in from elsewhere (a frame, another program) is never taken for it,
+  // whether or not its end was heard.
+  let startedHere = false;
   let inside = 0;  // enters less leaves: the pointer crosses elements inside the page
   let lastX = null;
   let lastY = null;
@@ -59,22 +68,61 @@ std::string fileDropScript(std::string_view keyHex, std::string_view documentOri
     preventDefault(event);
     stopImmediatePropagation(event);
   };
-  const ended = () => { startedHere = false; };
+  // A null prototype: nothing a page puts on Object.prototype reads as one of the options.
+  const once = { __proto__: null, once: true };
+  // Runs after the page's own listeners on the window: moved behind those added since.
+  const listenLast = (type, listener) => {
+    unlisten(window, type, listener);
+    listen(window, type, listener, once);
+  };
+  const editable = (target) => {
+    try {
+      return matches(target, ":read-write");
+    } catch (error) {
+      return false;  // not an element
+    }
+  };
+  // What a page does not take of a drop from elsewhere, the engine would open in the page's
+  // place (a link, an address): nothing is dropped there. Fields still take text.
+  const leftToEngine = (event) => !defaultPrevented(event) && !editable(targetOf(event));
+  const refuseUntakenOver = (event) => {
+    if (!leftToEngine(event)) return;
+    preventDefault(event);
+    setDropEffect(dataTransferOf(event), "none");
+  };
+  const refuseUntakenDrop = (event) => {
+    if (leftToEngine(event)) preventDefault(event);
+  };
+  // A start the page cancels is no drag, and no end follows it.
+  const settleStart = (event) => { startedHere = !defaultPrevented(event); };
+  const ended = (event) => {
+    if (!isTrusted(event)) return;
+    startedHere = false;
+    inside = 0;
+  };
   listen(window, "dragstart", (event) => {
-    startedHere = true;
+    if (!isTrusted(event)) return;
+    startedHere = false;
+    inside = 0;
+    listenLast("dragstart", settleStart);
     // A source taken out of the document during the drag hears its end alone.
-    listen(event.target, "dragend", ended, { once: true });
+    listen(targetOf(event), "dragend", ended, once);
   }, true);
   listen(window, "dragend", ended, true);
   listen(window, "dragenter", (event) => {
+    if (!isTrusted(event)) return;
+    inside += 1;
     if (!carriesFiles(event)) return;
     take(event);
     setDropEffect(dataTransferOf(event), "copy");
-    inside += 1;
     if (inside === 1) report("drag-enter", event);
   }, true);
   listen(window, "dragover", (event) => {
-    if (!carriesFiles(event)) return;
+    if (!isTrusted(event)) return;
+    if (!carriesFiles(event)) {
+      listenLast("dragover", refuseUntakenOver);
+      return;
+    }
     take(event);
     setDropEffect(dataTransferOf(event), "copy");
     const x = round(clientX(event) * ratio());
@@ -82,21 +130,26 @@ std::string fileDropScript(std::string_view keyHex, std::string_view documentOri
     if (x !== lastX || y !== lastY) report("drag-over", event);
   }, true);
   listen(window, "dragleave", (event) => {
-    if (!carriesFiles(event)) return;
-    stopImmediatePropagation(event);
+    if (!isTrusted(event)) return;
+    const files = carriesFiles(event);
     inside = inside > 0 ? inside - 1 : 0;
+    if (inside === 0) startedHere = false;
+    if (!files) return;
+    stopImmediatePropagation(event);
     if (inside > 0) return;
     report("drag-leave", null);
     lastX = null;
     lastY = null;
   }, true);
   listen(window, "drop", (event) => {
+    if (!isTrusted(event)) return;
+    inside = 0;
     if (!carriesFiles(event)) {
       startedHere = false;
+      listenLast("drop", refuseUntakenDrop);
       return;
     }
     take(event);
-    inside = 0;
     report("drag-drop", event, filesOf(dataTransferOf(event)));
     lastX = null;
     lastY = null;

@@ -3,8 +3,9 @@
  *
  *   corvane_drag_source URI [X Y]
  *
- * It offers URI as text/uri-list from a 200x200 window at X,Y (default 0,0), and prints how each
- * drag ended, which shows up among the test's artifacts when a drop goes wrong. */
+ * It offers URI as text/uri-list, and as text/plain when it is not a file's, as a browser offers
+ * a link, from a 200x200 window at X,Y (default 0,0), and prints how each drag ended, which shows
+ * up among the test's artifacts when a drop goes wrong. */
 
 #include <gtk/gtk.h>
 #include <stdio.h>
@@ -12,9 +13,14 @@
 
 static void on_drag_data_get(GtkWidget* widget, GdkDragContext* drag, GtkSelectionData* selection,
                              guint info, guint time, gpointer data) {
-  (void)widget, (void)drag, (void)info, (void)time;
+  (void)widget, (void)drag, (void)time;
   gchar* uris[] = {data, NULL};
-  if (!gtk_selection_data_set_uris(selection, uris)) fprintf(stderr, "drag source: bad URI\n");
+  if (info == 1) {
+    if (!gtk_selection_data_set_text(selection, data, -1))
+      fprintf(stderr, "drag source: bad text\n");
+  } else if (!gtk_selection_data_set_uris(selection, uris)) {
+    fprintf(stderr, "drag source: bad URI\n");
+  }
   printf("data-get\n");
   fflush(stdout);
 }
@@ -53,8 +59,10 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(box), gtk_label_new("drag me"));
   gtk_container_add(GTK_CONTAINER(window), box);
 
-  static const GtkTargetEntry targets[] = {{"text/uri-list", 0, 0}};
-  gtk_drag_source_set(box, GDK_BUTTON1_MASK, targets, G_N_ELEMENTS(targets), GDK_ACTION_COPY);
+  static const GtkTargetEntry targets[] = {{"text/uri-list", 0, 0}, {"text/plain", 0, 1}};
+  const gboolean file = g_str_has_prefix(argv[1], "file:");
+  gtk_drag_source_set(box, GDK_BUTTON1_MASK, targets, file ? 1 : G_N_ELEMENTS(targets),
+                      GDK_ACTION_COPY);
   g_signal_connect(box, "drag-data-get", G_CALLBACK(on_drag_data_get), argv[1]);
   g_signal_connect(box, "drag-end", G_CALLBACK(on_drag_end), NULL);
   g_signal_connect(box, "drag-failed", G_CALLBACK(on_drag_failed), NULL);

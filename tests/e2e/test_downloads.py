@@ -102,22 +102,22 @@ class DownloadsTest(DriverTestCase):
         super().setUp()
         self.xdotool = require_tool("xdotool", "xdotool")
         self.window = str(self.wait_for_window())
-        routes = self.standin.routes
-        routes["/dl/report.csv"] = answer(CSV, 'attachment; filename="report.csv"', "text/csv")
-        routes["/dl/invoice.pdf"] = answer(PDF, 'attachment; filename="invoice.pdf"',
-                                           "application/pdf")
-        routes["/dl/reset.bin"] = cut_off("reset.bin", reset=True)
-        routes["/dl/early.bin"] = cut_off("early.bin", reset=False)
+        route = self.standin.route
+        route("/dl/report.csv", answer(CSV, 'attachment; filename="report.csv"', "text/csv"))
+        route("/dl/invoice.pdf",
+              answer(PDF, 'attachment; filename="invoice.pdf"', "application/pdf"))
+        route("/dl/reset.bin", cut_off("reset.bin", reset=True))
+        route("/dl/early.bin", cut_off("early.bin", reset=False))
         for path, disposition in HOSTILE.items():
-            routes[path] = answer(path.encode(), disposition)
+            route(path, answer(path.encode(), disposition))
         for name in ("frame.pdf", "third-party.pdf", "elsewhere.pdf"):
-            routes[f"/dl/{name}"] = answer(PDF, f'attachment; filename="{name}"', "application/pdf")
-        routes["/dl/blob-frame.html"] = answer(BLOB_FRAME, None, "text/html; charset=utf-8")
-        routes["/dl/notes.txt"] = answer(b"shown, not an attachment\n", None, "text/plain")
-        routes["/dl/pixel.png"] = answer(PNG, None, "image/png")
+            route(f"/dl/{name}", answer(PDF, f'attachment; filename="{name}"', "application/pdf"))
+        route("/dl/blob-frame.html", answer(BLOB_FRAME, None, "text/html; charset=utf-8"))
+        route("/dl/notes.txt", answer(b"shown, not an attachment\n", None, "text/plain"))
+        route("/dl/pixel.png", answer(PNG, None, "image/png"))
         self.release_slow = threading.Event()
         self.addCleanup(self.release_slow.set)
-        routes["/dl/slow.bin"] = self.slow
+        route("/dl/slow.bin", self.slow)
         self.page = f"{self.hosted_app_origin}/app/?cvn_lang=en"
         self.driver.navigate(self.page)
         self.wait_until(lambda: self.execute("return location.href") == self.page,

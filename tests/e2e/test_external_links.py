@@ -1,6 +1,7 @@
 """Links that ask for a new window. In local pages the link-click script hands http, https, mailto
-and tel addresses to the desktop's default handler; every other click stays with the web view,
-and a click in the hosted web application opens nothing.
+and tel addresses to the desktop's default handler; every other click stays with the web view
+(which opens a pop-up window for one aimed at a new window whose address a window can show), and
+a click in the hosted web application opens nothing.
 
 The default handler is replaced the way the desktop lets a user replace it: a throwaway XDG
 environment whose mimeapps.list names, for the four schemes, a desktop entry whose program writes
@@ -149,6 +150,16 @@ class RecordedHandlerCase(DriverTestCase):
                          {"type": "pointerUp", "button": 0}, pause]}]})
         self.driver.command("DELETE", "/actions")
 
+    def close_popup(self, windows):
+        """Waits for the one titled window that is not among windows and closes it; every window
+        the toolkit made for it goes with it."""
+        popup = self.wait_until(lambda: (lambda new: new if len(new) == 1 else None)(
+            [window for window in self.windows()
+             if window not in windows and x11.window_name(self.display, window)]),
+            message="a pop-up window")[0]
+        x11.request_close(self.display, popup)
+        self.wait_until(lambda: self.windows() == windows, message="the pop-up closed")
+
     def wait_for_opened(self, count):
         return self.wait_until(lambda: len(self.opened()) >= count and self.opened(),
                                message=f"{count} addresses at the recorder")
@@ -189,12 +200,18 @@ class ExternalLinksTest(RecordedHandlerCase):
              "mailto:someone@example.com?subject=Hello%20there", {"prevented": True}),
             ("_blank tel", "tel", 1, None, "tel:+1-555-0100", {"prevented": True}),
         ]
+        # Left to the web view, these open a pop-up window (closed again before the next click).
+        opens_a_popup = {"Meta-click, _blank https", "Alt-click, _blank https",
+                         "middle button, _blank https", "href that does not parse",
+                         "page listener stops propagation"}
         windows = self.windows()
         for what, link, button, modifier, address, carried in cases:
             with self.subTest(what):
                 before = len(self.opened())
                 self.execute("window.__clicks = [];")
                 self.click(link, button, modifier)
+                if what in opens_a_popup:
+                    self.close_popup(windows)
                 if address is None:
                     # Nothing of its own reaches the handler: the sentinel clicked after it is
                     # the next and only address there.

@@ -55,6 +55,21 @@ const box = area.getBoundingClientRect();
 return [box.left + box.width / 2, box.top + box.height / 2];
 """
 
+# A drop zone of the page's own over the middle of the launcher, keeping what is dropped on it.
+ADD_DROP_ZONE = """
+const zone = document.createElement('div');
+zone.style.cssText = 'position: fixed; left: 50%; top: 50%; width: 360px; height: 160px;'
+  + ' margin: -80px 0 0 -180px; z-index: 2147483647; background: #ddd';
+zone.addEventListener('dragover', (event) => event.preventDefault());
+zone.addEventListener('drop', (event) => {
+  event.preventDefault();
+  window.__zoneGot = event.dataTransfer.getData('text/uri-list').trim();
+});
+document.body.appendChild(zone);
+const box = zone.getBoundingClientRect();
+return [box.left + box.width / 2, box.top + box.height / 2];
+"""
+
 SOURCE_SIZE = 200
 # How far apart successive pointer positions are: the drag source and the receiving window
 # follow the pointer only through motion events, and must see enough of them.
@@ -279,6 +294,29 @@ class FileDropTest(DriverTestCase):
         self.assertEqual(self.seen(), [])
         self.assertIn("drag-end action=0", self.source_lines(), "the drop was not refused")
 
+    def test_link_let_go_where_the_page_does_not_take_it_keeps_the_page(self):
+        # On the page's background the engine would open the link in the launcher's place; a
+        # drop zone of the page's own still gets it.
+        for place in ("background", "drop zone"):
+            with self.subTest(place=place):
+                self.open_source(LINK)
+                if place == "drop zone":
+                    x, y = self.execute(ADD_DROP_ZONE)
+                    target = (self.page[0] + round(x), self.page[1] + round(y))
+                else:
+                    target = (self.page[0] + 100, self.page[1] + self.page[3] - 100)
+                self.glide(self.start_drag(), target)
+                time.sleep(1.0)
+                self.glide(target, (target[0] + 10, target[1] - 10))
+                self.let_go()
+                # Time for a navigation to the link to show up if there is one.
+                time.sleep(1.0)
+
+                self.assert_still_on_launcher()
+                self.assertEqual(self.execute("return window.__zoneGot || null"),
+                                 LINK if place == "drop zone" else None)
+                self.assertEqual(self.seen(), [], "a link drag was reported as a file drag")
+                self.source.stop()
 
 if __name__ == "__main__":
     unittest.main()

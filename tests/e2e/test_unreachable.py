@@ -1,12 +1,16 @@
 """When the window's document cannot be loaded: the shell's own page says why, "Try again" loads
 the address again and "Back to the launcher" goes back, from the mouse and the keyboard. A
 server's own error page stays, and F5 reloads it. An address the window cannot show (mailto:)
-keeps the page.
+keeps the page. Whatever the server answers stops the shell's clock: a sign-in the user types late
+still gets through; an error status with no page, a redirection loop or one to a port or an
+address the window does not follow gets the shell's page with the true reason, and "Try again" only
+where the address is one the window can show.
 
 The hosted application's stand-in listens on loopback at the build's hand-off address; the other
 servers here are the test's own: one that accepts and never answers, one whose certificate no
 one trusts, one that fails once with a 500."""
 
+import base64
 import http.server
 import os
 import socket
@@ -29,8 +33,12 @@ const heading = document.querySelector('h1');
 if (!heading || heading.textContent !== arguments[0]) return null;
 return {reason: document.querySelector('p').textContent,
         address: document.querySelector('.address').textContent,
-        focused: document.activeElement && document.activeElement.id};
+        focused: document.activeElement && document.activeElement.id,
+        buttons: Array.from(document.querySelectorAll('button'), (button) => button.id),
+        pwned: window.__pwn === undefined ? null : window.__pwn};
 """
+# The test build's answer clock (CORVANE_LOAD_ANSWER_SECONDS of the test preset).
+ANSWER_SECONDS = 5
 
 
 class SilentServer:
@@ -97,7 +105,9 @@ class FlakyServer:
         self.server.server_close()
 
 
-class UnreachableTest(DriverTestCase):
+class ShellPageCase(DriverTestCase):
+    """The program with the hosted application's stand-in, and the means to read the shell's
+    page and press keys in the window."""
     hosted_app = True
     test_timeout = 120.0
 
@@ -146,7 +156,10 @@ class UnreachableTest(DriverTestCase):
         except Exception:
             return None
 
-    # --- Tests ------------------------------------------------------------------------------
+
+
+class UnreachableTest(ShellPageCase):
+
     def test_nothing_listening_then_try_again_and_back_to_the_launcher(self):
         app = f"{self.hosted_app_origin}/app/?cvn_lang=fr"
         self.standin.stop()
@@ -242,6 +255,123 @@ class UnreachableTest(DriverTestCase):
         self.assertEqual(self.execute("return location.href"), LAUNCHER)
         self.assertIn("kept the page: a window cannot show mailto: addresses",
                       self.program_stderr())
+
+
+def answer(status, headers=(), body=b""):
+    """A stand-in route that answers with `status`, `headers` and `body`, and nothing else."""
+    def write(handler):
+        handler.send_response(status)
+        for name, value in headers:
+            handler.send_header(name, value)
+        handler.send_header("Content-Length", str(len(body)))
+        handler.send_header("Cache-Control", "no-store")
+        handler.end_headers()
+        handler.wfile.write(body)
+    return write
+
+
+class ServerAnswersTest(ShellPageCase):
+    """The hosted application's server answers at once, but not with a page: a sign-in challenge,
+    an error status with an empty body, redirections that lead nowhere."""
+
+    USER, PASSWORD = "ada", "lovelace-1843"
+
+    def route(self, path, write):
+        self.standin.route(path, write)
+        return f"{self.hosted_app_origin}{path}"
+
+    def requests_for(self, path):
+        with self.standin._lock:
+            return [request for request in self.standin.requests if request[0] == path]
+
+    def type_text(self, text):
+        subprocess.run([self.xdotool, "type", "--delay", "60", text],
+                       env={"DISPLAY": self.display}, check=True, timeout=30)
+
+    def test_a_sign_in_typed_after_the_clocks_time_reaches_the_protected_page(self):
+        expected = "Basic " + base64.b64encode(f"{self.USER}:{self.PASSWORD}".encode()).decode()
+        signed_in = []
+
+        def protected(handler):
+            if handler.headers.get("Authorization") == expected:
+                signed_in.append(True)
+                answer(200, [("Content-Type", "text/html; charset=utf-8")],
+                       b"<!doctype html><title>in</title><h1 id=in>signed in</h1>")(handler)
+            else:
+                answer(401, [("WWW-Authenticate", 'Basic realm="Corvane stand-in"'),
+                             ("Content-Type", "text/html; charset=utf-8")],
+                       b"<!doctype html><h1 id=out>sign-in needed</h1>")(handler)
+
+        url = self.route("/edge/sign-in", protected)
+        self.wait_until(self.on_launcher, message="the launcher")
+        self.go(url)
+        self.wait_until(lambda: self.requests_for("/edge/sign-in"), message="the server asked")
+        # The engine's own dialog asks; no command goes to the page while it waits for the
+        # user. Well past the clock's time, the user types.
+        time.sleep(ANSWER_SECONDS + 3)
+        self.screenshot("sign-in-asked")
+        self.type_text(self.USER)
+        self.keys("Tab")
+        self.type_text(self.PASSWORD)
+        self.keys("Return")
+        self.wait_until(lambda: self.execute(
+            "return location.href === arguments[0] && document.getElementById('in') && "
+            "document.getElementById('in').textContent", url) == "signed in",
+            message="the protected page")
+        self.assertEqual(signed_in, [True])
+        self.assertIsNone(self.shell_page())
+        self.assertNotIn(f"{url} gave no answer", self.program_stderr())
+
+    def test_answers_that_are_no_page_get_the_shells_page_with_the_true_reason(self):
+        empty = [(status, self.route(f"/edge/status-{status}", answer(status)))
+                 for status in (404, 503)]
+        loop = self.route("/edge/loop", answer(302, [("Location", "/edge/loop")]))
+        # X11's port: one the engine refuses to load anything from.
+        restricted = "https://127.0.0.1:6000/"
+        port = self.route("/edge/restricted", answer(302, [("Location", restricted)]))
+
+        for status, url in empty:
+            self.go(url)
+            page = self.wait_for_shell_page(f"status {status} (", url)
+            self.assertIn("sent no page to show", page["reason"])
+            self.assertEqual(page["buttons"], ["again", "launcher"])
+        self.page_screenshot("empty-503")
+
+        self.go(loop)
+        self.wait_for_shell_page("in a loop", loop)
+        self.assertNotIn("( 0)", self.program_stderr())
+
+        self.go(port)
+        page = self.wait_for_shell_page("network port", restricted)
+        # The port stays closed however often it is tried: the way back is all there is, and F5
+        # leaves the page as it is, not blank.
+        self.assertEqual(page["buttons"], ["launcher"])
+        self.execute("window.__before = true;")
+        self.keys("F5")
+        time.sleep(1)  # room for a reload, if one came
+        self.assertTrue(self.execute("return window.__before === true"))
+        self.wait_for_shell_page("network port", restricted)
+
+    def test_a_redirection_to_a_script_address_is_never_run(self):
+        script = "javascript:window.__pwn=4"
+        url = self.route("/edge/script", answer(302, [("Location", script)]))
+        self.go(url)
+        page = self.wait_for_shell_page("does not follow", script)
+        self.assertEqual(page["buttons"], ["launcher"])
+        self.wait_until(lambda: (self.shell_page() or {}).get("focused") == "launcher",
+                        message="Back to the launcher to have the focus")
+        self.page_screenshot("script-redirect")
+        self.execute("window.__before = true;")
+        self.keys("F5")
+        self.keys("ctrl+r")
+        time.sleep(1)  # room for a reload, if one came
+        page = self.wait_for_shell_page("does not follow", script)
+        self.assertIsNone(page["pwned"])
+        self.assertTrue(self.execute("return window.__before === true"), "the page was reloaded")
+        # Enter presses the one button there is.
+        self.keys("Return")
+        self.wait_until(self.on_launcher, message="the launcher")
+        self.assertIsNone(self.execute("return window.__pwn === undefined ? null : window.__pwn"))
 
 
 if __name__ == "__main__":

@@ -3,8 +3,9 @@ the engine family it ships on: Debian's headless Chromium, driven over the DevTo
 pipe, so nothing listens on a port).
 
 The test serves its pages at https://corvane.localhost through request interception, as the
-Windows program serves its own, and puts the shell's start-up scripts (the bridge, then the drag
-script) into every document, after a recording stand-in for the engine's `chrome.webview`. Drags
+Windows program serves its own, and the same pages at https://hosted.example for the hosted
+application, and puts the shell's start-up scripts (the bridge, then the drag script) into every
+document, after a recording stand-in for the engine's `chrome.webview`. Drags
 come from `Input.dispatchDragEvent`, as the browser process hands a drag from another program to
 the page: files, text, and a drag of an element the page made draggable.
 
@@ -24,6 +25,9 @@ import time
 import unittest
 
 KEY = "00112233445566778899aabbccddeeff"
+LOCAL = "https://corvane.localhost/"
+REMOTE = "https://hosted.example/"
+ORIGINS = (("local", LOCAL), ("remote", REMOTE))
 INTRODUCTION = re.compile(KEY + r" document ([0-9a-f]{32})")
 PRINTER = None
 CHROMIUM = None
@@ -89,7 +93,8 @@ PAGE = """<!doctype html>
   bin.addEventListener("dragover", (event) => event.preventDefault());
   bin.addEventListener("drop", (event) => {
     event.preventDefault();
-    window.__binGot = event.dataTransfer.getData("text/x-card");
+    window.__binGot = event.dataTransfer.getData("text/x-card") ||
+      event.dataTransfer.getData("text/uri-list") || event.dataTransfer.getData("text/plain");
   });
 </script></body></html>
 """
@@ -223,7 +228,8 @@ class ServedPage(DevTools):
                                  session=False)["sessionId"]
         self.send("Page.enable")
         self.send("Runtime.enable")
-        self.send("Fetch.enable", {"patterns": [{"urlPattern": "https://corvane.localhost/*"}]})
+        self.send("Fetch.enable", {"patterns": [{"urlPattern": LOCAL + "*"},
+                                                {"urlPattern": REMOTE + "*"}]})
         for source in scripts:
             self.send("Page.addScriptToEvaluateOnNewDocument", {"source": source})
 
@@ -234,7 +240,7 @@ class ServedPage(DevTools):
         return True
 
     def answer(self, paused, session):
-        path = paused["request"]["url"].split("corvane.localhost", 1)[1].split("?", 1)[0]
+        path = "/" + paused["request"]["url"].split("/", 3)[3].split("?", 1)[0]
         body = {"/": PAGE, "/frame.html": FRAME}.get(path)
         self.post("Fetch.fulfillRequest", {
             "requestId": paused["requestId"], "responseCode": 200 if body else 404,
@@ -243,6 +249,8 @@ class ServedPage(DevTools):
             session=session is not None)
 
     def open(self, url):
+        while not self._events.empty():  # a load the last test made is not this one
+            self._events.get_nowait()
         self.send("Page.navigate", {"url": url})
         self.next_event("Page.loadEventFired")
 
@@ -252,6 +260,17 @@ class ServedPage(DevTools):
         if "exceptionDetails" in result:
             raise AssertionError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
+
+    def pages_at(self, url):
+        """The pages the browser shows at url, closed: a new page waits for its first answer,
+        so the test waits a moment for one to show up."""
+        time.sleep(0.5)
+        targets = self.send("Target.getTargets", session=False)["targetInfos"]
+        found = [target for target in targets if target["type"] == "page" and
+                 target["url"] == url]
+        for target in found:
+            self.send("Target.closeTarget", {"targetId": target["targetId"]}, session=False)
+        return [target["url"] for target in found]
 
     def drag(self, kind, x, y, data):
         self.send("Input.dispatchDragEvent", {"type": kind, "x": x, "y": y, "data": data})
@@ -287,7 +306,7 @@ class DragScriptTest(unittest.TestCase):
         # Physical pixels are twice the page's: the reports must say so.
         self.browser.send("Emulation.setDeviceMetricsOverride",
                           {"width": 1000, "height": 700, "deviceScaleFactor": 2, "mobile": False})
-        self.browser.open("https://corvane.localhost/")
+        self.browser.open(LOCAL)
 
     def posted(self):
         """What the page posted after its document's introduction."""
@@ -423,6 +442,103 @@ class DragScriptTest(unittest.TestCase):
         kinds = [entry["type"] for entry in self.seen()]
         for kind in ("dragstart", "dragenter", "dragover", "drop"):
             self.assertIn(kind, kinds)
+
+    # --- What the page does cannot switch the rule off --------------------------------------
+    def cancel_a_card_drag(self):
+        """The page stops its card from being dragged, as pages stop image drags, and the user
+        tries: a start that is cancelled, which no end follows."""
+        page = self.browser
+        page.evaluate("document.getElementById('card').addEventListener('dragstart', "
+                      "(event) => event.preventDefault()); null")
+        page.send("Input.dispatchMouseEvent", {"type": "mousePressed", "x": 60, "y": 190,
+                                               "button": "left", "clickCount": 1})
+        for x in range(70, 140, 10):
+            page.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": 190,
+                                                   "button": "left", "buttons": 1})
+        page.send("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": 130, "y": 190,
+                                               "button": "left", "clickCount": 1})
+        page.settle()
+        self.assertIn("dragstart", [entry["type"] for entry in self.seen()],
+                      "the user's press on the card started no drag at all")
+
+    def make_up_a_start(self):
+        self.browser.evaluate("window.dispatchEvent(new DragEvent('dragstart')); null")
+
+    def test_a_start_the_page_cancels_or_makes_up_leaves_file_drops_to_the_shell(self):
+        tricks = (("cancelled start", self.cancel_a_card_drag),
+                  ("made-up start", self.make_up_a_start))
+        for origin, url in ORIGINS:
+            for trick, play in tricks:
+                with self.subTest(origin=origin, trick=trick):
+                    page = self.browser
+                    page.open(url)
+                    play()
+                    page.evaluate("window.__seen = []; window.__posted.length = 1; null")
+                    for kind in ("dragEnter", "dragOver", "drop"):
+                        page.drag(kind, 450, 200, self.file_drag())
+                    page.settle()
+                    self.assertEqual(self.seen(), [], "a page listener saw the file drag")
+                    self.assertEqual(page.evaluate("location.href"), url)
+                    # Only the shell's own document reports; the hosted application's posts
+                    # nothing, and its page never had the files either.
+                    expected = [] if origin == "remote" else [
+                        {"message": f"{KEY} drag-enter 900 400", "files": None},
+                        {"message": f"{KEY} drag-drop 900 400",
+                         "files": ["first file.txt", "second é.txt"]}]
+                    self.assertEqual(self.posted(), expected)
+
+    def test_made_up_drags_post_no_reports(self):
+        page = self.browser
+        for origin, url in ORIGINS:
+            with self.subTest(origin=origin):
+                page.open(url)
+                # With a file of the page's own making among the types, on the window and on an
+                # element, and events that say they bubble.
+                page.evaluate("""(() => {
+                    const data = new DataTransfer();
+                    data.items.add(new File(["made up"], "made-up.txt"));
+                    for (const target of [window, document.getElementById('bin')]) {
+                      for (const type of ["dragenter", "dragover", "drop", "dragleave"]) {
+                        target.dispatchEvent(new DragEvent(type, { dataTransfer: data,
+                          bubbles: true, cancelable: true, clientX: 450, clientY: 200 }));
+                      }
+                    }
+                    return null; })()""")
+                page.settle()
+                self.assertEqual(self.posted(), [])
+                # The page's own events are the page's: its listeners had them.
+                self.assertIn("drop", [entry["type"] for entry in self.seen()])
+
+    # --- A drop the page does not take opens nothing ----------------------------------------
+    def test_a_link_or_text_let_go_outside_a_drop_zone_keeps_the_page(self):
+        link = LOCAL + "dropped-link"
+        drags = {
+            "link": {"items": [{"mimeType": "text/uri-list", "data": link},
+                               {"mimeType": "text/plain", "data": link}],
+                     "dragOperationsMask": 7},
+            "address as text": {"items": [{"mimeType": "text/plain", "data": link}],
+                                "dragOperationsMask": 7},
+        }
+        # Where it is let go, what the page's drop zone got and what its text field holds.
+        places = (("background", (700, 100), None, ""), ("drop zone", (500, 220), link, ""),
+                  ("text field", (60, 60), None, link))
+        page = self.browser
+        for origin, url in ORIGINS:
+            for what, data in drags.items():
+                for place, (x, y), landed, typed in places:
+                    with self.subTest(origin=origin, drag=what, place=place):
+                        page.open(url)
+                        for kind in ("dragEnter", "dragOver", "drop"):
+                            page.drag(kind, x, y, data)
+                        page.settle()
+                        self.assertEqual(page.evaluate("location.href"), url)
+                        # The engine opens a link dropped on no zone in a page of its own (a
+                        # pop-up window, in the Windows engine).
+                        self.assertEqual(page.pages_at(link), [])
+                        self.assertEqual(page.evaluate("window.__binGot || null"), landed)
+                        self.assertEqual(
+                            page.evaluate("document.getElementById('field').value"), typed)
+                        self.assertEqual(self.posted(), [])
 
 
 def main():

@@ -62,8 +62,8 @@ TEST(UnreachablePage, OffersTryAgainAndTheLauncherWhateverTheAddressHolds) {
   const std::string hostile = "https://evil.example/</script><script>alert(1)</script>\"'<img>";
   for (const std::string& address :
        {std::string("https://127.0.0.1:47443/app/?cvn_lang=de"), hostile}) {
-    const std::string html =
-        unreachablePageHtml(address, LoadFailure::CannotConnect, "corvane://localhost/");
+    const std::string html = unreachablePageHtml({address, LoadFailure::CannotConnect},
+                                                 "corvane://localhost/", "corvane");
     EXPECT_EQ(offeredAddresses(html), (std::vector<std::string>{address, "corvane://localhost/"}));
     EXPECT_EQ(html.find("<script>"), html.rfind("<script>")) << address;
     EXPECT_EQ(html.find("<img"), std::string::npos) << address;
@@ -76,20 +76,58 @@ TEST(UnreachablePage, OffersTryAgainAndTheLauncherWhateverTheAddressHolds) {
 }
 
 TEST(UnreachablePage, SaysWhyInItsOwnWords) {
-  const LoadFailure failures[] = {LoadFailure::NameNotResolved, LoadFailure::CannotConnect,
-                                  LoadFailure::SecureConnection, LoadFailure::ConnectionCut,
-                                  LoadFailure::NoAnswer};
+  using F = LoadFailure;
+  const LoadFailure failures[] = {F::Unknown,          F::NameNotResolved, F::CannotConnect,
+                                  F::SecureConnection, F::ConnectionCut,   F::InvalidAnswer,
+                                  F::RedirectLoop,     F::RedirectRefused, F::RedirectFailed,
+                                  F::RestrictedPort,   F::SignInRequired,  F::ProxySignInRequired,
+                                  F::EngineTimedOut,   F::NoAnswer,        F::ErrorStatus};
   std::set<std::string> pages;
   for (LoadFailure why : failures)
-    pages.insert(unreachablePageHtml("https://a.example/", why, "corvane://localhost/"));
+    pages.insert(
+        unreachablePageHtml({"https://a.example/", why, 404}, "corvane://localhost/", "corvane"));
   EXPECT_EQ(pages.size(), std::size(failures)) << "two failures read the same";
-  EXPECT_NE(unreachablePageHtml("https://a.example/", LoadFailure::NoAnswer, "x")
+  EXPECT_NE(unreachablePageHtml({"https://a.example/", F::NoAnswer}, "x", "corvane")
                 .find("within " + std::to_string(kLoadAnswerTimeout.count()) + " seconds"),
+            std::string::npos);
+  // The server's status by its number and, where it has a common one, its name.
+  EXPECT_NE(unreachablePageHtml({"https://a.example/", F::ErrorStatus, 503}, "x", "corvane")
+                .find("status 503 (Service Unavailable) and sent no page"),
             std::string::npos);
   // The give-up page has no second button and leaves the keys to the engine.
   const std::string stopped = stoppedPageHtml("https://a.example/");
   EXPECT_EQ(offeredAddresses(stopped), std::vector<std::string>{"https://a.example/"});
   EXPECT_EQ(stopped.find("keydown"), std::string::npos);
+}
+
+// A failed address comes from the server too (a redirection's): "Try again", Enter, F5 and Ctrl+R
+// load it only where the window can show it, never run it as a script in the shell's page.
+TEST(UnreachablePage, OffersTryAgainOnlyForAnAddressTheWindowCanShow) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://127.0.0.1:47443/app/", true}, {"http://a.example/", true},
+      {"corvane://localhost/", true},         {"javascript:window.__pwn=4", false},
+      {"JavaScript:alert(1)", false},         {"file:///etc/passwd", false},
+      {"mailto:someone@a.example", false},    {"no scheme", false},
+  };
+  for (const auto& [address, again] : cases) {
+    const std::string html = unreachablePageHtml({address, LoadFailure::RedirectRefused},
+                                                 "corvane://localhost/", "corvane");
+    const std::vector<std::string> offered = offeredAddresses(html);
+    if (again) {
+      EXPECT_EQ(offered, (std::vector<std::string>{address, "corvane://localhost/"})) << address;
+      continue;
+    }
+    EXPECT_EQ(offered, std::vector<std::string>{"corvane://localhost/"}) << address;
+    EXPECT_EQ(html.find(">Try again</button>"), std::string::npos) << address;
+    // The launcher's button takes the focus (and Enter); F5 and Ctrl+R press nothing.
+    EXPECT_NE(html.find("id=\"launcher\" type=\"button\" autofocus"), std::string::npos);
+    EXPECT_EQ(html.find("keydown"), std::string::npos) << address;
+  }
+  // Nor where the engine refuses the address's port, whenever it is tried.
+  EXPECT_EQ(
+      offeredAddresses(unreachablePageHtml({"https://127.0.0.1:6000/", LoadFailure::RestrictedPort},
+                                           "corvane://localhost/", "corvane")),
+      std::vector<std::string>{"corvane://localhost/"});
 }
 
 TEST(LoadFailure, WindowsShowTheWebsSchemesAndTheShellsOwn) {
@@ -103,6 +141,7 @@ TEST(LoadFailure, WindowsShowTheWebsSchemesAndTheShellsOwn) {
       {"mailto:someone@a.example", false},
       {"tel:+15551234", false},
       {"file:///etc/passwd", false},
+      {"javascript:window.__pwn=4", false},
       {"ipc://localhost/1/x", false},
       {"zoommtg://a.example/join", false},
       {"no scheme here", false},

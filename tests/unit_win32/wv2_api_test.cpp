@@ -108,6 +108,23 @@ TEST(Wv2Api, MethodsSitInTheRuntimesSlots) {
       CORVANE_SLOT(ICoreWebView2NavigationCompletedEventArgs::get_IsSuccess, 3),
       CORVANE_SLOT(ICoreWebView2NavigationCompletedEventArgs::get_WebErrorStatus, 4),
       CORVANE_SLOT(ICoreWebView2NavigationCompletedEventArgs2::get_HttpStatusCode, 6),
+      CORVANE_SLOT(ICoreWebView2ContentLoadingEventArgs::get_IsErrorPage, 3),
+      CORVANE_SLOT(ICoreWebView2ContentLoadingEventArgs::get_NavigationId, 4),
+      CORVANE_SLOT(ICoreWebView2_4::add_DownloadStarting, 75),
+      CORVANE_SLOT(ICoreWebView2DownloadStartingEventHandler::Invoke, 3),
+      CORVANE_SLOT(ICoreWebView2DownloadStartingEventArgs::get_DownloadOperation, 3),
+      CORVANE_SLOT(ICoreWebView2DownloadStartingEventArgs::put_Handled, 9),
+      CORVANE_SLOT(ICoreWebView2DownloadStartingEventArgs::GetDeferral, 10),
+      CORVANE_SLOT(ICoreWebView2_5::unusedSlot77, 77),
+      CORVANE_SLOT(ICoreWebView2_9::unusedSlot96, 96),
+      CORVANE_SLOT(ICoreWebView2_10::add_BasicAuthenticationRequested, 97),
+      CORVANE_SLOT(ICoreWebView2_10::remove_BasicAuthenticationRequested, 98),
+      CORVANE_SLOT(ICoreWebView2BasicAuthenticationRequestedEventHandler::Invoke, 3),
+      CORVANE_SLOT(ICoreWebView2BasicAuthenticationRequestedEventArgs::get_Uri, 3),
+      CORVANE_SLOT(ICoreWebView2BasicAuthenticationRequestedEventArgs::get_Response, 5),
+      CORVANE_SLOT(ICoreWebView2BasicAuthenticationRequestedEventArgs::GetDeferral, 8),
+      CORVANE_SLOT(ICoreWebView2BasicAuthenticationResponse::get_UserName, 3),
+      CORVANE_SLOT(ICoreWebView2BasicAuthenticationResponse::put_Password, 6),
   };
   for (const SlotCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.method;
 }
@@ -160,6 +177,15 @@ TEST(Wv2Api, IidsMatchTheirTextForm) {
       {IID_ICoreWebView2NavigationCompletedEventHandler, L"{D33A35BF-1C49-4F98-93AB-006E0533FE1C}"},
       {IID_ICoreWebView2NavigationCompletedEventArgs, L"{30D68B7D-20D9-4752-A9CA-EC8448FBB5C1}"},
       {IID_ICoreWebView2NavigationCompletedEventArgs2, L"{FDF8B738-EE1E-4DB2-A329-8D7D7B74D792}"},
+      {IID_ICoreWebView2ContentLoadingEventArgs, L"{0C8A1275-9B6B-4901-87AD-70DF25BAFA6E}"},
+      {IID_ICoreWebView2DownloadStartingEventHandler, L"{EFEDC989-C396-41CA-83F7-07F845A55724}"},
+      {IID_ICoreWebView2DownloadStartingEventArgs, L"{E99BBE21-43E9-4544-A732-282764EAFA60}"},
+      {IID_ICoreWebView2_10, L"{B1690564-6F5A-4983-8E48-31D1143FECDB}"},
+      {IID_ICoreWebView2BasicAuthenticationRequestedEventHandler,
+       L"{58B4D6C2-18D4-497E-B39B-9A96533FA278}"},
+      {IID_ICoreWebView2BasicAuthenticationRequestedEventArgs,
+       L"{EF05516F-D897-4F9E-B672-D8E2307A3FB0}"},
+      {IID_ICoreWebView2BasicAuthenticationResponse, L"{07023F7D-2D77-4D67-9040-6E7D428C6A40}"},
   };
   for (const auto& [iid, expected] : cases) {
     wchar_t text[40];

@@ -137,16 +137,87 @@ class NavigationFailureTest(WineTestCase):
                          stderr[-3000:])
 
     def test_server_pages_and_stopped_navigations_stay(self):
-        # A 500 from the server (the engine says "unknown" and names the status), a stopped
-        # navigation, a request for credentials.
-        plan = closing({"navigationStarting": APP}, {"navigationFailed": 0, "httpStatus": 500},
+        # A 500 from the server with a page of its own (the engine says "unknown" and names the
+        # status), a stopped navigation, a request for credentials the server's page explains.
+        plan = closing({"navigationStarting": APP}, {"document": APP},
+                       {"navigationFailed": 0, "httpStatus": 500},
                        {"navigationStarting": APP}, {"navigationFailed": 14},
-                       {"navigationStarting": APP}, {"navigationFailed": 17, "httpStatus": 401},
+                       {"navigationStarting": APP}, {"document": APP},
+                       {"navigationFailed": 17, "httpStatus": 401},
                        {"wait": 500})
         self.install_runtime()
         self.run_program(plan)
         self.assertEqual(self.unreachable_pages(), [])
         self.assertEqual(self.journal.events("stop"), [])
+
+    def test_every_failure_without_a_page_leads_back_and_says_why(self):
+        # Status, the server's answer (0: none), whether the engine showed its error page, and
+        # what the shell's page says.
+        cases = [
+            (0, 0, False, "for a reason the web engine does not name"),
+            (17, 0, False, "The server asks for a sign-in"),
+            (18, 0, False, "A proxy between this computer and the server asks for a sign-in"),
+            (7, 0, False, "The connection to the server timed out."),
+            (15, 0, False, "redirections led to no page"),
+            (0, 404, True, "status 404 (Not Found) and sent no page"),
+            (0, 503, False, "status 503 (Service Unavailable) and sent no page"),
+            # No download followed: the connection did break.
+            (9, 0, False, "The connection to the server broke"),
+        ]
+        steps = []
+        for status, http_status, error_page, _ in cases:
+            steps.append({"navigationStarting": APP})
+            if error_page:
+                steps.append({"document": APP, "errorPage": True})
+            steps += [{"navigationFailed": status, "httpStatus": http_status}, {"wait": 1000}]
+        self.install_runtime()
+        stderr = self.run_program(closing(*steps))
+        pages = self.unreachable_pages()
+        self.assertEqual(len(pages), len(cases), stderr[-3000:])
+        for page, (status, http_status, _, says) in zip(pages, cases):
+            with self.subTest(status=status, http_status=http_status):
+                self.assertIn("<h1>The application could not be reached</h1>", page)
+                self.assertIn(says, page)
+                self.assertIn(f"location.replace({json.dumps(APP)})", page)
+        # The engine's own time-out is not the shell's clock.
+        self.assertNotIn("did not answer within", pages[3])
+        self.assertEqual(self.journal.events("stop"), [])
+
+    def test_a_download_and_a_sign_in_stop_the_clock_and_keep_the_page(self):
+        # A link whose answer became a download: the engine ends its navigation as an aborted
+        # one, after it says so, or before. Then a sign-in the user answers after the clock's
+        # time, and the page comes.
+        download = "https://corvane.example/app/report.csv"
+        plan = closing({"navigationStarting": download}, {"downloadStarting": download},
+                       {"wait": 6500}, {"navigationFailed": 9},
+                       {"navigationStarting": download}, {"navigationFailed": 9},
+                       {"downloadStarting": download}, {"wait": 1000},
+                       {"navigationStarting": APP}, {"basicAuthentication": APP},
+                       {"wait": 6500}, {"document": APP}, {"wait": 300})
+        self.install_runtime()
+        stderr = self.run_program(plan)
+        self.assertEqual([event["handlers"] for event in self.journal.events("downloadStartingSent")],
+                         [1, 1])
+        self.assertEqual(self.single("basicAuthenticationSent")["handlers"], 1)
+        self.assertEqual(self.unreachable_pages(), [], stderr[-3000:])
+        self.assertEqual(self.journal.events("stop"), [])
+        self.assertNotIn("gave no answer", stderr)
+        # Watched only: the engine's flyout and its sign-in dialog stay the user's.
+        self.assertEqual(self.journal.events("downloadTouched"), [])
+        self.assertEqual(self.journal.events("signInTouched"), [])
+
+    def test_the_clock_times_the_latest_navigation(self):
+        # A starts, B starts before A has an answer, and A ends as cancelled: B is still timed.
+        other = "https://corvane.example/app/other"
+        plan = closing({"navigationStarting": other}, {"navigationStarting": APP},
+                       {"navigationFailed": 14, "id": 1}, {"wait": 8000})
+        self.install_runtime()
+        stderr = self.run_program(plan)
+        self.assertEqual(len(self.journal.events("stop")), 1, stderr[-3000:])
+        (page,) = self.unreachable_pages()
+        self.assertIn("did not answer within", page)
+        self.assertIn(f"location.replace({json.dumps(APP)})", page)
+        self.assertIn(f"{APP} gave no answer within", stderr)
 
     def test_no_answer_in_time_stops_the_load(self):
         # The navigation starts and nothing more comes: the shell stops it when the build's time

@@ -786,3 +786,118 @@ using CreateEnvironmentWithOptionsFn =
 // parameter is a one-byte C++ bool.
 using CreateWebViewEnvironmentWithOptionsInternalFn = HRESULT(STDAPICALLTYPE*)(
     bool, int, PCWSTR, IUnknown*, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+
+// ---- What the server answered a document with: content, a download, a sign-in challenge ---------
+
+inline constexpr IID IID_ICoreWebView2ContentLoadingEventArgs = {
+    0x0c8a1275, 0x9b6b, 0x4901, {0x87, 0xad, 0x70, 0xdf, 0x25, 0xba, 0xfa, 0x6e}};
+inline constexpr IID IID_ICoreWebView2DownloadStartingEventHandler = {
+    0xefedc989, 0xc396, 0x41ca, {0x83, 0xf7, 0x07, 0xf8, 0x45, 0xa5, 0x57, 0x24}};
+inline constexpr IID IID_ICoreWebView2DownloadStartingEventArgs = {
+    0xe99bbe21, 0x43e9, 0x4544, {0xa7, 0x32, 0x28, 0x27, 0x64, 0xea, 0xfa, 0x60}};
+inline constexpr IID IID_ICoreWebView2_10 = {
+    0xb1690564, 0x6f5a, 0x4983, {0x8e, 0x48, 0x31, 0xd1, 0x14, 0x3f, 0xec, 0xdb}};
+inline constexpr IID IID_ICoreWebView2BasicAuthenticationRequestedEventHandler = {
+    0x58b4d6c2, 0x18d4, 0x497e, {0xb3, 0x9b, 0x9a, 0x96, 0x53, 0x3f, 0xa2, 0x78}};
+inline constexpr IID IID_ICoreWebView2BasicAuthenticationRequestedEventArgs = {
+    0xef05516f, 0xd897, 0x4f9e, {0xb6, 0x72, 0xd8, 0xe2, 0x30, 0x7a, 0x3f, 0xb0}};
+inline constexpr IID IID_ICoreWebView2BasicAuthenticationResponse = {
+    0x07023f7d, 0x2d77, 0x4d67, {0x90, 0x40, 0x6e, 0x7d, 0x42, 0x8c, 0x6a, 0x40}};
+
+// The new document's address is the view's Source; `IsErrorPage` says whether it is the engine's
+// error page rather than the server's answer.
+struct ICoreWebView2ContentLoadingEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) = 0;
+};
+
+struct ICoreWebView2DownloadOperation;
+struct ICoreWebView2DownloadStartingEventArgs;
+struct ICoreWebView2BasicAuthenticationRequestedEventArgs;
+struct ICoreWebView2BasicAuthenticationResponse;
+
+struct ICoreWebView2DownloadStartingEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2DownloadStartingEventArgs* args) = 0;
+};
+
+// Left alone, the engine saves the file and shows its download flyout.
+struct ICoreWebView2DownloadStartingEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE
+  get_DownloadOperation(ICoreWebView2DownloadOperation** downloadOperation) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* resultFilePath) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR resultFilePath) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
+};
+
+// Versions 5 to 9 (slots 77 to 96) are never called: declared by count, so that the slots of
+// version 10 come where the runtime has them.
+struct ICoreWebView2_5 : ICoreWebView2_4 {
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot77() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot78() = 0;
+};
+
+struct ICoreWebView2_6 : ICoreWebView2_5 {
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot79() = 0;
+};
+
+struct ICoreWebView2_7 : ICoreWebView2_6 {
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot80() = 0;
+};
+
+struct ICoreWebView2_8 : ICoreWebView2_7 {
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot81() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot82() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot83() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot84() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot85() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot86() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot87() = 0;
+};
+
+struct ICoreWebView2_9 : ICoreWebView2_8 {
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot88() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot89() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot90() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot91() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot92() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot93() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot94() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot95() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot96() = 0;
+};
+
+struct ICoreWebView2BasicAuthenticationRequestedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE
+  Invoke(ICoreWebView2* sender, ICoreWebView2BasicAuthenticationRequestedEventArgs* args) = 0;
+};
+
+struct ICoreWebView2_10 : ICoreWebView2_9 {
+  virtual HRESULT STDMETHODCALLTYPE add_BasicAuthenticationRequested(
+      ICoreWebView2BasicAuthenticationRequestedEventHandler* eventHandler,
+      EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  remove_BasicAuthenticationRequested(EventRegistrationToken token) = 0;
+};
+
+// Neither cancelled nor given credentials, the engine asks the user with its own dialog.
+struct ICoreWebView2BasicAuthenticationRequestedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Challenge(LPWSTR* challenge) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_Response(ICoreWebView2BasicAuthenticationResponse** response) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
+};
+
+struct ICoreWebView2BasicAuthenticationResponse : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_UserName(LPWSTR* userName) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_UserName(LPCWSTR userName) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Password(LPWSTR* password) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Password(LPCWSTR password) = 0;
+};

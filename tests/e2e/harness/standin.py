@@ -68,9 +68,9 @@ class TestAuthority:
 
 
 class StandInApp:
-    """Serves a small page for every GET under /app and remembers each request's path and
-    query, in arrival order. A test adds answers of its own to routes: path -> a function that
-    takes the request handler and answers it."""
+    """Serves a small page for every GET under /app, and the pages a test adds (add_page) at
+    their own paths; a test adds answers of its own with route(). Remembers each request's path
+    and query, in arrival order."""
 
     PAGE = ("<!doctype html><html><head><meta charset=utf-8><title>Corvane web stand-in</title>"
             "</head><body><h1 id=standin>Corvane web stand-in</h1>"
@@ -79,8 +79,9 @@ class StandInApp:
 
     def __init__(self, authority, host, port):
         self.requests = []
-        self.routes = {}
+        self.pages = {}
         self._lock = threading.Lock()
+        self._routes = {}
         standin = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -88,15 +89,19 @@ class StandInApp:
                 url = urllib.parse.urlsplit(self.path)
                 with standin._lock:
                     standin.requests.append((url.path, urllib.parse.parse_qs(url.query)))
-                route = standin.routes.get(url.path)
+                    route = standin._routes.get(url.path)
+                    added = standin.pages.get(url.path)
                 if route:
                     route(self)
                     return
-                if not url.path.startswith("/app"):
+                if added is not None:
+                    body = added
+                elif url.path.startswith("/app"):
+                    lang = urllib.parse.parse_qs(url.query).get("cvn_lang", [""])[0]
+                    body = StandInApp.PAGE.format(lang=html.escape(lang)).encode()
+                else:
                     self.send_error(404)
                     return
-                lang = urllib.parse.parse_qs(url.query).get("cvn_lang", [""])[0]
-                body = StandInApp.PAGE.format(lang=html.escape(lang)).encode()
                 self.send_response(200)
                 self.send_header("Content-Type", "text/html; charset=utf-8")
                 self.send_header("Content-Length", str(len(body)))
@@ -126,6 +131,17 @@ class StandInApp:
         self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
+
+    def route(self, path, answer):
+        """Answers GET requests for exactly `path` with `answer(handler)`, which writes the whole
+        response through the request handler (an http.server.BaseHTTPRequestHandler)."""
+        with self._lock:
+            self._routes[path] = answer
+
+    def add_page(self, path, page):
+        """Serves page (HTML text) at path from now on."""
+        with self._lock:
+            self.pages[path] = page.encode()
 
     def languages(self):
         """The cvn_lang values received under /app, in order."""

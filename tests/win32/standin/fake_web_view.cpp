@@ -17,7 +17,8 @@ FakeWebView::FakeWebView(HWND parentWindow)
     : FakeObject(plan().noFrames
                      ? std::initializer_list<IID>{IID_ICoreWebView2}
                      : std::initializer_list<IID>{IID_ICoreWebView2, IID_ICoreWebView2_2,
-                                                  IID_ICoreWebView2_3, IID_ICoreWebView2_4}),
+                                                  IID_ICoreWebView2_3, IID_ICoreWebView2_4,
+                                                  IID_ICoreWebView2_10}),
       parentWindow_(parentWindow),
       settings_(ComPtr<FakeSettings>::adopt(new FakeSettings())) {}
 
@@ -375,10 +376,39 @@ HRESULT FakeWebView::add_FrameCreated(ICoreWebView2FrameCreatedEventHandler* han
 HRESULT FakeWebView::remove_FrameCreated(EventRegistrationToken token) {
   return subscriptions_.remove("FrameCreated", token);
 }
-HRESULT FakeWebView::add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler*,
-                                          EventRegistrationToken*) {
-  return E_NOTIMPL;
+HRESULT FakeWebView::add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler,
+                                          EventRegistrationToken* token) {
+  return subscriptions_.add("DownloadStarting", handler, token);
 }
-HRESULT FakeWebView::remove_DownloadStarting(EventRegistrationToken) { return E_NOTIMPL; }
+HRESULT FakeWebView::remove_DownloadStarting(EventRegistrationToken token) {
+  return subscriptions_.remove("DownloadStarting", token);
+}
+HRESULT FakeWebView::unusedSlot77() { return unimplemented("slot 77"); }
+HRESULT FakeWebView::unusedSlot78() { return unimplemented("slot 78"); }
+HRESULT FakeWebView::unusedSlot79() { return unimplemented("slot 79"); }
+HRESULT FakeWebView::unusedSlot80() { return unimplemented("slot 80"); }
+HRESULT FakeWebView::unusedSlot81() { return unimplemented("slot 81"); }
+HRESULT FakeWebView::unusedSlot82() { return unimplemented("slot 82"); }
+HRESULT FakeWebView::unusedSlot83() { return unimplemented("slot 83"); }
+HRESULT FakeWebView::unusedSlot84() { return unimplemented("slot 84"); }
+HRESULT FakeWebView::unusedSlot85() { return unimplemented("slot 85"); }
+HRESULT FakeWebView::unusedSlot86() { return unimplemented("slot 86"); }
+HRESULT FakeWebView::unusedSlot87() { return unimplemented("slot 87"); }
+HRESULT FakeWebView::unusedSlot88() { return unimplemented("slot 88"); }
+HRESULT FakeWebView::unusedSlot89() { return unimplemented("slot 89"); }
+HRESULT FakeWebView::unusedSlot90() { return unimplemented("slot 90"); }
+HRESULT FakeWebView::unusedSlot91() { return unimplemented("slot 91"); }
+HRESULT FakeWebView::unusedSlot92() { return unimplemented("slot 92"); }
+HRESULT FakeWebView::unusedSlot93() { return unimplemented("slot 93"); }
+HRESULT FakeWebView::unusedSlot94() { return unimplemented("slot 94"); }
+HRESULT FakeWebView::unusedSlot95() { return unimplemented("slot 95"); }
+HRESULT FakeWebView::unusedSlot96() { return unimplemented("slot 96"); }
+HRESULT FakeWebView::add_BasicAuthenticationRequested(
+    ICoreWebView2BasicAuthenticationRequestedEventHandler* handler, EventRegistrationToken* token) {
+  return subscriptions_.add("BasicAuthenticationRequested", handler, token);
+}
+HRESULT FakeWebView::remove_BasicAuthenticationRequested(EventRegistrationToken token) {
+  return subscriptions_.remove("BasicAuthenticationRequested", token);
+}
 
 }  // namespace corvane::standin

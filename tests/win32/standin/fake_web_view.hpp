@@ -17,7 +17,7 @@
 
 namespace corvane::standin {
 
-class FakeWebView final : public FakeObject<ICoreWebView2_4> {
+class FakeWebView final : public FakeObject<ICoreWebView2_10> {
  public:
   explicit FakeWebView(HWND parentWindow);
 
@@ -35,6 +35,10 @@ class FakeWebView final : public FakeObject<ICoreWebView2_4> {
   std::size_t navigations() const { return navigations_; }
   // Whether the program has run a script (ExecuteScript) whose text contains `part`.
   bool ranScriptContaining(const std::wstring& part) const;
+  // The id of the document's latest navigation: each "navigationStarting" step without one of its
+  // own starts a new one.
+  UINT64 navigationId() const { return navigationId_; }
+  UINT64 startNavigation() { return ++navigationId_; }
   // Child frames by name, made by the plan; posts to them count among postedMessages().
   FakeFrame& createFrame(const std::wstring& name);
   FakeFrame* frame(const std::wstring& name) const;
@@ -160,6 +164,33 @@ class FakeWebView final : public FakeObject<ICoreWebView2_4> {
                                                  EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) override;
 
+  // Versions 5 to 9 are not acted out; version 10 raises BasicAuthenticationRequested.
+  HRESULT STDMETHODCALLTYPE unusedSlot77() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot78() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot79() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot80() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot81() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot82() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot83() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot84() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot85() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot86() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot87() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot88() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot89() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot90() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot91() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot92() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot93() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot94() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot95() override;
+  HRESULT STDMETHODCALLTYPE unusedSlot96() override;
+  HRESULT STDMETHODCALLTYPE
+  add_BasicAuthenticationRequested(ICoreWebView2BasicAuthenticationRequestedEventHandler* handler,
+                                   EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  remove_BasicAuthenticationRequested(EventRegistrationToken token) override;
+
  private:
   struct Filter {
     std::wstring uri;
@@ -174,6 +205,7 @@ class FakeWebView final : public FakeObject<ICoreWebView2_4> {
   std::vector<std::wstring> executed_;
   std::wstring source_ = L"about:blank";
   std::size_t navigations_ = 0;
+  UINT64 navigationId_ = 0;
   std::size_t postedMessages_ = 0;
   std::map<std::wstring, ComPtr<FakeFrame>> frames_;
 };

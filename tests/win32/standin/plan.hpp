@@ -16,8 +16,10 @@
 //                                      "{doc}" for the token of the document shown now and
 //                                      "{previousDoc}" for the one before (a late message);
 //                                      "files" are the objects the page handed over beside it
-//   {"document": url}                  the page moved to url: Source reports it from now on, and
-//                                      ContentLoading is raised
+//   {"document": url, "errorPage": b, "id": n}
+//                                      the page moved to url: Source reports it from now on, and
+//                                      ContentLoading is raised for the latest navigation (or
+//                                      navigation n); "errorPage": the engine's error page
 //   {"processFailed": kind}            a ProcessFailed event
 //   {"wait": ms}                       a pause
 //   {"waitForPosts": n, "timeout": ms} until the program has posted n messages in all
@@ -31,11 +33,18 @@
 //                                      a web message from that frame's document
 //   {"frameDocument": name}            the frame loads another document (its ContentLoading)
 //   {"frameDestroyed": name}           the frame goes away (its Destroyed)
-//   {"navigationStarting": url}        the document starts to load from url: Source reports it,
-//                                      NavigationStarting is raised
-//   {"navigationFailed": status, "httpStatus": n}
+//   {"navigationStarting": url, "id": n, "redirected": b}
+//                                      the document starts to load from url: Source reports it,
+//                                      NavigationStarting is raised for a new navigation (or for
+//                                      navigation n, redirected)
+//   {"navigationFailed": status, "httpStatus": n, "id": n}
 //                                      NavigationCompleted without success, with the engine's
-//                                      web error status and the server's answer (0: none)
+//                                      web error status and the server's answer (0: none), for the
+//                                      latest navigation (or navigation n)
+//   {"downloadStarting": url}          DownloadStarting; what the program sets on its arguments
+//                                      is recorded ("downloadTouched")
+//   {"basicAuthentication": url}       BasicAuthenticationRequested; what the program asks of its
+//                                      arguments is recorded ("signInTouched")
 //   {"appsUseLightTheme": n}           the system's apps colour setting becomes n (null: no
 //                                      value), announced with WM_SETTINGCHANGE "ImmersiveColorSet"
 // As the shell's script does, every new document (the first page, a "document" step, a frame made

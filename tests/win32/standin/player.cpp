@@ -10,6 +10,7 @@
 #include "fake_controller.hpp"
 #include "journal.hpp"
 #include "later.hpp"
+#include "load_events.hpp"
 #include "os/wide_text.hpp"
 #include "plan.hpp"
 #include "web_messages.hpp"
@@ -204,42 +205,85 @@ void failProcess(FakeWebView& view, const Json& step) {
   for (const auto& handler : handlers) handler->Invoke(&view, args.get());
 }
 
-// The page itself went to another address; later messages from it come from there.
+// The page itself went to another address; later messages from it come from there. As part of
+// the latest navigation, unless the step names one; "errorPage": the engine's, for a navigation
+// that failed.
 void showDocument(FakeWebView& view, const Json& step) {
   const std::string uri = step.at("document").get<std::string>();
+  const UINT64 id = step.value("id", view.navigationId());
+  const bool errorPage = step.value("errorPage", false);
   view.showDocument(widen(uri));
   // As the runtime does when the new document starts to load.
   const auto handlers =
       view.subscriptions().of<ICoreWebView2ContentLoadingEventHandler>("ContentLoading");
-  record("documentShown", {{"uri", uri}, {"handlers", handlers.size()}});
-  for (const auto& handler : handlers) handler->Invoke(&view, nullptr);
+  record("documentShown", {{"uri", uri},
+                           {"navigationId", id},
+                           {"errorPage", errorPage},
+                           {"handlers", handlers.size()}});
+  auto args =
+      ComPtr<FakeContentLoadingEventArgs>::adopt(new FakeContentLoadingEventArgs(id, errorPage));
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
   introduceTopDocument(view);
 }
 
 // The view's document starts to load from another address (a link, a hand-off): Source reports
-// it from now on, and NavigationStarting is raised; nothing more comes unless the plan says.
+// it from now on, and NavigationStarting is raised; nothing more comes unless the plan says. A
+// new navigation, unless the step names the id of one under way ("redirected": a redirection of
+// it).
 void startNavigation(FakeWebView& view, const Json& step) {
   const std::string uri = step.at("navigationStarting").get<std::string>();
+  const UINT64 id = step.contains("id") ? step.at("id").get<UINT64>() : view.startNavigation();
+  const bool redirected = step.value("redirected", false);
   view.showDocument(widen(uri));
   const auto handlers =
       view.subscriptions().of<ICoreWebView2NavigationStartingEventHandler>("NavigationStarting");
-  record("navigationStartingSent", {{"uri", uri}, {"handlers", handlers.size()}});
+  record("navigationStartingSent", {{"uri", uri},
+                                    {"navigationId", id},
+                                    {"redirected", redirected},
+                                    {"handlers", handlers.size()}});
   auto args = ComPtr<FakeNavigationStartingEventArgs>::adopt(
-      new FakeNavigationStartingEventArgs(widen(uri)));
+      new FakeNavigationStartingEventArgs(widen(uri), id, redirected));
   for (const auto& handler : handlers) handler->Invoke(&view, args.get());
 }
 
-// The navigation under way ends without success, with the engine's error status and what the
-// server answered (0: nothing).
+// A navigation ends without success, with the engine's error status and what the server answered
+// (0: nothing): the latest one, unless the step names another.
 void failNavigation(FakeWebView& view, const Json& step) {
   const int status = step.at("navigationFailed").get<int>();
   const int httpStatus = step.value("httpStatus", 0);
+  const UINT64 id = step.value("id", view.navigationId());
   const auto handlers =
       view.subscriptions().of<ICoreWebView2NavigationCompletedEventHandler>("NavigationCompleted");
-  record("navigationFailedSent",
-         {{"status", status}, {"httpStatus", httpStatus}, {"handlers", handlers.size()}});
+  record("navigationFailedSent", {{"status", status},
+                                  {"httpStatus", httpStatus},
+                                  {"navigationId", id},
+                                  {"handlers", handlers.size()}});
   auto args = ComPtr<FakeNavigationCompletedEventArgs>::adopt(
-      new FakeNavigationCompletedEventArgs(false, status, httpStatus));
+      new FakeNavigationCompletedEventArgs(false, status, httpStatus, id));
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+}
+
+// A download starts (the answer to a navigation, or the page's own); the engine would save it
+// and show its flyout unless the program cancels or handles it.
+void startDownload(FakeWebView& view, const Json& step) {
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2DownloadStartingEventHandler>("DownloadStarting");
+  record("downloadStartingSent",
+         {{"uri", step.at("downloadStarting")}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakeDownloadStartingEventArgs>::adopt(new FakeDownloadStartingEventArgs());
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+}
+
+// The server asks for a sign-in; the engine would ask the user with its dialog unless the program
+// answers or cancels.
+void askSignIn(FakeWebView& view, const Json& step) {
+  const std::string uri = step.at("basicAuthentication").get<std::string>();
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2BasicAuthenticationRequestedEventHandler>(
+          "BasicAuthenticationRequested");
+  record("basicAuthenticationSent", {{"uri", uri}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakeBasicAuthenticationRequestedEventArgs>::adopt(
+      new FakeBasicAuthenticationRequestedEventArgs(widen(uri)));
   for (const auto& handler : handlers) handler->Invoke(&view, args.get());
 }
 
@@ -364,6 +408,10 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
       startNavigation(*view.get(), step);
     else if (step.contains("navigationFailed"))
       failNavigation(*view.get(), step);
+    else if (step.contains("downloadStarting"))
+      startDownload(*view.get(), step);
+    else if (step.contains("basicAuthentication"))
+      askSignIn(*view.get(), step);
     else
       record("planError", {{"reason", "unknown step"}, {"step", step}});
   } catch (const Json::exception& error) {

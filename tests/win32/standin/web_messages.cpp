@@ -71,15 +71,19 @@ HRESULT FakeWebMessageReceivedEventArgs::get_AdditionalObjects(
   return S_OK;
 }
 
-FakeNavigationStartingEventArgs::FakeNavigationStartingEventArgs(std::wstring uri)
-    : FakeObject({IID_ICoreWebView2NavigationStartingEventArgs}), uri_(std::move(uri)) {}
+FakeNavigationStartingEventArgs::FakeNavigationStartingEventArgs(std::wstring uri, UINT64 id,
+                                                                 bool redirected)
+    : FakeObject({IID_ICoreWebView2NavigationStartingEventArgs}),
+      uri_(std::move(uri)),
+      id_(id),
+      redirected_(redirected) {}
 
 HRESULT FakeNavigationStartingEventArgs::get_Uri(LPWSTR* value) { return copyOut(uri_, value); }
 HRESULT FakeNavigationStartingEventArgs::get_IsUserInitiated(BOOL* value) {
   return valueOut(FALSE, value);
 }
 HRESULT FakeNavigationStartingEventArgs::get_IsRedirected(BOOL* value) {
-  return valueOut(FALSE, value);
+  return valueOut(redirected_ ? TRUE : FALSE, value);
 }
 HRESULT FakeNavigationStartingEventArgs::get_RequestHeaders(ICoreWebView2HttpRequestHeaders**) {
   return E_NOTIMPL;
@@ -90,16 +94,17 @@ HRESULT FakeNavigationStartingEventArgs::put_Cancel(BOOL value) {
   return S_OK;
 }
 HRESULT FakeNavigationStartingEventArgs::get_NavigationId(UINT64* value) {
-  return valueOut(UINT64{1}, value);
+  return valueOut(id_, value);
 }
 
 FakeNavigationCompletedEventArgs::FakeNavigationCompletedEventArgs(bool success, int webErrorStatus,
-                                                                   int httpStatus)
+                                                                   int httpStatus, UINT64 id)
     : FakeObject({IID_ICoreWebView2NavigationCompletedEventArgs,
                   IID_ICoreWebView2NavigationCompletedEventArgs2}),
       success_(success),
       webErrorStatus_(webErrorStatus),
-      httpStatus_(httpStatus) {}
+      httpStatus_(httpStatus),
+      id_(id) {}
 
 HRESULT FakeNavigationCompletedEventArgs::get_IsSuccess(BOOL* value) {
   return valueOut(success_ ? TRUE : FALSE, value);
@@ -108,7 +113,7 @@ HRESULT FakeNavigationCompletedEventArgs::get_WebErrorStatus(COREWEBVIEW2_WEB_ER
   return valueOut(static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(webErrorStatus_), value);
 }
 HRESULT FakeNavigationCompletedEventArgs::get_NavigationId(UINT64* value) {
-  return valueOut(UINT64{1}, value);
+  return valueOut(id_, value);
 }
 HRESULT FakeNavigationCompletedEventArgs::get_HttpStatusCode(int* value) {
   return valueOut(httpStatus_, value);

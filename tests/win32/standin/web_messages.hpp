@@ -58,7 +58,7 @@ class FakeWebMessageReceivedEventArgs final
 class FakeNavigationStartingEventArgs final
     : public FakeObject<ICoreWebView2NavigationStartingEventArgs> {
  public:
-  explicit FakeNavigationStartingEventArgs(std::wstring uri);
+  FakeNavigationStartingEventArgs(std::wstring uri, UINT64 id, bool redirected);
 
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
@@ -70,13 +70,15 @@ class FakeNavigationStartingEventArgs final
 
  private:
   std::wstring uri_;
+  UINT64 id_;
+  bool redirected_;
 };
 
 // A navigation that ended: `httpStatus` is what the server answered (0: nothing came).
 class FakeNavigationCompletedEventArgs final
     : public FakeObject<ICoreWebView2NavigationCompletedEventArgs2> {
  public:
-  FakeNavigationCompletedEventArgs(bool success, int webErrorStatus, int httpStatus);
+  FakeNavigationCompletedEventArgs(bool success, int webErrorStatus, int httpStatus, UINT64 id);
 
   HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override;
   HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* value) override;
@@ -87,6 +89,7 @@ class FakeNavigationCompletedEventArgs final
   bool success_;
   int webErrorStatus_;
   int httpStatus_;
+  UINT64 id_;
 };
 
 class FakeProcessFailedEventArgs final : public FakeObject<ICoreWebView2ProcessFailedEventArgs> {
