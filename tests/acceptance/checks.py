@@ -259,7 +259,7 @@ def download(run):
     name = f"acceptance-{uuid.uuid4().hex[:8]}.csv"
     body = b"id,amount\n1,12.50\n"
     folder = run.download_folder()
-    run.standin.routes["/dl/" + name] = _attachment(name, body)
+    run.standin.route("/dl/" + name, _attachment(name, body))
     own = None
     if run.system == "linux":
         os.makedirs(folder, exist_ok=True)
@@ -303,7 +303,7 @@ def _attachment(name, body):
 
 # The stand-in's sign-in page: it answers its opener with a token made from the nonce in its
 # address and closes itself.
-SIGN_IN_PAGE = b"""<!doctype html><meta charset=utf-8><title>Stand-in sign-in</title>
+SIGN_IN_PAGE = """<!doctype html><meta charset=utf-8><title>Stand-in sign-in</title>
 <h1>Sign in</h1><script>
 const nonce = new URLSearchParams(location.search).get("nonce");
 if (window.opener) window.opener.postMessage({token: "token-" + nonce}, location.origin);
@@ -329,7 +329,7 @@ document.body.appendChild(button);
 
 def sign_in_popup(run):
     open_hosted(run)
-    run.standin.routes["/signin"] = _page(SIGN_IN_PAGE)
+    run.standin.add_page("/signin", SIGN_IN_PAGE)
     nonce = uuid.uuid4().hex[:12]
     execute(run, OPENER, nonce)
     run.session.find_element("#sign-in").click()
@@ -342,12 +342,3 @@ def sign_in_popup(run):
     assert messages == [{"token": f"token-{nonce}"}], f"the opener received {messages}"
     return f"window.open gave a window; the opener received {messages[0]}"
 
-
-def _page(body):
-    def route(handler):
-        handler.send_response(200)
-        handler.send_header("Content-Type", "text/html; charset=utf-8")
-        handler.send_header("Content-Length", str(len(body)))
-        handler.end_headers()
-        handler.wfile.write(body)
-    return route
