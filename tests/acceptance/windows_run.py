@@ -146,8 +146,11 @@ class WindowsRun:
             with urllib.request.urlopen(f"http://127.0.0.1:{self.debug_port}/json/version",
                                         timeout=2) as answer:
                 return answer.status == 200
-        checks.wait_for(engine_port, f"the engine's debugging port {self.debug_port} (is the "
-                        f"switch reaching the engine?)", timeout=60, interval=0.2)
+        via = (f"the HKLM policy {edge.POLICY_KEY} (the program's own loader passes no policy "
+               "arguments on; the runtime must read it itself)" if self.elevated else
+               f"{edge.ARGUMENTS_VARIABLE}, which the runtime reads itself")
+        checks.wait_for(engine_port, f"the engine's debugging port {self.debug_port}, opened "
+                        f"through {via},", timeout=60, interval=0.2)
         self.session = Session.create(self.connection, edge.capabilities(self.debug_port),
                                       timeout=60)
         checks.wait_for(lambda: checks.execute(self, "return document.readyState === 'complete'"
@@ -396,34 +399,42 @@ def remembered_language(run):
 
 def run_all(options, shared, hosted):
     outcomes, runs = [], []
-    with contextlib.ExitStack() as stack:
+    stack = contextlib.ExitStack()
+    try:
         def set_up():
             runs.append(WindowsRun(options, stack))
             switch = "the HKLM policy (elevated)" if runs[0].elevated else "the environment"
             return f"stand-in at {runs[0].hosted_origin}, its authority trusted, {switch}"
         outcomes.append(run_check("set-up", set_up))
-        if not runs:
-            return outcomes
-        run = runs[0]
-        outcomes.append(run_check("driver fits the WebView2 Runtime", run.versions))
-        started = run_check("corvane.exe attached through msedgedriver",
-                            lambda: run.start_program(record_first_frames=True))
-        outcomes.append(started)
-        if started.result != PASS:
-            return outcomes
-        remembered = checks.execute(run, "return localStorage.getItem(arguments[0])",
-                                    checks.STORAGE_KEY)
-        outcomes.append(run_check("background before the first paint", lambda: first_paint(run)))
-        outcomes += [run_check(name, lambda check=check: check(run)) for name, check in shared]
-        outcomes.append(run_check("drag script with real drag input", lambda: drag(run)))
-        outcomes += [run_check(name, lambda check=check: check(run)) for name, check in hosted]
-        outcomes.append(run_check("keyboard path", lambda: keyboard_path(run)))
-        outcomes.append(run_check("remembered language after a restart",
-                                  lambda: remembered_language(run)))
-        # The user's own remembered language, as it was before the run.
-        with contextlib.suppress(Exception):
-            checks.open_launcher(run)
-            checks.execute(run, "if (arguments[1] === null) localStorage.removeItem(arguments[0]);"
-                                " else localStorage.setItem(arguments[0], arguments[1]);",
-                           checks.STORAGE_KEY, remembered)
+        if runs:
+            outcomes += _checks(runs[0], shared, hosted)
+    finally:
+        # Every change to the machine is undone, and a change that could not be is a failure.
+        outcomes.append(run_check("clean-up", lambda: stack.close() or (
+            "program closed; policy value, certificate and stand-in removed")))
+    return outcomes
+
+
+def _checks(run, shared, hosted):
+    outcomes = [run_check("driver fits the WebView2 Runtime", run.versions)]
+    started = run_check("corvane.exe attached through msedgedriver",
+                        lambda: run.start_program(record_first_frames=True))
+    outcomes.append(started)
+    if started.result != PASS:
+        return outcomes
+    remembered = checks.execute(run, "return localStorage.getItem(arguments[0])",
+                                checks.STORAGE_KEY)
+    outcomes.append(run_check("background before the first paint", lambda: first_paint(run)))
+    outcomes += [run_check(name, lambda check=check: check(run)) for name, check in shared]
+    outcomes.append(run_check("drag script with real drag input", lambda: drag(run)))
+    outcomes += [run_check(name, lambda check=check: check(run)) for name, check in hosted]
+    outcomes.append(run_check("keyboard path", lambda: keyboard_path(run)))
+    outcomes.append(run_check("remembered language after a restart",
+                              lambda: remembered_language(run)))
+    # The user's own remembered language, as it was before the run.
+    with contextlib.suppress(Exception):
+        checks.open_launcher(run)
+        checks.execute(run, "if (arguments[1] === null) localStorage.removeItem(arguments[0]);"
+                            " else localStorage.setItem(arguments[0], arguments[1]);",
+                       checks.STORAGE_KEY, remembered)
     return outcomes
