@@ -18,6 +18,7 @@ from harness.standin import StandInApp, TestAuthority
 from harness.webdriver import Session, WebDriverError
 from report import Skipped
 from test_file_drop import DRAG_EVENTS, LISTEN
+from test_web_profile import group_ended
 
 DOWNLOADS = "Downloads for the acceptance run"
 # The frame recorder's colours: the engine's white, GTK's light grey, the launcher's page and
@@ -130,9 +131,12 @@ class LinuxRun:
             stderr_path=self._artifact(f"{name}.stderr")))
 
     def window_pixels(self, window):
-        done = subprocess.run([require_tool("import", "imagemagick"), "-display",
-                               self.x_server.display, "-window", str(window), "-depth", "8",
-                               "rgb:-"], capture_output=True, timeout=30)
+        try:
+            done = subprocess.run([require_tool("import", "imagemagick"), "-display",
+                                   self.x_server.display, "-window", str(window), "-depth", "8",
+                                   "rgb:-"], capture_output=True, timeout=10)
+        except subprocess.TimeoutExpired:  # a window going away as it is read
+            return b""
         return done.stdout if done.returncode == 0 else b""
 
     def keyboard_hand_off(self, name, keys):
@@ -158,21 +162,22 @@ class LinuxRun:
         try:
             checks.wait_for(lambda: len(self.standin.languages()) > before,
                             "the hand-off at the stand-in")
-        finally:
-            x11.request_close(display, window)
-            status = program.wait(30)
-            # The engine's helpers finish writing the profile after the window's process ends.
-            checks.wait_for(lambda: _group_ended(program.pid), "the engine's helpers ended")
-            self.wait_for_no_window()
-        return self.standin.languages()[before:], status
+        except BaseException:
+            x11.save_screen(display, self._artifact(f"{name}-failed.png"))
+            with contextlib.suppress(Exception):  # the failure above is the one to report
+                self.close_program(program, window)
+            raise
+        return self.standin.languages()[before:], self.close_program(program, window)
 
-
-def _group_ended(group):
-    try:
-        os.killpg(group, 0)
-    except (ProcessLookupError, PermissionError):
-        return True
-    return False
+    def close_program(self, program, window):
+        """Closes the window as its close button does; returns the program's exit status."""
+        x11.request_close(self.x_server.display, window)
+        status = program.wait(30)
+        # The engine's helpers finish writing the profile after the window's process ends.
+        checks.wait_for(lambda: group_ended(program.pid), "the engine's helpers ended",
+                        timeout=30)
+        self.wait_for_no_window()
+        return status
 
 
 # --- Checks only this system makes this way -----------------------------------------------------
