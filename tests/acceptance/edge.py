@@ -40,12 +40,14 @@ def parse_version(text):
 def runtime_version(read):
     """The installed WebView2 Runtime's version. read(hive, key, name) gives a registry value's
     text or None; hive is "HKLM32" (the machine's 32-bit view) or "HKCU". The installers' `pv`
-    counts first; a missing, empty or 0.0.0.0 one is no runtime, and the runtime folder the loader
-    reads (`EBWebView`, ending in the version) is asked next."""
-    for hive in ("HKLM32", "HKCU"):
-        version = parse_version(read(hive, RUNTIME_CLIENTS, "pv"))
-        if version and any(version):
-            return version
+    counts first (under Clients, as documented now, or ClientState, as documented before); a
+    missing, empty or 0.0.0.0 one is no runtime, and the runtime folder the loader reads
+    (`EBWebView`, ending in the version) is asked next."""
+    for key in (RUNTIME_CLIENTS, RUNTIME_CLIENT_STATE):
+        for hive in ("HKLM32", "HKCU"):
+            version = parse_version(read(hive, key, "pv"))
+            if version and any(version):
+                return version
     for hive in ("HKLM32", "HKCU"):
         folder = read(hive, RUNTIME_CLIENT_STATE, "EBWebView") or ""
         version = parse_version(re.split(r"[\\/]", folder.rstrip("\\/"))[-1])

@@ -40,6 +40,8 @@ class VersionTest(unittest.TestCase):
             ("no pv, the runtime folder",
              {folder: r"C:\Program Files (x86)\Microsoft\EdgeWebView\Application\149.0.3.4\\"},
              (149, 0, 3, 4)),
+            ("pv under ClientState", {("HKCU", edge.RUNTIME_CLIENT_STATE, "pv"): "151.0.4.5",
+                                      machine_pv: "0.0.0.0"}, (151, 0, 4, 5)),
             ("nothing installed", {machine_pv: ""}, None),
         ]
         for what, values, expected in cases:

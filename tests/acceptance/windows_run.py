@@ -228,7 +228,8 @@ _gdi32 = ctypes.WinDLL("gdi32")
 _ENUM = ctypes.WINFUNCTYPE(wintypes.BOOL, wintypes.HWND, wintypes.LPARAM)
 for _name, _result, _args in [
         ("EnumWindows", wintypes.BOOL, [_ENUM, wintypes.LPARAM]),
-        ("GetWindowThreadProcessId", wintypes.DWORD, [wintypes.HWND, ctypes.POINTER(wintypes.DWORD)]),
+        ("GetWindowThreadProcessId", wintypes.DWORD,
+         [wintypes.HWND, ctypes.POINTER(wintypes.DWORD)]),
         ("IsWindowVisible", wintypes.BOOL, [wintypes.HWND]),
         ("PostMessageW", wintypes.BOOL, [wintypes.HWND, wintypes.UINT, wintypes.WPARAM,
                                          wintypes.LPARAM]),
