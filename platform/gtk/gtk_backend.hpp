@@ -84,6 +84,8 @@ class GtkBackend final : public Backend {
   GtkWidget* openPopup(WebKitWebView* opener, bool sizedByPage, WebKitURIRequest* load = nullptr);
   std::optional<std::string> popupLabel(WebKitWebView* view) const;
   void popupDestroyed(const GtkPopupState& popup);
+  // The listed window whose engine context this is (the one a pop-up's opener chain started in).
+  std::shared_ptr<GtkWindowState> contextOwner(WebKitWebContext* context) const;
 
  private:
   // webkit_popups.cpp: every pop-up goes with the program.
@@ -244,6 +246,9 @@ void watchNavigation(const std::shared_ptr<GtkWindowState>& state);
 // webkit_downloads.cpp: the engine's downloads go to the user's download folder, never over a
 // file, and show in the window's download bar. Needs the window's content box and its view.
 void watchDownloads(const std::shared_ptr<GtkWindowState>& state);
+// The same for a view that shares the window's engine context (a pop-up it opened): its
+// responses and its context menu's save items, into the window's downloads and bar.
+void watchViewDownloads(const std::shared_ptr<GtkWindowState>& state, WebKitWebView* view);
 // webkit_popups.cpp: the view's requests for new windows open pop-ups (GtkBackend::openPopup).
 void watchPopupRequests(WebKitWebView* view, GtkBackend* backend);
 // gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses.
