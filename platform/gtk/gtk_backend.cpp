@@ -114,6 +114,9 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   gtk_widget_show_all(state->content);
   connectWeak(window, "destroy", G_CALLBACK(onWindowDestroyed), state);
   watchShortcuts(state);
+  watchBrowserKeys(state);
+  filterContextMenus(state);
+  askBeforeOtherPrograms(state);
   watchNavigation(state);
 
   addWindow(state);

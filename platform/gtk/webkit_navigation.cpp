@@ -1,6 +1,5 @@
 // The window's own document on its way in: a load that fails or gets no answer shows the shell's
-// page instead of the engine's error text, addresses the window cannot show keep the page, and
-// F5 and Ctrl+R reload when the page does not take them itself.
+// page instead of the engine's error text, and addresses the window cannot show keep the page.
 #include <optional>
 #include <string>
 #include <utility>
@@ -117,19 +116,6 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
-// After the window's own handling: only keys that neither a menu-bar shortcut nor the page took.
-gboolean onUnhandledKey(GtkWidget*, GdkEventKey* event, gpointer data) {
-  const auto state = lockWindow(data);
-  if (!state || !state->webView) return FALSE;
-  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
-  const bool reload = (event->keyval == GDK_KEY_F5 && modifiers == 0) ||
-                      ((event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) &&
-                       (modifiers & ~GDK_SHIFT_MASK) == GDK_CONTROL_MASK);
-  if (!reload) return FALSE;
-  webkit_web_view_reload(state->webView);
-  return TRUE;
-}
-
 }  // namespace
 
 void watchNavigation(const std::shared_ptr<GtkWindowState>& state) {
@@ -137,7 +123,6 @@ void watchNavigation(const std::shared_ptr<GtkWindowState>& state) {
   connectWeak(view, "load-changed", G_CALLBACK(onLoadChanged), state);
   connectWeak(view, "load-failed", G_CALLBACK(onLoadFailed), state);
   connectWeak(view, "decide-policy", G_CALLBACK(onDecidePolicy), state);
-  connectWeak(state->window, "key-press-event", G_CALLBACK(onUnhandledKey), state, G_CONNECT_AFTER);
 }
 
 }  // namespace corvane

@@ -71,6 +71,13 @@ struct Win32WindowState final : BackendWindow {
   // The address the view's document is being loaded from (wv2_navigation.cpp); the window's
   // timer stops the load when no answer comes in time.
   std::string loading;
+  // While the page holds a fullscreen element the window fills its monitor without a frame
+  // (wv2_full_screen.cpp); what it had before, to be given back.
+  bool fillsScreen = false;
+  WINDOWPLACEMENT windowedPlacement{};
+  LONG_PTR windowedStyle = 0;
+  LONG_PTR windowedExtendedStyle = 0;
+  HMENU windowedMenu = nullptr;
 };
 
 // The backend's state of a window the base hands to a hook.
@@ -186,6 +193,9 @@ Result<void> serveLocalOrigin(const std::shared_ptr<Win32WindowState>& state);
 inline constexpr UINT_PTR kAnswerTimerId = 1;
 Result<void> watchNavigation(const std::shared_ptr<Win32WindowState>& state);
 void answerTimedOut(Win32WindowState& state);
+// wv2_full_screen.cpp: the window follows the page's fullscreen element; Escape leaves it.
+Result<void> followFullScreenElement(const std::shared_ptr<Win32WindowState>& state);
+void leavePageFullScreen(Win32WindowState& state);
 // wv2_bridge.cpp: bridge requests as web messages.
 Result<void> listenForBridgeMessages(const std::shared_ptr<Win32WindowState>& state);
 

@@ -175,6 +175,7 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   if (auto navigating = watchNavigation(state); !navigating)
     return pending->finish(navigating.error());
   if (auto keys = listenForShortcuts(state); !keys) return pending->finish(keys.error());
+  if (auto full = followFullScreenElement(state); !full) return pending->finish(full.error());
   fitWebViewToWindow(*state);
   controller->put_IsVisible(TRUE);
   if (pending->recipe->spec->focusOnCreate)

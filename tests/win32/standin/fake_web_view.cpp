@@ -290,7 +290,7 @@ HRESULT FakeWebView::remove_ContainsFullScreenElementChanged(EventRegistrationTo
 }
 
 HRESULT FakeWebView::get_ContainsFullScreenElement(BOOL* containsFullScreenElement) {
-  return valueOut(FALSE, containsFullScreenElement);
+  return valueOut(fullScreenElement_ ? TRUE : FALSE, containsFullScreenElement);
 }
 
 HRESULT FakeWebView::add_WebResourceRequested(

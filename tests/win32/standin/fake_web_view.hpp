@@ -25,6 +25,8 @@ class FakeWebView final : public FakeObject<ICoreWebView2_4> {
   // The top document is now at `uri`, as when a page moved on by itself; Source reports it.
   void showDocument(std::wstring uri) { source_ = std::move(uri); }
   const std::wstring& source() const { return source_; }
+  // Whether the document holds a fullscreen element now, as ContainsFullScreenElement says.
+  void holdFullScreenElement(bool holds) { fullScreenElement_ = holds; }
   HWND parentWindow() const { return parentWindow_; }
   const Subscriptions& subscriptions() const { return subscriptions_; }
   // Whether a filter the program added covers this request (`*` matches any run of characters).
@@ -173,6 +175,7 @@ class FakeWebView final : public FakeObject<ICoreWebView2_4> {
   std::vector<std::wstring> scripts_;
   std::vector<std::wstring> executed_;
   std::wstring source_ = L"about:blank";
+  bool fullScreenElement_ = false;
   std::size_t navigations_ = 0;
   std::size_t postedMessages_ = 0;
   std::map<std::wstring, ComPtr<FakeFrame>> frames_;

@@ -36,6 +36,10 @@
 //   {"navigationFailed": status, "httpStatus": n}
 //                                      NavigationCompleted without success, with the engine's
 //                                      web error status and the server's answer (0: none)
+//   {"fullScreen": bool}               the page's element enters or leaves fullscreen
+//                                      (ContainsFullScreenElementChanged), then the window's
+//                                      placement is recorded ("fullScreenChanged")
+//   {"windowPlacement": true}          the window's placement, styles and monitor, recorded
 //   {"appsUseLightTheme": n}           the system's apps colour setting becomes n (null: no
 //                                      value), announced with WM_SETTINGCHANGE "ImmersiveColorSet"
 // As the shell's script does, every new document (the first page, a "document" step, a frame made

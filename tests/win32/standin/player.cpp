@@ -1,5 +1,6 @@
 #include "player.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -276,6 +277,43 @@ void changeSystemTheme(const Json& step) {
                       nullptr);
 }
 
+// The top-level window as the user sees it: where it is, its frame, whether it is maximized, and
+// the monitor it is on.
+Event describePlacement(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  const auto box = [](const RECT& r) { return Event::array({r.left, r.top, r.right, r.bottom}); };
+  return {{"rect", box(rect)},
+          {"monitor", box(monitor.rcMonitor)},
+          {"style", static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_STYLE))},
+          {"extendedStyle", static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_EXSTYLE))},
+          {"maximized", IsZoomed(window) != FALSE},
+          {"menu", GetMenu(window) != nullptr}};
+}
+
+// The page's element enters or leaves fullscreen: ContainsFullScreenElement says so from now on
+// and ContainsFullScreenElementChanged is raised; the window is described once the program has
+// answered.
+void changeFullScreen(FakeWebView& view, const Json& step) {
+  const bool holds = step.at("fullScreen").get<bool>();
+  view.holdFullScreenElement(holds);
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
+          "ContainsFullScreenElementChanged");
+  for (const auto& handler : handlers) handler->Invoke(&view, nullptr);
+  record("fullScreenChanged", {{"holds", holds},
+                               {"handlers", handlers.size()},
+                               {"window", describePlacement(view.parentWindow())}});
+}
+
+// The window as it stands, at a point of the plan the test chose.
+void recordPlacement(const FakeWebView& view) {
+  record("windowPlacement", describePlacement(view.parentWindow()));
+}
+
 void playStep(ComPtr<FakeWebView> view, std::size_t index);
 
 void playNext(const ComPtr<FakeWebView>& view, std::size_t index, UINT delayMs) {
@@ -364,6 +402,10 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
       startNavigation(*view.get(), step);
     else if (step.contains("navigationFailed"))
       failNavigation(*view.get(), step);
+    else if (step.contains("fullScreen"))
+      changeFullScreen(*view.get(), step);
+    else if (step.contains("windowPlacement"))
+      recordPlacement(*view.get());
     else
       record("planError", {{"reason", "unknown step"}, {"step", step}});
   } catch (const Json::exception& error) {

@@ -1,0 +1,14 @@
+#include "windows_rules/full_screen.hpp"
+
+namespace corvane {
+
+WindowStyles fullScreenStyles(WindowStyles windowed) {
+  return {windowed.style & ~kStyleOverlappedWindow, windowed.extendedStyle & ~kExtendedStyleEdges};
+}
+
+FullScreenStep fullScreenStep(bool windowFillsScreen, bool pageHoldsFullScreenElement) {
+  if (windowFillsScreen == pageHoldsFullScreenElement) return FullScreenStep::Stay;
+  return pageHoldsFullScreenElement ? FullScreenStep::Enter : FullScreenStep::Leave;
+}
+
+}  // namespace corvane
