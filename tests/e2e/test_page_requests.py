@@ -42,10 +42,9 @@ window.addEventListener("keydown", (event) => {
 CONTEXT_MENU_ROLES = {"menu item", "check menu item", "radio menu item", "menu"}
 
 
-class PageRequestsTest(RecordedHandlerCase):
+class PageRequestsCase(RecordedHandlerCase):
     hosted_app = True
     window_manager = True
-    test_timeout = 120.0
 
     # --- A session bus whose activation starts the accessibility service ----------------------
     def start_services(self):
@@ -112,7 +111,10 @@ class PageRequestsTest(RecordedHandlerCase):
     def windows_now(self):
         return set(self.windows())
 
-    # --- The tests -----------------------------------------------------------------------------
+
+
+class BrowserKeysTest(PageRequestsCase):
+
     def test_back_forward_and_reload(self):
         second = f"{self.hosted_app_origin}/app/second"
         self.click_at("next")
@@ -166,18 +168,23 @@ class PageRequestsTest(RecordedHandlerCase):
     def test_a_page_that_takes_ctrl_f_keeps_it(self):
         self.execute("window.addEventListener('keydown', (event) => {"
                      "  if (event.ctrlKey && event.key === 'f') event.preventDefault(); });")
-        before = self.windows_now()
         self.keys("ctrl+f", "ctrl+p")
         # Ctrl+P, which the page leaves alone, opens the print dialog: by then Ctrl+F was handled.
-        dialog = self.wait_until(lambda: self.windows_now() - before,
-                                 message="the print dialog").pop()
+        self.wait_until(self.print_dialog, message="the print dialog")
         self.assertEqual(self.execute("return window.__keys;"), ["ctrl+f", "ctrl+p"])
         self.assertIsNone(self.find_count())
-        self.assertFalse([entry for entry in self.showing({"text"})
-                          if "find" in " ".join(entry["path"]).lower()])
-        self.assertIn("Print", x11.window_name(self.display, dialog))
+        # The find bar's field is the one text field of the window outside the page.
+        self.assertEqual([entry for entry in self.showing({"text"})
+                          if not any(step.startswith("dialog:") for step in entry["path"])], [])
         self.keys("Escape")
-        self.wait_until(lambda: dialog not in self.windows_now(), message="the dialog closed")
+        self.wait_until(lambda: not self.print_dialog(), message="the dialog closed")
+
+    def print_dialog(self):
+        return [entry for entry in self.showing({"dialog"}) if entry["name"] == "Print"]
+
+
+
+class PageMenusTest(PageRequestsCase):
 
     def context_menu(self, element_id):
         before = self.windows_now()
@@ -195,8 +202,8 @@ class PageRequestsTest(RecordedHandlerCase):
         self.execute(PAGE)
         # A link: copying its address; a new window only where the engine can open one.
         link = self.context_menu("next")
-        self.assertIn("Copy Link Address", link)
-        self.assertEqual(set(link) - {"Copy Link Address", "Open Link in New Window"}, set(),
+        self.assertIn("Copy Link Location", link)
+        self.assertEqual(set(link) - {"Copy Link Location", "Open Link in New Window"}, set(),
                          link)
         # The page itself: moving through the history and reloading; no Stop, no inspector.
         self.assertEqual(self.context_menu("empty"), ["Back", "Forward", "Reload"])
@@ -229,15 +236,17 @@ class PageRequestsTest(RecordedHandlerCase):
             self.display, int(self.window)), message="the window back")
 
     def question(self):
-        return [entry for entry in self.showing({"dialog", "alert"})
-                if entry["name"] == "Open the mail program?"]
+        """The texts of the question on the screen; empty while there is none."""
+        return [entry["name"] for entry in self.showing({"label"})
+                if any(step.startswith("alert:") for step in entry["path"])]
 
     def test_mailto_asks_first_and_the_page_stays(self):
         # A script's own navigation asks nothing and keeps the page.
         self.execute("location.href = 'mailto:script@example.com';")
         self.click_at("mail")
-        self.wait_until(self.question, message="the question")
-        self.assertEqual(len(self.question()), 1)
+        title, detail = self.wait_until(self.question, message="the question")
+        self.assertEqual(title, "Open the mail program?")
+        self.assertIn("mailto:someone@example.com?subject=Hi", detail)
         self.keys("Escape")
         self.wait_until(lambda: not self.question(), message="the question dismissed")
         self.assertEqual(self.opened(), [])
