@@ -3,7 +3,12 @@
 namespace corvane {
 
 WindowStyles fullScreenStyles(WindowStyles windowed) {
-  return {windowed.style & ~kStyleOverlappedWindow, windowed.extendedStyle & ~kExtendedStyleEdges};
+  return {windowed.style & ~(kStyleOverlappedWindow | kStyleSizeState),
+          windowed.extendedStyle & ~kExtendedStyleEdges};
+}
+
+WindowStyles restoredStyles(WindowStyles windowed) {
+  return {windowed.style & ~kStyleSizeState, windowed.extendedStyle};
 }
 
 FullScreenStep fullScreenStep(bool windowFillsScreen, bool pageHoldsFullScreenElement) {

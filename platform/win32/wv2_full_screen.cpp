@@ -40,10 +40,14 @@ void enter(Win32WindowState& state) {
 void leave(Win32WindowState& state) {
   HWND window = state.window;
   state.fillsScreen = false;
-  SetWindowLongPtrW(window, GWL_STYLE, state.windowedStyle);
-  SetWindowLongPtrW(window, GWL_EXSTYLE, state.windowedExtendedStyle);
+  const WindowStyles framed =
+      restoredStyles({static_cast<std::uint32_t>(state.windowedStyle),
+                      static_cast<std::uint32_t>(state.windowedExtendedStyle)});
+  SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(framed.style));
+  SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(framed.extendedStyle));
   if (state.windowedMenu) SetMenu(window, std::exchange(state.windowedMenu, nullptr));
-  // The frame first, so that the placement's sizes are those of a framed window again.
+  // The frame first, so that the placement's sizes are those of a framed window again; then the
+  // placement, which maximizes the window again if it was.
   SetWindowPos(window, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
   SetWindowPlacement(window, &state.windowedPlacement);

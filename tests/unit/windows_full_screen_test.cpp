@@ -30,13 +30,23 @@ TEST(WindowsFullScreen, TheFrameGoesAndEverythingElseStays) {
         kExWindowEdge | kExAppWindow},
        {kVisible | kClipChildren, kExAppWindow}},
       {"maximized, and kept on top", {kVisible | kMaximized | kCaption | kSysMenu, kExTopmost},
-       {kVisible | kMaximized, kExTopmost}},
+       {kVisible, kExTopmost}},
       {"already without a frame", {kVisible, 0}, {kVisible, 0}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(fullScreenStyles(test.windowed), test.expected);
   }
+}
+
+TEST(WindowsFullScreen, TheFrameComesBackAndThePlacementSetsTheSizeState) {
+  const WindowStyles maximized{kVisible | kMaximized | kCaption | kThickFrame, kExWindowEdge};
+  EXPECT_EQ(restoredStyles(maximized), (WindowStyles{kVisible | kCaption | kThickFrame,
+                                                     kExWindowEdge}));
+  const WindowStyles minimized{kVisible | 0x20000000 | kCaption, 0};
+  EXPECT_EQ(restoredStyles(minimized), (WindowStyles{kVisible | kCaption, 0}));
+  const WindowStyles normal{kVisible | kCaption | kSysMenu, kExAppWindow};
+  EXPECT_EQ(restoredStyles(normal), normal);
 }
 
 TEST(WindowsFullScreen, StepsFollowTheEngineReports) {
