@@ -83,7 +83,8 @@ gboolean onEntryKey(GtkWidget*, GdkEventKey* event, gpointer data) {
 
 void onPrevious(GtkButton*, gpointer data) {
   if (const auto state = lockWindow(data))
-    if (FindBar* bar = findBarOf(state->window)) webkit_find_controller_search_previous(bar->finder);
+    if (FindBar* bar = findBarOf(state->window))
+      webkit_find_controller_search_previous(bar->finder);
 }
 
 void onNext(GtkButton*, gpointer data) {

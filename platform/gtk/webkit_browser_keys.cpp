@@ -92,7 +92,7 @@ void onArrowKey(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
 void watchArrowKeys(const std::shared_ptr<GtkWindowState>& state) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(state->webView);
   if (!webkit_user_content_manager_register_script_message_handler_in_world(content, kKeyChannel,
-                                                                           kKeyWorld))
+                                                                            kKeyWorld))
     return;
   connectWeak(content, "script-message-received::browserKey", G_CALLBACK(onArrowKey), state);
   WebKitUserScript* script = webkit_user_script_new_for_world(
@@ -108,8 +108,8 @@ gboolean onButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
     return FALSE;
   const auto state = lockWindow(data);
   if (!state || !state->webView) return FALSE;
-  act(state, browserActionOf(event->button == kFirstSideButton ? SideButton::First
-                                                               : SideButton::Second));
+  act(state,
+      browserActionOf(event->button == kFirstSideButton ? SideButton::First : SideButton::Second));
   return TRUE;
 }
 

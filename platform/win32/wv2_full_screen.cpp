@@ -76,10 +76,11 @@ Result<void> followFullScreenElement(const std::shared_ptr<Win32WindowState>& st
         }
       });
   EventRegistrationToken token{};
-  if (const HRESULT hr = state->webView->add_ContainsFullScreenElementChanged(handler.get(), &token);
+  if (const HRESULT hr =
+          state->webView->add_ContainsFullScreenElementChanged(handler.get(), &token);
       FAILED(hr))
-    return makeError("the page's fullscreen element could not be followed (" +
-                     describeHresult(hr) + ")");
+    return makeError("the page's fullscreen element could not be followed (" + describeHresult(hr) +
+                     ")");
   return {};
 }
 

@@ -47,7 +47,8 @@ TEST(BrowserKeys, TheSameKeysDoTheSameOnBothSystems) {
   };
   for (const BrowserKeyCase& test : cases) {
     SCOPED_TRACE(test.what);
-    const unsigned typed = test.keyval >= 'a' && test.keyval <= 'z' ? test.keyval - 32 : test.keyval;
+    const unsigned typed =
+        test.keyval >= 'a' && test.keyval <= 'z' ? test.keyval - 32 : test.keyval;
     EXPECT_EQ(browserActionOf(keyPressOfKeyvals(typed, typed, test.modifiers)), test.expected);
     VirtualKeyPress windows = test.windows;
     windows.modifiers = test.modifiers;
@@ -71,9 +72,9 @@ TEST(BrowserKeys, SideButtonsGoBackAndForward) {
 
 TEST(FindInPage, MatchCounts) {
   const std::pair<unsigned, const char*> cases[] = {
-      {0, "No matches"},          {1, "1 match"},
-      {2, "2 matches"},           {999, "999 matches"},
-      {1000, "1000+ matches"},    {4294967295u, "1000+ matches"},  // the engine's "too many"
+      {0, "No matches"},       {1, "1 match"},
+      {2, "2 matches"},        {999, "999 matches"},
+      {1000, "1000+ matches"}, {4294967295u, "1000+ matches"},  // the engine's "too many"
   };
   for (const auto& [matches, expected] : cases) EXPECT_EQ(findMatchesText(matches), expected);
 }

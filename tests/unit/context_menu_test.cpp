@@ -13,10 +13,11 @@ using enum ContextItem;
 
 TEST(ContextMenu, TheGroupsBothSystemsOffer) {
   const ContextMenuRule release{};
-  for (ContextItem offered : {Cut, Copy, Paste, PasteAsPlainText, Delete, SelectAll, Undo, Redo,
-                              InsertEmoji, SpellingGuess, IgnoreSpelling, LearnSpelling,
-                              SpellingGroup, CopyLink, CopyImage, CopyImageAddress, Back, Forward,
-                              Reload, Unknown})
+  for (ContextItem offered :
+       {Cut,           Copy,     Paste,       PasteAsPlainText, Delete,         SelectAll,
+        Undo,          Redo,     InsertEmoji, SpellingGuess,    IgnoreSpelling, LearnSpelling,
+        SpellingGroup, CopyLink, CopyImage,   CopyImageAddress, Back,           Forward,
+        Reload,        Unknown})
     EXPECT_TRUE(contextItemOffered(offered, release)) << static_cast<int>(offered);
   for (ContextItem withheld : {NoGuessesFound, Stop, Other, OpenLinkInNewWindow, Inspect})
     EXPECT_FALSE(contextItemOffered(withheld, release)) << static_cast<int>(withheld);
@@ -57,15 +58,25 @@ TEST(ContextMenu, SeparatorsOnlyBetweenItemsThatStay) {
 
 TEST(ContextMenu, WindowsEngineNames) {
   const std::pair<const char*, ContextItem> cases[] = {
-      {"back", Back},         {"forward", Forward},   {"reload", Reload},
-      {"cut", Cut},           {"copy", Copy},         {"paste", Paste},
-      {"copyImage", CopyImage}, {"spellCheck", SpellingGroup},
-      {"openLinkInNewWindow", OpenLinkInNewWindow}, {"inspectElement", Inspect},
-      {"saveAs", Other},      {"print", Other},
+      {"back", Back},
+      {"forward", Forward},
+      {"reload", Reload},
+      {"cut", Cut},
+      {"copy", Copy},
+      {"paste", Paste},
+      {"copyImage", CopyImage},
+      {"spellCheck", SpellingGroup},
+      {"openLinkInNewWindow", OpenLinkInNewWindow},
+      {"inspectElement", Inspect},
+      {"saveAs", Other},
+      {"print", Other},
       // Names are compared exactly, as the engine gives them; others stay as they are.
-      {"Back", Unknown},      {"somethingNew", Unknown}, {"", Unknown},
+      {"Back", Unknown},
+      {"somethingNew", Unknown},
+      {"", Unknown},
   };
-  for (const auto& [name, expected] : cases) EXPECT_EQ(contextItemOfEngineName(name), expected) << name;
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(contextItemOfEngineName(name), expected) << name;
 }
 
 }  // namespace

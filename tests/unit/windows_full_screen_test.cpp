@@ -29,7 +29,8 @@ TEST(WindowsFullScreen, TheFrameGoesAndEverythingElseStays) {
        {kVisible | kClipChildren | kCaption | kThickFrame | kSysMenu | kMinimizeBox | 0x00010000,
         kExWindowEdge | kExAppWindow},
        {kVisible | kClipChildren, kExAppWindow}},
-      {"maximized, and kept on top", {kVisible | kMaximized | kCaption | kSysMenu, kExTopmost},
+      {"maximized, and kept on top",
+       {kVisible | kMaximized | kCaption | kSysMenu, kExTopmost},
        {kVisible, kExTopmost}},
       {"already without a frame", {kVisible, 0}, {kVisible, 0}},
   };
@@ -41,8 +42,8 @@ TEST(WindowsFullScreen, TheFrameGoesAndEverythingElseStays) {
 
 TEST(WindowsFullScreen, TheFrameComesBackAndThePlacementSetsTheSizeState) {
   const WindowStyles maximized{kVisible | kMaximized | kCaption | kThickFrame, kExWindowEdge};
-  EXPECT_EQ(restoredStyles(maximized), (WindowStyles{kVisible | kCaption | kThickFrame,
-                                                     kExWindowEdge}));
+  EXPECT_EQ(restoredStyles(maximized),
+            (WindowStyles{kVisible | kCaption | kThickFrame, kExWindowEdge}));
   const WindowStyles minimized{kVisible | 0x20000000 | kCaption, 0};
   EXPECT_EQ(restoredStyles(minimized), (WindowStyles{kVisible | kCaption, 0}));
   const WindowStyles normal{kVisible | kCaption | kSysMenu, kExAppWindow};
