@@ -193,6 +193,9 @@ Result<void> serveLocalOrigin(const std::shared_ptr<Win32WindowState>& state);
 inline constexpr UINT_PTR kAnswerTimerId = 1;
 Result<void> watchNavigation(const std::shared_ptr<Win32WindowState>& state);
 void answerTimedOut(Win32WindowState& state);
+// wv2_context_menu.cpp: the engine's context menus with only the items both systems offer; the
+// inspector only with developer tools on.
+Result<void> filterContextMenus(const std::shared_ptr<Win32WindowState>& state, bool inspector);
 // wv2_full_screen.cpp: the window follows the page's fullscreen element; Escape leaves it.
 Result<void> followFullScreenElement(const std::shared_ptr<Win32WindowState>& state);
 void leavePageFullScreen(Win32WindowState& state);

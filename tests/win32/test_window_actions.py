@@ -3,7 +3,7 @@ restore, the pointer's position, the inspector, and predefined menu items that e
 their keys into the engine's window), minimize and close, which act without telling the page.
 And what a page's element in fullscreen asks of it: the window fills its monitor without a frame
 and gets back its place, size and maximized state afterwards; Escape leaves fullscreen; the
-engine's browser keys stay the engine's."""
+engine's browser keys stay the engine's; its context menus keep only what both systems offer."""
 
 import unittest
 
@@ -177,6 +177,50 @@ class PageFullScreenTest(MenuCase):
                                              "AreDefaultContextMenusEnabled")
                         and not event["value"]]
         self.assertEqual(switched_off, [])
+
+
+SEPARATOR = 3
+
+
+def menu_items(*names):
+    return [{"name": "", "kind": SEPARATOR} if name == "-" else {"name": name, "kind": 0}
+            for name in names]
+
+
+class PageContextMenuTest(MenuCase):
+
+    def test_the_engines_menus_keep_the_groups_both_systems_offer(self):
+        # (the engine's proposal, what the user is shown): the names the engine gives its items.
+        cases = [
+            (("back", "forward", "reload", "-", "saveAs", "print", "-", "inspectElement"),
+             ["back", "forward", "reload"]),
+            (("openLinkInNewWindow", "copyLinkLocation", "-", "saveLinkAs", "-", "back"),
+             ["openLinkInNewWindow", "copyLinkLocation", "", "back"]),
+            (("copyImage", "saveImageAs", "-", "cut", "copy", "paste", "-", "spellCheck"),
+             ["copyImage", "", "cut", "copy", "paste", "", "spellCheck"]),
+            # An item this program does not know stays as the engine made it.
+            (("somethingNew", "-", "print"), ["somethingNew"]),
+        ]
+        plan = plan_of(*[{"contextMenu": menu_items(*proposed)} for proposed, _ in cases],
+                       {"close": True})
+        self.install_runtime()
+        process = self.start_program(plan)
+        self.wait_for_window(process=process)
+        self.finish(process)
+        shown = self.journal.events("contextMenuShown")
+        self.assertEqual([event["items"] for event in shown], [kept for _, kept in cases])
+        # The edited menu is the engine's to show: the program takes none over.
+        self.assertEqual([(event["handled"], event["handlers"]) for event in shown],
+                         [(False, 1)] * len(cases))
+
+    def test_an_older_runtime_shows_its_menu_as_it_is(self):
+        plan = plan_of({"contextMenu": menu_items("back", "print")}, {"close": True})
+        plan["noFrames"] = True  # a runtime that answers for no version past the first
+        self.install_runtime()
+        process = self.start_program(plan)
+        self.wait_for_window(process=process)
+        self.finish(process)
+        self.assertEqual(self.single("contextMenuShown")["items"], ["back", "print"])
 
 
 if __name__ == "__main__":

@@ -607,6 +607,119 @@ struct ICoreWebView2_4 : ICoreWebView2_3 {
   virtual HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) = 0;
 };
 
+// ---- The context menu (ICoreWebView2_11) --------------------------------------------------------
+
+enum COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND : INT32 {
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_COMMAND = 0,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_CHECK_BOX = 1,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_RADIO = 2,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SEPARATOR = 3,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SUBMENU = 4,
+};
+static_assert(sizeof(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND) == 4);
+
+inline constexpr IID IID_ICoreWebView2_11 = {
+    0x0be78e56, 0xc193, 0x4051, {0xb9, 0x43, 0x23, 0xb4, 0x60, 0xc0, 0x8b, 0xdb}};
+inline constexpr IID IID_ICoreWebView2ContextMenuRequestedEventHandler = {
+    0x04d3fe1d, 0xab87, 0x42fb, {0xa8, 0x98, 0xda, 0x24, 0x1d, 0x35, 0xb6, 0x3c}};
+inline constexpr IID IID_ICoreWebView2ContextMenuRequestedEventArgs = {
+    0xa1d309ee, 0xc03f, 0x11eb, {0x85, 0x29, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03}};
+inline constexpr IID IID_ICoreWebView2ContextMenuItemCollection = {
+    0xf562a2f5, 0xc415, 0x45cf, {0xb9, 0x09, 0xd4, 0xb7, 0xc1, 0xe2, 0x76, 0xd3}};
+inline constexpr IID IID_ICoreWebView2ContextMenuItem = {
+    0x7aed49e3, 0xa93f, 0x497a, {0x81, 0x1c, 0x74, 0x9c, 0x6b, 0x6b, 0x6c, 0x65}};
+
+struct ICoreWebView2ContextMenuRequestedEventArgs;
+struct ICoreWebView2ContextMenuRequestedEventHandler;
+struct ICoreWebView2ContextMenuTarget;
+struct ICoreWebView2CustomItemSelectedEventHandler;
+
+// Slots 77 to 98, the methods of ICoreWebView2_5 to ICoreWebView2_10, which this program never
+// calls: placeholders, so that ICoreWebView2_11's own methods sit in their slots.
+struct ICoreWebView2Slots77To98 : ICoreWebView2_4 {
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot77() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot78() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot79() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot80() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot81() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot82() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot83() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot84() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot85() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot86() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot87() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot88() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot89() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot90() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot91() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot92() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot93() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot94() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot95() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot96() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot97() = 0;
+  virtual HRESULT STDMETHODCALLTYPE unusedSlot98() = 0;
+};
+
+struct ICoreWebView2_11 : ICoreWebView2Slots77To98 {
+  virtual HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethodForSession(
+      LPCWSTR sessionId, LPCWSTR methodName, LPCWSTR parametersAsJson,
+      ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* handler) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  add_ContextMenuRequested(ICoreWebView2ContextMenuRequestedEventHandler* eventHandler,
+                           EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_ContextMenuRequested(EventRegistrationToken token) = 0;
+};
+
+struct ICoreWebView2ContextMenuRequestedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2ContextMenuRequestedEventArgs* args) = 0;
+};
+
+struct ICoreWebView2ContextMenuItem;
+
+struct ICoreWebView2ContextMenuItemCollection : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index,
+                                                    ICoreWebView2ContextMenuItem** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveValueAtIndex(UINT32 index) = 0;
+  virtual HRESULT STDMETHODCALLTYPE InsertValueAtIndex(UINT32 index,
+                                                       ICoreWebView2ContextMenuItem* value) = 0;
+};
+
+// put before get, twice: the runtime's order.
+struct ICoreWebView2ContextMenuItem : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Label(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CommandId(INT32* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ShortcutKeyDescription(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Icon(IStream** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsEnabled(BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsEnabled(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsChecked(BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsChecked(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_Children(ICoreWebView2ContextMenuItemCollection** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_CustomItemSelected(
+      ICoreWebView2CustomItemSelectedEventHandler* eventHandler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_CustomItemSelected(EventRegistrationToken token) = 0;
+};
+
+// put before get, twice: the runtime's order.
+struct ICoreWebView2ContextMenuRequestedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE
+  get_MenuItems(ICoreWebView2ContextMenuItemCollection** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Location(POINT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_SelectedCommandId(INT32 value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_SelectedCommandId(INT32* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
+};
+
 struct ICoreWebView2FrameCreatedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** value) = 0;
 };

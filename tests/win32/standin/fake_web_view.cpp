@@ -17,7 +17,8 @@ FakeWebView::FakeWebView(HWND parentWindow)
     : FakeObject(plan().noFrames
                      ? std::initializer_list<IID>{IID_ICoreWebView2}
                      : std::initializer_list<IID>{IID_ICoreWebView2, IID_ICoreWebView2_2,
-                                                  IID_ICoreWebView2_3, IID_ICoreWebView2_4}),
+                                                  IID_ICoreWebView2_3, IID_ICoreWebView2_4,
+                                                  IID_ICoreWebView2_11}),
       parentWindow_(parentWindow),
       settings_(ComPtr<FakeSettings>::adopt(new FakeSettings())) {}
 
@@ -380,5 +381,23 @@ HRESULT FakeWebView::add_DownloadStarting(ICoreWebView2DownloadStartingEventHand
   return E_NOTIMPL;
 }
 HRESULT FakeWebView::remove_DownloadStarting(EventRegistrationToken) { return E_NOTIMPL; }
+
+HRESULT FakeWebView::unusedSlot(int slot) {
+  return unimplemented("ICoreWebView2 slot " + std::to_string(slot));
+}
+
+HRESULT FakeWebView::CallDevToolsProtocolMethodForSession(
+    LPCWSTR, LPCWSTR, LPCWSTR, ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) {
+  return unimplemented("ICoreWebView2_11::CallDevToolsProtocolMethodForSession");
+}
+
+HRESULT FakeWebView::add_ContextMenuRequested(
+    ICoreWebView2ContextMenuRequestedEventHandler* handler, EventRegistrationToken* token) {
+  return subscriptions_.add("ContextMenuRequested", handler, token);
+}
+
+HRESULT FakeWebView::remove_ContextMenuRequested(EventRegistrationToken token) {
+  return subscriptions_.remove("ContextMenuRequested", token);
+}
 
 }  // namespace corvane::standin

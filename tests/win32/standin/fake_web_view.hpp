@@ -17,7 +17,7 @@
 
 namespace corvane::standin {
 
-class FakeWebView final : public FakeObject<ICoreWebView2_4> {
+class FakeWebView final : public FakeObject<ICoreWebView2_11> {
  public:
   explicit FakeWebView(HWND parentWindow);
 
@@ -161,8 +161,40 @@ class FakeWebView final : public FakeObject<ICoreWebView2_4> {
   HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler,
                                                  EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) override;
+  // ICoreWebView2_5 to _10, which the program never calls, and _11: only the context menu.
+  HRESULT STDMETHODCALLTYPE unusedSlot77() override { return unusedSlot(77); }
+  HRESULT STDMETHODCALLTYPE unusedSlot78() override { return unusedSlot(78); }
+  HRESULT STDMETHODCALLTYPE unusedSlot79() override { return unusedSlot(79); }
+  HRESULT STDMETHODCALLTYPE unusedSlot80() override { return unusedSlot(80); }
+  HRESULT STDMETHODCALLTYPE unusedSlot81() override { return unusedSlot(81); }
+  HRESULT STDMETHODCALLTYPE unusedSlot82() override { return unusedSlot(82); }
+  HRESULT STDMETHODCALLTYPE unusedSlot83() override { return unusedSlot(83); }
+  HRESULT STDMETHODCALLTYPE unusedSlot84() override { return unusedSlot(84); }
+  HRESULT STDMETHODCALLTYPE unusedSlot85() override { return unusedSlot(85); }
+  HRESULT STDMETHODCALLTYPE unusedSlot86() override { return unusedSlot(86); }
+  HRESULT STDMETHODCALLTYPE unusedSlot87() override { return unusedSlot(87); }
+  HRESULT STDMETHODCALLTYPE unusedSlot88() override { return unusedSlot(88); }
+  HRESULT STDMETHODCALLTYPE unusedSlot89() override { return unusedSlot(89); }
+  HRESULT STDMETHODCALLTYPE unusedSlot90() override { return unusedSlot(90); }
+  HRESULT STDMETHODCALLTYPE unusedSlot91() override { return unusedSlot(91); }
+  HRESULT STDMETHODCALLTYPE unusedSlot92() override { return unusedSlot(92); }
+  HRESULT STDMETHODCALLTYPE unusedSlot93() override { return unusedSlot(93); }
+  HRESULT STDMETHODCALLTYPE unusedSlot94() override { return unusedSlot(94); }
+  HRESULT STDMETHODCALLTYPE unusedSlot95() override { return unusedSlot(95); }
+  HRESULT STDMETHODCALLTYPE unusedSlot96() override { return unusedSlot(96); }
+  HRESULT STDMETHODCALLTYPE unusedSlot97() override { return unusedSlot(97); }
+  HRESULT STDMETHODCALLTYPE unusedSlot98() override { return unusedSlot(98); }
+  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethodForSession(
+      LPCWSTR sessionId, LPCWSTR methodName, LPCWSTR parametersAsJson,
+      ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE
+  add_ContextMenuRequested(ICoreWebView2ContextMenuRequestedEventHandler* handler,
+                           EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_ContextMenuRequested(EventRegistrationToken token) override;
 
  private:
+  static HRESULT unusedSlot(int slot);
+
   struct Filter {
     std::wstring uri;
     COREWEBVIEW2_WEB_RESOURCE_CONTEXT context;

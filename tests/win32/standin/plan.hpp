@@ -39,6 +39,10 @@
 //   {"fullScreen": bool}               the page's element enters or leaves fullscreen
 //                                      (ContainsFullScreenElementChanged), then the window's
 //                                      placement is recorded ("fullScreenChanged")
+//   {"contextMenu": [{"name": n, "kind": k}, ...]}
+//                                      the engine proposes a context menu of these items
+//                                      (ContextMenuRequested); what is left is recorded
+//                                      ("contextMenuShown")
 //   {"windowPlacement": true}          the window's placement, styles and monitor, recorded
 //   {"appsUseLightTheme": n}           the system's apps colour setting becomes n (null: no
 //                                      value), announced with WM_SETTINGCHANGE "ImmersiveColorSet"

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fake_context_menu.hpp"
 #include "fake_controller.hpp"
 #include "journal.hpp"
 #include "later.hpp"
@@ -309,6 +310,23 @@ void changeFullScreen(FakeWebView& view, const Json& step) {
                                {"window", describePlacement(view.parentWindow())}});
 }
 
+// The user asks for the context menu: the engine proposes the step's items ({"name", "kind"}),
+// the program edits them, and what the engine would show is recorded.
+void requestContextMenu(FakeWebView& view, const Json& step) {
+  auto items = ComPtr<FakeContextMenuItemCollection>::adopt(new FakeContextMenuItemCollection());
+  for (const Json& item : step.at("contextMenu"))
+    items->append(ComPtr<FakeContextMenuItem>::adopt(new FakeContextMenuItem(
+        item.at("name").get<std::string>(),
+        static_cast<COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND>(item.value("kind", 0)))));
+  const auto handlers = view.subscriptions().of<ICoreWebView2ContextMenuRequestedEventHandler>(
+      "ContextMenuRequested");
+  auto args = ComPtr<FakeContextMenuRequestedEventArgs>::adopt(
+      new FakeContextMenuRequestedEventArgs(items));
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+  record("contextMenuShown",
+         {{"items", items->names()}, {"handled", args->handled()}, {"handlers", handlers.size()}});
+}
+
 // The window as it stands, at a point of the plan the test chose.
 void recordPlacement(const FakeWebView& view) {
   record("windowPlacement", describePlacement(view.parentWindow()));
@@ -404,6 +422,8 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
       failNavigation(*view.get(), step);
     else if (step.contains("fullScreen"))
       changeFullScreen(*view.get(), step);
+    else if (step.contains("contextMenu"))
+      requestContextMenu(*view.get(), step);
     else if (step.contains("windowPlacement"))
       recordPlacement(*view.get());
     else
