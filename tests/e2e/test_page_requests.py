@@ -186,9 +186,15 @@ class BrowserKeysTest(PageRequestsCase):
 
 class PageMenusTest(PageRequestsCase):
 
+    def program_env(self):
+        return {**super().program_env(), "LANGUAGE": "en_US"}
+
     def context_menu(self, element_id):
+        return self.menu_at(*self.where(element_id))
+
+    def menu_at(self, x, y):
         before = self.windows_now()
-        self.click_at(element_id, button=3)
+        self.x("mousemove", "--window", self.window, x, y, "click", 3)
         self.wait_until(lambda: self.windows_now() - before, message="the context menu")
         items = self.wait_until(lambda: [entry["name"] for entry in self.showing(
             CONTEXT_MENU_ROLES) if entry["role"] != "menu"], message="the menu's items")
@@ -213,6 +219,19 @@ class PageMenusTest(PageRequestsCase):
         field = self.context_menu("field")
         self.assertTrue({"Cut", "Copy", "Paste"} <= set(field), field)
         self.assertFalse({"Input Methods", "Insert Unicode Control Character"} & set(field), field)
+        # A misspelt word typed into the field: the engine's suggestions, in the locale's
+        # language, among the editing items.
+        self.execute("const field = document.getElementById('field');"
+                     "field.value = ''; field.focus();")
+        self.x("type", "--delay", "40", "wrnog ")
+        self.wait_until(lambda: self.execute(
+            "return document.getElementById('field').value") == "wrnog ", message="the typing")
+        x, y = self.execute(
+            "const box = document.getElementById('field').getBoundingClientRect();"
+            "return [Math.round(box.left + 12), Math.round(box.top + 10)];")
+        spelling = self.wait_until(lambda: self.menu_at(x, y) if "wrong" in self.menu_at(x, y)
+                                   else None, message="a suggestion for the misspelt word")
+        self.assertTrue({"Ignore Spelling", "Learn Spelling", "Paste"} <= set(spelling), spelling)
         # A page that handles the context menu itself: no menu at all.
         self.execute("window.addEventListener('contextmenu', (event) => {"
                      "  event.preventDefault(); window.__menus = (window.__menus || 0) + 1; });")
