@@ -61,8 +61,14 @@ void act(const std::shared_ptr<GtkWindowState>& state, BrowserAction action) {
 gboolean onUnhandledKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   const auto state = lockWindow(data);
   if (!state || !state->webView) return FALSE;
-  const auto action = browserActionOf(keyPressOf(*event));
+  const KeyPress press = keyPressOf(*event);
+  const auto action = browserActionOf(press);
   if (!action) return FALSE;
+  // The page's arrow keys are the script's to report; one that comes back all the same is not
+  // acted on twice.
+  if ((press.key == "Left" || press.key == "Right") &&
+      gtk_window_get_focus(GTK_WINDOW(state->window)) == GTK_WIDGET(state->webView))
+    return FALSE;
   act(state, *action);
   return TRUE;
 }
