@@ -60,6 +60,28 @@ static_assert(GDK_KEY_a == 'a' && GDK_KEY_z == 'z' && GDK_KEY_A == 'A' && GDK_KE
               GDK_KEY_apostrophe == '\'' && GDK_KEY_grave == '`' && GDK_KEY_bracketleft == '[' &&
               GDK_KEY_bracketright == ']');
 
+}  // namespace
+
+// A key event as the portable matching reads it: the key as its cap shows it (the keyboard's
+// first level), what it typed, and the modifiers held.
+KeyPress keyPressOf(const GdkEventKey& event) {
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event.window));
+  guint base = event.keyval;
+  gdk_keymap_translate_keyboard_state(keymap, event.hardware_keycode, GdkModifierType(0),
+                                      event.group, &base, nullptr, nullptr, nullptr);
+  GdkModifierType state = GdkModifierType(event.state);
+  gdk_keymap_add_virtual_modifiers(keymap, &state);
+  unsigned modifiers = 0;
+  if (state & GDK_SHIFT_MASK) modifiers |= kModShift;
+  if (state & GDK_CONTROL_MASK) modifiers |= kModControl;
+  if (state & GDK_MOD1_MASK) modifiers |= kModAlt;
+  if (state & GDK_SUPER_MASK) modifiers |= kModSuper;
+  // Letters by GDK's case rules: a few of other scripts have a Latin capital (the dotless i).
+  return keyPressOfKeyvals(gdk_keyval_to_upper(base), gdk_keyval_to_upper(event.keyval), modifiers);
+}
+
+namespace {
+
 // Before the window's own handling (mnemonics, the focused web view): a menu bar's shortcut
 // wins over the page, as a desktop application's does.
 gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
@@ -243,24 +265,6 @@ GdkRectangle popupAnchor(GtkWindowState& state, const MenuPlacement& at) {
 }
 
 }  // namespace
-
-// A key event as the portable matching reads it: the key as its cap shows it (the keyboard's
-// first level), what it typed, and the modifiers held.
-KeyPress keyPressOf(const GdkEventKey& event) {
-  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event.window));
-  guint base = event.keyval;
-  gdk_keymap_translate_keyboard_state(keymap, event.hardware_keycode, GdkModifierType(0),
-                                      event.group, &base, nullptr, nullptr, nullptr);
-  GdkModifierType state = GdkModifierType(event.state);
-  gdk_keymap_add_virtual_modifiers(keymap, &state);
-  unsigned modifiers = 0;
-  if (state & GDK_SHIFT_MASK) modifiers |= kModShift;
-  if (state & GDK_CONTROL_MASK) modifiers |= kModControl;
-  if (state & GDK_MOD1_MASK) modifiers |= kModAlt;
-  if (state & GDK_SUPER_MASK) modifiers |= kModSuper;
-  // Letters by GDK's case rules: a few of other scripts have a Latin capital (the dotless i).
-  return keyPressOfKeyvals(gdk_keyval_to_upper(base), gdk_keyval_to_upper(event.keyval), modifiers);
-}
 
 void watchShortcuts(const std::shared_ptr<GtkWindowState>& state) {
   connectWeak(state->window, "key-press-event", G_CALLBACK(onKeyPress), state);

@@ -57,6 +57,8 @@ void leave(Win32WindowState& state) {
 }  // namespace
 
 Result<void> followFullScreenElement(const std::shared_ptr<Win32WindowState>& state) {
+  // A view made again after the engine's browser process ended holds no fullscreen element.
+  if (state->fillsScreen) leave(*state);
   std::weak_ptr<Win32WindowState> weak = state;
   auto handler = makeHandler<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
       IID_ICoreWebView2ContainsFullScreenElementChangedEventHandler,
