@@ -112,7 +112,6 @@ class PageRequestsCase(RecordedHandlerCase):
         return set(self.windows())
 
 
-
 class BrowserKeysTest(PageRequestsCase):
 
     def test_back_forward_and_reload(self):
@@ -157,6 +156,18 @@ class BrowserKeysTest(PageRequestsCase):
                 self.x("type", "--delay", "40", typed)
                 self.wait_until(lambda: self.find_count() == count,
                                 message=f"{count!r} in the find bar")
+        # Enter goes to the next match, Shift+Enter back to the one before; the matches of
+        # "apple" start at 0, 13 and 26, and the search goes round.
+        following = {0: 13, 13: 26, 26: 0}
+        self.keys("Return")
+        self.wait_until(lambda: self.selected_match() is not None, message="a match selected")
+        first = self.selected_match()
+        self.keys("Return")
+        self.wait_until(lambda: self.selected_match() == following[first],
+                        message="the next match selected")
+        self.keys("shift+Return")
+        self.wait_until(lambda: self.selected_match() == first,
+                        message="the match before selected")
         self.keys("Escape")
         self.wait_until(lambda: self.find_count() is None, message="the find bar closed")
         # The page has the keys again.
@@ -164,6 +175,13 @@ class BrowserKeysTest(PageRequestsCase):
         self.keys("x")
         self.wait_until(lambda: self.execute("return window.__keys;") == ["x"],
                         message="the key in the page")
+
+    def selected_match(self):
+        """Where in the words the page's selection starts, when it holds one "apple"."""
+        return self.execute(
+            "const selection = getSelection();"
+            "return selection.toString().toLowerCase() === 'apple' &&"
+            "  selection.anchorNode.parentNode.id === 'words' ? selection.anchorOffset : null;")
 
     def test_a_page_that_takes_ctrl_f_keeps_it(self):
         self.execute("window.addEventListener('keydown', (event) => {"
@@ -181,7 +199,6 @@ class BrowserKeysTest(PageRequestsCase):
 
     def print_dialog(self):
         return [entry for entry in self.showing({"dialog"}) if entry["name"] == "Print"]
-
 
 
 class PageMenusTest(PageRequestsCase):
