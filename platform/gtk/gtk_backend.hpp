@@ -240,8 +240,8 @@ const std::string& bridgeEndpoint();
 void registerBridgeScheme(WebKitWebContext* context, const std::shared_ptr<GtkWindowState>& state);
 // gtk_file_drop.cpp: drags of files from other programs go to the shell, never into the page.
 void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state);
-// webkit_navigation.cpp: failed and unanswered loads of the window's document, addresses it
-// cannot show, and the reload keys the page leaves alone. Needs the window and its view.
+// webkit_navigation.cpp: failed and unanswered loads of the window's document and addresses it
+// cannot show. Needs the window and its view.
 void watchNavigation(const std::shared_ptr<GtkWindowState>& state);
 // webkit_downloads.cpp: the engine's downloads go to the user's download folder, never over a
 // file, and show in the window's download bar. Needs the window's content box and its view.
@@ -251,8 +251,24 @@ void watchDownloads(const std::shared_ptr<GtkWindowState>& state);
 void watchViewDownloads(const std::shared_ptr<GtkWindowState>& state, WebKitWebView* view);
 // webkit_popups.cpp: the view's requests for new windows open pop-ups (GtkBackend::openPopup).
 void watchPopupRequests(WebKitWebView* view, GtkBackend* backend);
-// gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses.
+// gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses; a key event in the
+// portable names.
 void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);
+KeyPress keyPressOf(const GdkEventKey& event);
+// webkit_browser_keys.cpp: the browser keys and the mouse's side buttons the page leaves alone,
+// acted on as the Windows engine acts on them. Needs the window and its view.
+void watchBrowserKeys(const std::shared_ptr<GtkWindowState>& state);
+// gtk_find_bar.cpp: the bar that finds text in the page, shown (or focused again) over the view.
+void showFindBar(const std::shared_ptr<GtkWindowState>& state);
+// webkit_print.cpp: the toolkit's print dialog for the page, once the key's handler is done.
+void printPage(const std::shared_ptr<GtkWindowState>& state);
+// webkit_context_menu.cpp: the engine's context menu with only the items both systems offer.
+void filterContextMenus(const std::shared_ptr<GtkWindowState>& state);
+// gtk_external_handler.cpp: a same-window navigation to a mailto: or tel: address asks the user
+// before the desktop's program opens it. Before watchNavigation, which keeps such a page.
+void askBeforeOtherPrograms(const std::shared_ptr<GtkWindowState>& state);
+// webkit_spelling.cpp: spell checking in editable fields, in the languages of the user's locale.
+void checkSpelling(WebKitWebContext* context);
 // webkit_compat.cpp
 void addCompatStyles(WebKitUserContentManager* content, const LocalOrigin& origin);
 // gtk_monitors.cpp

@@ -60,6 +60,8 @@ static_assert(GDK_KEY_a == 'a' && GDK_KEY_z == 'z' && GDK_KEY_A == 'A' && GDK_KE
               GDK_KEY_apostrophe == '\'' && GDK_KEY_grave == '`' && GDK_KEY_bracketleft == '[' &&
               GDK_KEY_bracketright == ']');
 
+}  // namespace
+
 // A key event as the portable matching reads it: the key as its cap shows it (the keyboard's
 // first level), what it typed, and the modifiers held.
 KeyPress keyPressOf(const GdkEventKey& event) {
@@ -77,6 +79,8 @@ KeyPress keyPressOf(const GdkEventKey& event) {
   // Letters by GDK's case rules: a few of other scripts have a Latin capital (the dotless i).
   return keyPressOfKeyvals(gdk_keyval_to_upper(base), gdk_keyval_to_upper(event.keyval), modifiers);
 }
+
+namespace {
 
 // Before the window's own handling (mnemonics, the focused web view): a menu bar's shortcut
 // wins over the page, as a desktop application's does.

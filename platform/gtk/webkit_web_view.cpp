@@ -105,6 +105,7 @@ Result<WebKitWebView*> createWebView(const std::shared_ptr<GtkWindowState>& stat
   WebKitWebContext* context = state->webContext.get();
   registerLocalOriginScheme(context, setup.origin.scheme, state);
   registerBridgeScheme(context, state);
+  checkSpelling(context);
   if (setup.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     connectWeak(context, "automation-started", G_CALLBACK(onAutomationStarted), state);

@@ -74,6 +74,13 @@ struct Win32WindowState final : BackendWindow {
   // download the engine has yet to announce.
   LoadClock loads;
   std::optional<FailedLoad> abortedLoad;
+  // While the page holds a fullscreen element the window fills its monitor without a frame
+  // (wv2_full_screen.cpp); what it had before, to be given back.
+  bool fillsScreen = false;
+  WINDOWPLACEMENT windowedPlacement{};
+  LONG_PTR windowedStyle = 0;
+  LONG_PTR windowedExtendedStyle = 0;
+  HMENU windowedMenu = nullptr;
 };
 
 // The backend's state of a window the base hands to a hook.
@@ -190,6 +197,12 @@ inline constexpr UINT_PTR kAnswerTimerId = 1;
 inline constexpr UINT_PTR kAbortedLoadTimerId = 2;
 Result<void> watchNavigation(const std::shared_ptr<Win32WindowState>& state);
 void navigationTimerFired(Win32WindowState& state, UINT_PTR timer);
+// wv2_context_menu.cpp: the engine's context menus with only the items both systems offer; the
+// inspector only with developer tools on.
+Result<void> filterContextMenus(const std::shared_ptr<Win32WindowState>& state, bool inspector);
+// wv2_full_screen.cpp: the window follows the page's fullscreen element; Escape leaves it.
+Result<void> followFullScreenElement(const std::shared_ptr<Win32WindowState>& state);
+void leavePageFullScreen(Win32WindowState& state);
 // wv2_bridge.cpp: bridge requests as web messages.
 Result<void> listenForBridgeMessages(const std::shared_ptr<Win32WindowState>& state);
 

@@ -45,6 +45,14 @@
 //                                      is recorded ("downloadTouched")
 //   {"basicAuthentication": url}       BasicAuthenticationRequested; what the program asks of its
 //                                      arguments is recorded ("signInTouched")
+//   {"fullScreen": bool}               the page's element enters or leaves fullscreen
+//                                      (ContainsFullScreenElementChanged), then the window's
+//                                      placement is recorded ("fullScreenChanged")
+//   {"contextMenu": [{"name": n, "kind": k}, ...]}
+//                                      the engine proposes a context menu of these items
+//                                      (ContextMenuRequested); what is left is recorded
+//                                      ("contextMenuShown")
+//   {"windowPlacement": true}          the window's placement, styles and monitor, recorded
 //   {"appsUseLightTheme": n}           the system's apps colour setting becomes n (null: no
 //                                      value), announced with WM_SETTINGCHANGE "ImmersiveColorSet"
 // As the shell's script does, every new document (the first page, a "document" step, a frame made

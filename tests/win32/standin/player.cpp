@@ -1,5 +1,6 @@
 #include "player.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fake_context_menu.hpp"
 #include "fake_controller.hpp"
 #include "journal.hpp"
 #include "later.hpp"
@@ -320,6 +322,60 @@ void changeSystemTheme(const Json& step) {
                       nullptr);
 }
 
+// The top-level window as the user sees it: where it is, its frame, whether it is maximized, and
+// the monitor it is on.
+Event describePlacement(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  const auto box = [](const RECT& r) { return Event::array({r.left, r.top, r.right, r.bottom}); };
+  return {{"rect", box(rect)},
+          {"monitor", box(monitor.rcMonitor)},
+          {"style", static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_STYLE))},
+          {"extendedStyle", static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_EXSTYLE))},
+          {"maximized", IsZoomed(window) != FALSE},
+          {"menu", GetMenu(window) != nullptr}};
+}
+
+// The page's element enters or leaves fullscreen: ContainsFullScreenElement says so from now on
+// and ContainsFullScreenElementChanged is raised; the window is described once the program has
+// answered.
+void changeFullScreen(FakeWebView& view, const Json& step) {
+  const bool holds = step.at("fullScreen").get<bool>();
+  view.holdFullScreenElement(holds);
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
+          "ContainsFullScreenElementChanged");
+  for (const auto& handler : handlers) handler->Invoke(&view, nullptr);
+  record("fullScreenChanged", {{"holds", holds},
+                               {"handlers", handlers.size()},
+                               {"window", describePlacement(view.parentWindow())}});
+}
+
+// The user asks for the context menu: the engine proposes the step's items ({"name", "kind"}),
+// the program edits them, and what the engine would show is recorded.
+void requestContextMenu(FakeWebView& view, const Json& step) {
+  auto items = ComPtr<FakeContextMenuItemCollection>::adopt(new FakeContextMenuItemCollection());
+  for (const Json& item : step.at("contextMenu"))
+    items->append(ComPtr<FakeContextMenuItem>::adopt(new FakeContextMenuItem(
+        item.at("name").get<std::string>(),
+        static_cast<COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND>(item.value("kind", 0)))));
+  const auto handlers = view.subscriptions().of<ICoreWebView2ContextMenuRequestedEventHandler>(
+      "ContextMenuRequested");
+  auto args = ComPtr<FakeContextMenuRequestedEventArgs>::adopt(
+      new FakeContextMenuRequestedEventArgs(items));
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+  record("contextMenuShown",
+         {{"items", items->names()}, {"handled", args->handled()}, {"handlers", handlers.size()}});
+}
+
+// The window as it stands, at a point of the plan the test chose.
+void recordPlacement(const FakeWebView& view) {
+  record("windowPlacement", describePlacement(view.parentWindow()));
+}
+
 void playStep(ComPtr<FakeWebView> view, std::size_t index);
 
 void playNext(const ComPtr<FakeWebView>& view, std::size_t index, UINT delayMs) {
@@ -412,6 +468,12 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
       startDownload(*view.get(), step);
     else if (step.contains("basicAuthentication"))
       askSignIn(*view.get(), step);
+    else if (step.contains("fullScreen"))
+      changeFullScreen(*view.get(), step);
+    else if (step.contains("contextMenu"))
+      requestContextMenu(*view.get(), step);
+    else if (step.contains("windowPlacement"))
+      recordPlacement(*view.get());
     else
       record("planError", {{"reason", "unknown step"}, {"step", step}});
   } catch (const Json::exception& error) {
