@@ -16,6 +16,13 @@ namespace {
 // pages were shown.
 std::error_code lastErrno() { return {errno, std::generic_category()}; }
 
+// The C runtime's stat refuses a trailing separator ("C:\\dir\\"): the folder is asked about by
+// its name alone.
+std::wstring statText(const Path& path) {
+  if (path.hasRelativePath() && !path.hasFilename()) return widen(path.parentPath().text());
+  return widen(path.text());
+}
+
 struct FileCloser {
   std::FILE* file;
   ~FileCloser() { std::fclose(file); }
@@ -40,7 +47,7 @@ std::optional<std::wstring> wideAnswer(Call call) {
 
 FileStatus fileStatus(const Path& path) {
   struct _stat64 status;
-  if (_wstat64(widen(path.text()).c_str(), &status) != 0) {
+  if (_wstat64(statText(path).c_str(), &status) != 0) {
     const int code = errno;
     const bool notFound = code == ENOENT || code == ENOTDIR;
     return {notFound ? FileType::notFound : FileType::other, {code, std::generic_category()}};
@@ -58,7 +65,7 @@ bool isDirectory(const Path& path, std::error_code& error) {
 
 bool pathExists(const Path& path) {
   struct _stat64 status;
-  return _wstat64(widen(path.text()).c_str(), &status) == 0;
+  return _wstat64(statText(path).c_str(), &status) == 0;
 }
 
 std::optional<Path> currentFolder(std::error_code& error) {

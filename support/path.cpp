@@ -3,11 +3,6 @@
 #include <algorithm>
 
 namespace corvane {
-namespace {
-
-bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
 
 Path::Path(std::string text, PathStyle style) : text_(std::move(text)), style_(style) { parse(); }
 
@@ -25,16 +20,10 @@ char Path::preferredSeparator() const { return style_ == PathStyle::windows ? '\
 void Path::parse() {
   const std::size_t size = text_.size();
   rootNameSize_ = 0;
-  if (style_ == PathStyle::windows) {
-    if (size >= 2 && text_[1] == ':' && isDriveLetter(text_[0])) {
-      rootNameSize_ = 2;
-    } else if (size > 2 && isSeparator(text_[0]) && isSeparator(text_[1]) &&
-               !isSeparator(text_[2])) {
-      // "\\host": up to the next separator.
-      rootNameSize_ = 3;
-      while (rootNameSize_ < size && !isSeparator(text_[rootNameSize_])) ++rootNameSize_;
-    }
-  }
+  // Any character before a colon names a drive, as in the library; "\\host" is no root name
+  // there either, but a root directory and a filename.
+  if (style_ == PathStyle::windows && size >= 2 && text_[1] == ':' && !isSeparator(text_[0]))
+    rootNameSize_ = 2;
   std::size_t position = rootNameSize_;
   rootDirectory_ = position < size && isSeparator(text_[position]) ? position : std::string::npos;
   while (position < size && isSeparator(text_[position])) ++position;
@@ -69,6 +58,9 @@ std::vector<Path> Path::parts() const {
 Path Path::rootName() const { return Path(text_.substr(0, rootNameSize_), style_); }
 
 Path Path::rootPath() const {
+  // A path that is only a root directory has the preferred separator as its root path.
+  if (!hasRootName() && hasRootDirectory() && !hasRelativePath())
+    return Path(std::string(1, preferredSeparator()), style_);
   std::string root = text_.substr(0, rootNameSize_);
   if (hasRootDirectory()) root += text_[rootDirectory_];
   return Path(std::move(root), style_);

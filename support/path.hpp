@@ -1,8 +1,8 @@
 #pragma once
 // A file-system path as UTF-8 text, taken apart by the lexical rules of one system's paths: the
-// program's own, or (for tests) the other one. Windows paths may start with a root name (a drive
-// "C:" or a server "\\host") and take "/" and "\" as separators; POSIX paths have no root name
-// and one separator. Nothing here touches the file system: os/file_system.hpp does.
+// program's own, or (for tests) the other one. Windows paths may start with a root name (a drive,
+// "C:") and take "/" and "\" as separators; POSIX paths have no root name and one separator.
+// Nothing here touches the file system: os/file_system.hpp does.
 //
 // The rules are those of the C++ library's path type, which the program's path commands were
 // first written with: what a page sees of them stays as it was.
