@@ -108,6 +108,11 @@ class GtkBackend final : public Backend {
   Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
                                   const MenuBarUpdate& update) override;
   std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const override;
+  // gtk_permission_prompt.cpp
+  Result<void> doAskPermission(const std::shared_ptr<BackendWindow>& window,
+                               const PermissionPrompt& prompt,
+                               PermissionAnswered answered) override;
+  void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) override;
 
   std::shared_ptr<DesktopTheme> theme_;  // from the event loop's creation on
 };
@@ -153,6 +158,8 @@ struct GtkWindowState final : BackendWindow {
   std::string loading;
   std::string asked;  // the address of the last navigation allowed, for the load it starts
   guint answerTimer = 0;
+  // The permission question open over the window (gtk_permission_prompt.cpp), if any.
+  GtkWidget* permissionPrompt = nullptr;
 };
 
 // The backend's state of a window the base hands to a hook.
@@ -214,6 +221,11 @@ void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state);
 // webkit_navigation.cpp: failed and unanswered loads of the window's document, addresses it
 // cannot show, and the reload keys the page leaves alone. Needs the window and its view.
 void watchNavigation(const std::shared_ptr<GtkWindowState>& state);
+// webkit_permissions.cpp: the engine's permission requests and questions about them go to the
+// shell; the shell's answers about notifications reach each new content process.
+void watchPermissions(const std::shared_ptr<GtkWindowState>& state);
+// webkit_notifications.cpp: a page's notifications, shown by the desktop's notification service.
+void showNotificationsOnDesktop(const std::shared_ptr<GtkWindowState>& state);
 // gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses.
 void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);
 // webkit_compat.cpp

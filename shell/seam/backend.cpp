@@ -18,6 +18,15 @@ MenuActivated firstChoiceOnly(MenuActivated activated) {
   };
 }
 
+// A question's callback that reports its first outcome only: the native question may be answered
+// and then closed, or closed twice.
+PermissionAnswered answeredOnce(PermissionAnswered answered) {
+  auto pending = std::make_shared<PermissionAnswered>(std::move(answered));
+  return [pending](std::optional<bool> allowed) {
+    if (const PermissionAnswered report = std::exchange(*pending, nullptr)) report(allowed);
+  };
+}
+
 }  // namespace
 
 Error windowNotFound(std::string_view label) {
@@ -190,6 +199,19 @@ std::uint32_t Backend::menuIconSize(std::string_view windowLabel) const {
   assertUiThread("Backend::menuIconSize");
   const auto window = find(windowLabel);
   return window ? doMenuIconSize(window) : kDefaultMenuIconSize;
+}
+
+Result<void> Backend::askPermission(std::string_view windowLabel, const PermissionPrompt& prompt,
+                                    PermissionAnswered answered) {
+  assertUiThread("Backend::askPermission");
+  auto window = require(windowLabel);
+  if (!window) return window.error();
+  return doAskPermission(*window, prompt, answeredOnce(std::move(answered)));
+}
+
+void Backend::withdrawPermissionPrompt(std::string_view windowLabel) {
+  assertUiThread("Backend::withdrawPermissionPrompt");
+  if (const auto window = find(windowLabel)) doWithdrawPermissionPrompt(window);
 }
 
 bool Backend::activateShortcut(const BackendWindow& window, const KeyPress& press) {

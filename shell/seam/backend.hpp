@@ -30,6 +30,7 @@
 #include "shell/seam/local_origin.hpp"
 #include "shell/seam/menu_bar_update.hpp"
 #include "shell/seam/page_script.hpp"
+#include "shell/seam/permission_request.hpp"
 #include "shell/seam/web_process_end.hpp"
 #include "shell/seam/window_state.hpp"
 #include "support/result.hpp"
@@ -57,6 +58,15 @@ struct WebViewCallbacks {
   // The window's light or dark theme changed after it was made, following the system's setting
   // (`WindowSnapshot::dark` already says the new one).
   std::function<void(bool dark)> onThemeChanged;
+  // A page asks for a permission; `decided` comes once, perhaps after the user has answered.
+  std::function<void(const PermissionRequest&, PermissionDecided decided)> onPermissionRequest;
+  // What a page at this address is to be told of a permission now, without asking: allowed,
+  // blocked, or nothing while the user has not answered.
+  std::function<std::optional<bool>(const std::string& documentUrl, PermissionKind kind)>
+      permissionState;
+  // The user's answers about notifications so far, for engines that tell each new content
+  // process.
+  std::function<RememberedNotifications()> rememberedNotifications;
 };
 
 struct WebViewSetup {
@@ -182,6 +192,13 @@ class Backend {
   Result<void> updateWindowMenu(std::string_view windowLabel, const MenuBarUpdate& update);
   // The side of the square, in pixels, that the window's menus show an item's picture in.
   std::uint32_t menuIconSize(std::string_view windowLabel) const;
+  // Puts a permission question to the user over the window, without holding up the window's
+  // other events; `answered` comes once: with the answer, or with nothing when the question is
+  // withdrawn or its window closes. One question at a time per window.
+  Result<void> askPermission(std::string_view windowLabel, const PermissionPrompt& prompt,
+                             PermissionAnswered answered);
+  // Takes the window's open question away, unanswered.
+  void withdrawPermissionPrompt(std::string_view windowLabel);
 
  protected:
   // The window list, for the backends. A window is listed from its creation until its native
@@ -244,6 +261,10 @@ class Backend {
   virtual Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
                                           const MenuBarUpdate& update) = 0;
   virtual std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const = 0;
+  virtual Result<void> doAskPermission(const std::shared_ptr<BackendWindow>& window,
+                                       const PermissionPrompt& prompt,
+                                       PermissionAnswered answered) = 0;
+  virtual void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) = 0;
 
   std::vector<std::shared_ptr<BackendWindow>> windows_;
   bool quitting_ = false;
