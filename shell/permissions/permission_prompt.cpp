@@ -69,8 +69,9 @@ PermissionPrompt permissionPrompt(const PermissionSite& site,
                                   const std::vector<PermissionKind>& kinds,
                                   const std::string& productName) {
   PermissionPrompt prompt;
-  prompt.title = productName + ": site permission";
   prompt.question = site.shownName + " wants to " + wishes(kinds);
+  // The title bar, and the list of windows, say what is asked, and of whom.
+  prompt.title = prompt.question + " - " + productName;
   prompt.detail = "Your answer is kept for this site until you forget it under Site permissions "
                   "(Ctrl+Shift+P).";
   prompt.allowLabel = "Allow";

@@ -16,7 +16,8 @@ namespace corvane {
 std::string_view permissionKindName(PermissionKind kind);
 std::optional<PermissionKind> permissionKindNamed(std::string_view name);
 
-// "<site> wants to show notifications", with Allow and Block, titled "<product>: site permission".
+// "<site> wants to show notifications", with Allow and Block; the title is the question followed
+// by " - " and the product's name.
 // Several kinds make one question ("… wants to use your camera and microphone").
 PermissionPrompt permissionPrompt(const PermissionSite& site,
                                   const std::vector<PermissionKind>& kinds,

@@ -87,7 +87,7 @@ TEST(PermissionPrompt, OneQuestionPerKindNamingTheSite) {
   for (const Case& test : cases) {
     const PermissionPrompt prompt = permissionPrompt(site, test.kinds, "Corvane");
     EXPECT_EQ(prompt.question, test.question);
-    EXPECT_EQ(prompt.title, "Corvane: site permission");
+    EXPECT_EQ(prompt.title, test.question + " - Corvane");
     EXPECT_EQ(prompt.allowLabel, "Allow");
     EXPECT_EQ(prompt.blockLabel, "Block");
     EXPECT_NE(prompt.detail.find("Site permissions"), std::string::npos);
