@@ -71,6 +71,10 @@ struct Win32WindowState final : BackendWindow {
   // The address the view's document is being loaded from (wv2_navigation.cpp); the window's
   // timer stops the load when no answer comes in time.
   std::string loading;
+  // The permission question put to the user over the window (win32_permission_prompt.cpp): asked
+  // (its dialog may not stand yet), and the dialog once it stands.
+  bool permissionAsked = false;
+  HWND permissionDialog = nullptr;
 };
 
 // The backend's state of a window the base hands to a hook.
@@ -130,6 +134,11 @@ class Win32Backend final : public Backend {
   Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
                                   const MenuBarUpdate& update) override;
   std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const override;
+  // win32_permission_prompt.cpp
+  Result<void> doAskPermission(const std::shared_ptr<BackendWindow>& window,
+                               const PermissionPrompt& prompt,
+                               PermissionAnswered answered) override;
+  void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) override;
 
   // win32_keys.cpp: a key for a menu-bar shortcut that reached the loop itself.
   bool takeShortcut(const MSG& message);
@@ -186,6 +195,8 @@ Result<void> serveLocalOrigin(const std::shared_ptr<Win32WindowState>& state);
 inline constexpr UINT_PTR kAnswerTimerId = 1;
 Result<void> watchNavigation(const std::shared_ptr<Win32WindowState>& state);
 void answerTimedOut(Win32WindowState& state);
+// wv2_permissions.cpp: the engine's permission requests, decided by the shell.
+Result<void> listenForPermissions(const std::shared_ptr<Win32WindowState>& state);
 // wv2_bridge.cpp: bridge requests as web messages.
 Result<void> listenForBridgeMessages(const std::shared_ptr<Win32WindowState>& state);
 

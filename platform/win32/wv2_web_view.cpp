@@ -175,6 +175,7 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   if (auto navigating = watchNavigation(state); !navigating)
     return pending->finish(navigating.error());
   if (auto keys = listenForShortcuts(state); !keys) return pending->finish(keys.error());
+  if (auto asked = listenForPermissions(state); !asked) return pending->finish(asked.error());
   fitWebViewToWindow(*state);
   controller->put_IsVisible(TRUE);
   if (pending->recipe->spec->focusOnCreate)

@@ -11,6 +11,7 @@
 #include "journal.hpp"
 #include "later.hpp"
 #include "os/wide_text.hpp"
+#include "permission_requests.hpp"
 #include "plan.hpp"
 #include "web_messages.hpp"
 #include "web_resources.hpp"
@@ -276,6 +277,30 @@ void changeSystemTheme(const Json& step) {
                       nullptr);
 }
 
+// A page asks for a permission: the view's PermissionRequested handlers hear it, and the state
+// the program sets is recorded once it is done with the request.
+void requestPermission(FakeWebView& view, const Json& step) {
+  const auto kind = static_cast<COREWEBVIEW2_PERMISSION_KIND>(step.at("permissionRequested").get<int>());
+  const std::string uri = step.at("uri").get<std::string>();
+  const auto handlers = view.subscriptions().of<ICoreWebView2PermissionRequestedEventHandler>(
+      "PermissionRequested");
+  record("permissionRequestSent",
+         {{"kind", static_cast<int>(kind)}, {"uri", uri}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakePermissionRequestedEventArgs>::adopt(
+      new FakePermissionRequestedEventArgs(widen(uri), kind));
+  FakePermissionRequestedEventArgs* pending = args.get();
+  auto decided = [pending, kind, uri] {
+    record("permissionDecided", {{"kind", static_cast<int>(kind)},
+                                 {"uri", uri},
+                                 {"state", static_cast<int>(pending->state())},
+                                 {"savesInProfile", flag(pending->savesInProfile())},
+                                 {"deferred", pending->deferred()}});
+  };
+  args->whenDecided(decided);
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+  if (!args->deferred()) decided();
+}
+
 void playStep(ComPtr<FakeWebView> view, std::size_t index);
 
 void playNext(const ComPtr<FakeWebView>& view, std::size_t index, UINT delayMs) {
@@ -364,6 +389,8 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
       startNavigation(*view.get(), step);
     else if (step.contains("navigationFailed"))
       failNavigation(*view.get(), step);
+    else if (step.contains("permissionRequested"))
+      requestPermission(*view.get(), step);
     else
       record("planError", {{"reason", "unknown step"}, {"step", step}});
   } catch (const Json::exception& error) {

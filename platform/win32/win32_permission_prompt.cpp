@@ -1,0 +1,98 @@
+// The shell's permission question as a task dialog owned by its window, so that it stays on top
+// of it. The dialog runs its own message loop, which goes on dispatching every window's messages
+// (the engine's events, the shell's posted tasks, the window's own); and the window is enabled
+// again as soon as the dialog stands, so the page keeps taking the user's input too. Block is the
+// default button, so Enter never allows; Alt+A allows, Alt+B blocks, Escape and the close button
+// leave the question unanswered.
+// The backend header brings <windows.h>, which the other system headers need first.
+#include "platform/win32/win32_backend.hpp"
+
+#include <commctrl.h>
+
+#include "os/wide_text.hpp"
+#include "support/log.hpp"
+
+namespace corvane {
+namespace {
+
+constexpr int kAllowButton = 100;
+constexpr int kBlockButton = 101;
+
+struct OpenQuestion {
+  std::weak_ptr<Win32WindowState> state;
+  HWND owner;
+};
+
+HRESULT CALLBACK onQuestionEvent(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR data) {
+  auto* open = reinterpret_cast<OpenQuestion*>(data);
+  const auto state = open->state.lock();
+  if (notification == TDN_CREATED) {
+    if (state) state->permissionDialog = dialog;
+    // Owned, and so on top, but not modal: the window takes its input while the question waits.
+    EnableWindow(open->owner, TRUE);
+  } else if (notification == TDN_DESTROYED && state && state->permissionDialog == dialog) {
+    state->permissionDialog = nullptr;
+  }
+  return S_OK;
+}
+
+void runQuestion(const std::weak_ptr<Win32WindowState>& weak, const PermissionPrompt& prompt,
+                 const PermissionAnswered& answered) {
+  const auto state = weak.lock();
+  if (!state || !state->window || !state->permissionAsked) return answered(std::nullopt);
+  const std::wstring title = widen(prompt.title);
+  const std::wstring question = widen(prompt.question);
+  const std::wstring detail = widen(prompt.detail);
+  const std::wstring allow = L"&" + widen(prompt.allowLabel);
+  const std::wstring block = L"&" + widen(prompt.blockLabel);
+  const TASKDIALOG_BUTTON buttons[] = {{kAllowButton, allow.c_str()},
+                                       {kBlockButton, block.c_str()}};
+  OpenQuestion open{weak, state->window};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = state->window;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = title.c_str();
+  config.pszMainInstruction = question.c_str();
+  config.pszContent = detail.c_str();
+  config.cButtons = 2;
+  config.pButtons = buttons;
+  config.nDefaultButton = kBlockButton;
+  config.pfCallback = onQuestionEvent;
+  config.lpCallbackData = reinterpret_cast<LONG_PTR>(&open);
+  int pressed = 0;
+  const HRESULT shown = TaskDialogIndirect(&config, &pressed, nullptr, nullptr);
+  if (const auto still = weak.lock()) {
+    still->permissionAsked = false;
+    still->permissionDialog = nullptr;
+  }
+  if (FAILED(shown)) logLine("the permission question could not be shown (" +
+                             describeHresult(shown) + ")");
+  if (pressed == kAllowButton) return answered(true);
+  if (pressed == kBlockButton) return answered(false);
+  answered(std::nullopt);
+}
+
+}  // namespace
+
+Result<void> Win32Backend::doAskPermission(const std::shared_ptr<BackendWindow>& window,
+                                           const PermissionPrompt& prompt,
+                                           PermissionAnswered answered) {
+  const auto state = win32Window(window);
+  if (state->permissionAsked) return makeError("the window already shows a question");
+  state->permissionAsked = true;
+  // The dialog's own loop runs from a posted task, so that this returns at once.
+  std::weak_ptr<Win32WindowState> weak = state;
+  postToUi([weak, prompt, answered = std::move(answered)] { runQuestion(weak, prompt, answered); });
+  return {};
+}
+
+void Win32Backend::doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) {
+  const auto state = win32Window(window);
+  // Not shown yet: it never will be.
+  state->permissionAsked = false;
+  if (state->permissionDialog)
+    SendMessageW(state->permissionDialog, TDM_CLICK_BUTTON, IDCANCEL, 0);
+}
+
+}  // namespace corvane

@@ -1,0 +1,106 @@
+"""Permissions a page asks for, under the Windows program: the stand-in raises PermissionRequested
+as the engine does; the program takes a deferral, keeps the engine from storing the answer in its
+profile, puts the shell's question to the user in a dialog over its window (its title says what
+is asked, which is how these tests find it) and sets the state the answer says. Answers are kept
+in the profile folder, so a later run sets them without a question."""
+
+import os
+import unittest
+
+from harness import x11
+from test_menus import MenuCase
+
+REMOTE = "https://corvane.example/app/"
+LOCAL = "https://corvane.localhost/"
+NOTIFICATIONS, CAMERA, GEOLOCATION, MICROPHONE, CLIPBOARD_READ = 4, 2, 3, 1, 6
+MIDI_SYSTEM_EXCLUSIVE = 11
+DEFAULT, ALLOW, DENY = 0, 1, 2
+
+
+def permission(kind, uri=REMOTE):
+    return {"permissionRequested": kind, "uri": uri}
+
+
+class PermissionTest(MenuCase):
+
+    def question(self, wish):
+        title = rf"^corvane\.example wants to {wish} - Corvane$"
+        return self.wait_until(lambda: x11.find_windows(self.display, title), timeout=40,
+                               message=f"the question 'corvane.example wants to {wish}'")[0]
+
+    def questions(self):
+        return x11.find_windows(self.display, r" wants to .* - Corvane$")
+
+    def decisions(self):
+        return [(event["kind"], event["uri"], event["state"], event["savesInProfile"],
+                 event["deferred"]) for event in self.journal.events("permissionDecided")]
+
+    def test_the_users_answer_sets_the_state_and_is_kept(self):
+        plan = {"steps": [
+            permission(NOTIFICATIONS), self.cue("allowed"),
+            # The same again: the kept answer, without a question.
+            permission(NOTIFICATIONS),
+            permission(CAMERA), self.cue("blocked"),
+            # The shell's own page never asks; a kind the shell does not ask about stays the
+            # engine's.
+            permission(GEOLOCATION, LOCAL),
+            permission(MIDI_SYSTEM_EXCLUSIVE),
+            {"close": True}]}
+        self.install_runtime()
+        process = self.start_program(plan)
+        self.wait_for_window(process=process)
+        self.keys_to(self.question("show notifications"), "alt+a")
+        self.wait_until(lambda: not self.questions(), timeout=20, message="the question to go")
+        self.cue_given("allowed")
+        self.keys_to(self.question("use your camera"), "alt+b")
+        self.wait_until(lambda: not self.questions(), timeout=20, message="the question to go")
+        self.cue_given("blocked")
+        self.finish(process)
+
+        self.assertEqual(self.decisions(), [
+            (NOTIFICATIONS, REMOTE, ALLOW, False, True),
+            (NOTIFICATIONS, REMOTE, ALLOW, False, True),
+            (CAMERA, REMOTE, DENY, False, True),
+            (GEOLOCATION, LOCAL, DENY, False, True),
+            (MIDI_SYSTEM_EXCLUSIVE, REMOTE, DEFAULT, True, False),
+        ])
+        kept = os.path.join(self.prefix.unix_path(self.runtime.profile_folder()),
+                            "site-permissions")
+        with open(kept) as stream:
+            self.assertEqual(stream.read(), "corvane site permissions 1\n"
+                                            "https://corvane.example notifications allow\n"
+                                            "https://corvane.example camera block\n")
+
+        # The next run (the runtime and the profile stay): the kept answers, without a question;
+        # what was never answered is asked.
+        plan = {"steps": [permission(NOTIFICATIONS), permission(CAMERA),
+                          permission(MICROPHONE), self.cue("asked-again"), {"close": True}]}
+        process = self.start_program(plan, name="again")
+        self.wait_for_window(process=process)
+        self.keys_to(self.question("use your microphone"), "alt+a")
+        self.cue_given("asked-again")
+        self.finish(process)
+        self.assertEqual(self.decisions(), [
+            (NOTIFICATIONS, REMOTE, ALLOW, False, True),
+            (CAMERA, REMOTE, DENY, False, True),
+            (MICROPHONE, REMOTE, ALLOW, False, True),
+        ])
+
+    def test_a_question_open_when_the_window_closes_decides_nothing(self):
+        plan = {"steps": [permission(GEOLOCATION), self.cue("shown"), {"close": True}]}
+        self.install_runtime()
+        process = self.start_program(plan)
+        self.wait_for_window(process=process)
+        self.question("know your location")
+        self.cue_given("shown")
+        self.finish(process)
+        self.assertFalse(os.path.exists(os.path.join(
+            self.prefix.unix_path(self.runtime.profile_folder()), "site-permissions")))
+
+    def keys_to(self, window, *keys):
+        self.xdotool("windowfocus", "--sync", window)
+        self.keys(*keys)
+
+
+if __name__ == "__main__":
+    unittest.main()
