@@ -113,6 +113,9 @@ class GtkBackend final : public Backend {
                                const PermissionPrompt& prompt,
                                PermissionAnswered answered) override;
   void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) override;
+  Result<void> doShowSitePermissions(const std::shared_ptr<BackendWindow>& window,
+                                     const SitePermissionList& list,
+                                     SitePermissionForgotten forgotten) override;
 
   std::shared_ptr<DesktopTheme> theme_;  // from the event loop's creation on
 };

@@ -1,4 +1,4 @@
-// The shell's permission question as a small dialog over its window. It is not modal: the window
+// The shell's permission question, and the list of kept answers, as small dialogs over its window. It is not modal: the window
 // and its page go on taking their events while it is open, and it is destroyed with the window.
 // Block is the default button, so Enter or a key pressed by chance never allows; Alt+A allows,
 // Alt+B blocks, and Escape or the close button leave the question unanswered.
@@ -65,6 +65,75 @@ Result<void> GtkBackend::doAskPermission(const std::shared_ptr<BackendWindow>& w
 void GtkBackend::doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) {
   const auto state = gtkWindow(window);
   if (state->permissionPrompt) gtk_widget_destroy(state->permissionPrompt);
+}
+
+namespace {
+
+struct ForgetButton {
+  SitePermissionForgotten forgotten;
+  std::size_t entry;
+};
+
+// Forgotten: the row goes, so that each answer is forgotten once.
+void onForget(GtkButton* button, gpointer data) {
+  auto* forget = static_cast<ForgetButton*>(data);
+  forget->forgotten(forget->entry);
+  GtkWidget* row = gtk_widget_get_ancestor(GTK_WIDGET(button), GTK_TYPE_LIST_BOX_ROW);
+  if (row) gtk_widget_destroy(row);
+}
+
+// A row: the answer, and its Forget button (`button`).
+GtkWidget* entryRow(const std::string& text, const std::string& forgetLabel,
+                    const SitePermissionForgotten& forgotten, std::size_t entry,
+                    GtkWidget*& button) {
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+  gtk_container_set_border_width(GTK_CONTAINER(box), 6);
+  GtkWidget* label = gtk_label_new(text.c_str());
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
+  button = gtk_button_new_with_mnemonic(("_" + forgetLabel).c_str());
+  g_signal_connect_data(button, "clicked", G_CALLBACK(onForget),
+                        new ForgetButton{forgotten, entry},
+                        [](gpointer data, GClosure*) { delete static_cast<ForgetButton*>(data); },
+                        GConnectFlags(0));
+  gtk_box_pack_end(GTK_BOX(box), button, FALSE, FALSE, 0);
+  return box;
+}
+
+}  // namespace
+
+Result<void> GtkBackend::doShowSitePermissions(const std::shared_ptr<BackendWindow>& window,
+                                               const SitePermissionList& list,
+                                               SitePermissionForgotten forgotten) {
+  const auto state = gtkWindow(window);
+  GtkWidget* dialog = gtk_dialog_new_with_buttons(
+      list.title.c_str(), GTK_WINDOW(state->window), GTK_DIALOG_DESTROY_WITH_PARENT,
+      ("_" + list.closeLabel).c_str(), GTK_RESPONSE_CLOSE, nullptr);
+  GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+  gtk_container_set_border_width(GTK_CONTAINER(content), 12);
+  gtk_box_set_spacing(GTK_BOX(content), 12);
+  // The keys start at the first answer's Forget: Enter forgets it, Tab goes on, Escape closes.
+  GtkWidget* first = nullptr;
+  GtkWidget* heading = gtk_label_new(list.entries.empty() ? list.emptyText.c_str()
+                                                          : list.heading.c_str());
+  gtk_label_set_xalign(GTK_LABEL(heading), 0);
+  gtk_box_pack_start(GTK_BOX(content), heading, FALSE, FALSE, 0);
+  if (!list.entries.empty()) {
+    GtkWidget* rows = gtk_list_box_new();
+    gtk_list_box_set_selection_mode(GTK_LIST_BOX(rows), GTK_SELECTION_NONE);
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+      GtkWidget* button = nullptr;
+      gtk_container_add(GTK_CONTAINER(rows),
+                        entryRow(list.entries[i], list.forgetLabel, forgotten, i, button));
+      if (i == 0) first = button;
+    }
+    gtk_box_pack_start(GTK_BOX(content), rows, TRUE, TRUE, 0);
+  }
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show_all(dialog);
+  if (first) gtk_widget_grab_focus(first);
+  gtk_window_present(GTK_WINDOW(dialog));
+  return {};
 }
 
 }  // namespace corvane

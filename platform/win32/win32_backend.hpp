@@ -139,6 +139,9 @@ class Win32Backend final : public Backend {
                                const PermissionPrompt& prompt,
                                PermissionAnswered answered) override;
   void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) override;
+  Result<void> doShowSitePermissions(const std::shared_ptr<BackendWindow>& window,
+                                     const SitePermissionList& list,
+                                     SitePermissionForgotten forgotten) override;
 
   // win32_keys.cpp: a key for a menu-bar shortcut that reached the loop itself.
   bool takeShortcut(const MSG& message);

@@ -1,4 +1,5 @@
-// The shell's permission question as a task dialog owned by its window, so that it stays on top
+// The shell's permission question, and the list of kept answers, as task dialogs owned by the
+// window, so that it stays on top
 // of it. The dialog runs its own message loop, which goes on dispatching every window's messages
 // (the engine's events, the shell's posted tasks, the window's own); and the window is enabled
 // again as soon as the dialog stands, so the page keeps taking the user's input too. Block is the
@@ -9,6 +10,9 @@
 
 #include <commctrl.h>
 
+#include <string>
+#include <vector>
+
 #include "os/wide_text.hpp"
 #include "support/log.hpp"
 
@@ -17,6 +21,8 @@ namespace {
 
 constexpr int kAllowButton = 100;
 constexpr int kBlockButton = 101;
+constexpr int kForgetButton = 102;
+constexpr int kFirstEntry = 200;
 
 struct OpenQuestion {
   std::weak_ptr<Win32WindowState> state;
@@ -93,6 +99,71 @@ void Win32Backend::doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindo
   state->permissionAsked = false;
   if (state->permissionDialog)
     SendMessageW(state->permissionDialog, TDM_CLICK_BUTTON, IDCANCEL, 0);
+}
+
+namespace {
+
+HRESULT CALLBACK onListEvent(HWND, UINT notification, WPARAM, LPARAM, LONG_PTR data) {
+  // Owned, and so on top, but not modal.
+  if (notification == TDN_CREATED) EnableWindow(reinterpret_cast<HWND>(data), TRUE);
+  return S_OK;
+}
+
+// One answer chosen with the radio buttons is forgotten per showing: the task dialog cannot take
+// a row away while it stands.
+void runSitePermissions(const std::weak_ptr<Win32WindowState>& weak,
+                        const SitePermissionList& list,
+                        const SitePermissionForgotten& forgotten) {
+  const auto state = weak.lock();
+  if (!state || !state->window) return;
+  const std::wstring title = widen(list.title);
+  const std::wstring heading = widen(list.entries.empty() ? list.emptyText : list.heading);
+  const std::wstring forget = L"&" + widen(list.forgetLabel);
+  std::vector<std::wstring> texts;
+  for (const std::string& entry : list.entries) texts.push_back(widen(entry));
+  std::vector<TASKDIALOG_BUTTON> radios;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    radios.push_back({kFirstEntry + static_cast<int>(i), texts[i].c_str()});
+  const TASKDIALOG_BUTTON buttons[] = {{kForgetButton, forget.c_str()}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = state->window;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.dwCommonButtons = TDCBF_CLOSE_BUTTON;
+  config.pszWindowTitle = title.c_str();
+  config.pszMainInstruction = heading.c_str();
+  if (!radios.empty()) {
+    config.cButtons = 1;
+    config.pButtons = buttons;
+    config.cRadioButtons = static_cast<UINT>(radios.size());
+    config.pRadioButtons = radios.data();
+    config.nDefaultRadioButton = kFirstEntry;
+  }
+  config.nDefaultButton = IDCLOSE;
+  config.pfCallback = onListEvent;
+  config.lpCallbackData = reinterpret_cast<LONG_PTR>(state->window);
+  int pressed = 0;
+  int chosen = 0;
+  if (const HRESULT shown = TaskDialogIndirect(&config, &pressed, &chosen, nullptr);
+      FAILED(shown)) {
+    logLine("the site permissions could not be shown (" + describeHresult(shown) + ")");
+    return;
+  }
+  if (pressed == kForgetButton && chosen >= kFirstEntry &&
+      chosen - kFirstEntry < static_cast<int>(texts.size()))
+    forgotten(static_cast<std::size_t>(chosen - kFirstEntry));
+}
+
+}  // namespace
+
+Result<void> Win32Backend::doShowSitePermissions(const std::shared_ptr<BackendWindow>& window,
+                                                 const SitePermissionList& list,
+                                                 SitePermissionForgotten forgotten) {
+  std::weak_ptr<Win32WindowState> weak = win32Window(window);
+  postToUi([weak, list, forgotten = std::move(forgotten)] {
+    runSitePermissions(weak, list, forgotten);
+  });
+  return {};
 }
 
 }  // namespace corvane

@@ -51,6 +51,10 @@ std::string wishes(const std::vector<PermissionKind>& kinds) {
   return text;
 }
 
+std::string_view shownKind(PermissionKind kind) {
+  return kind == PermissionKind::ClipboardRead ? "clipboard" : permissionKindName(kind);
+}
+
 }  // namespace
 
 std::string_view permissionKindName(PermissionKind kind) {
@@ -77,6 +81,24 @@ PermissionPrompt permissionPrompt(const PermissionSite& site,
   prompt.allowLabel = "Allow";
   prompt.blockLabel = "Block";
   return prompt;
+}
+
+SitePermissionList sitePermissionList(const std::vector<RememberedPermission>& remembered,
+                                      const std::string& productName) {
+  SitePermissionList list;
+  list.title = "Site permissions - " + productName;
+  list.heading = "Answers kept for sites. A site whose answer you forget is asked again.";
+  list.emptyText = "No answer is kept for any site.";
+  list.forgetLabel = "Forget";
+  list.closeLabel = "Close";
+  for (const RememberedPermission& answer : remembered) {
+    // Kept origins are sites already; one that is not stands as it was kept.
+    const auto site = permissionSite(answer.origin, httpsLocalOrigin());
+    list.entries.push_back((site ? site->shownName : answer.origin) + ": " +
+                           std::string(shownKind(answer.kind)) +
+                           (answer.decision == PermissionDecision::Allow ? " allowed" : " blocked"));
+  }
+  return list;
 }
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/permissions/permission_site.hpp"
+#include "shell/permissions/permission_store.hpp"
 #include "shell/seam/permission_request.hpp"
 
 namespace corvane {
@@ -22,5 +23,10 @@ std::optional<PermissionKind> permissionKindNamed(std::string_view name);
 PermissionPrompt permissionPrompt(const PermissionSite& site,
                                   const std::vector<PermissionKind>& kinds,
                                   const std::string& productName);
+
+// The kept answers as the user sees them to take one back, in the order given: "<site>:
+// notifications allowed", "<site>: location blocked"...; titled "Site permissions - <product>".
+SitePermissionList sitePermissionList(const std::vector<RememberedPermission>& remembered,
+                                      const std::string& productName);
 
 }  // namespace corvane

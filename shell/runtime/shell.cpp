@@ -7,6 +7,7 @@
 #include "shell/bridge/caller.hpp"
 #include "shell/modules/builtin_modules.hpp"
 #include "shell/origin/asset_responder.hpp"
+#include "shell/permissions/permission_prompt.hpp"
 #include "shell/runtime/shell_pages.hpp"
 #include "shell/runtime/web_profile.hpp"
 #include "shell/seam/file_drop_script.hpp"
@@ -120,6 +121,17 @@ void Shell::openPermissions(const std::optional<std::string>& profileFolder) {
       [this](const std::string& window) { backend_->withdrawPermissionPrompt(window); });
 }
 
+void Shell::showSitePermissions(const std::string& window) {
+  const std::vector<RememberedPermission> remembered = permissions_->remembered();
+  auto shown = backend_->showSitePermissions(
+      window, sitePermissionList(remembered, context_.productInfo.name),
+      [this, remembered](std::size_t entry) {
+        if (entry < remembered.size())
+          permissions_->forget(remembered[entry].origin, remembered[entry].kind);
+      });
+  if (!shown) logLine("the site permissions could not be shown (" + shown.error().message + ")");
+}
+
 Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
   auto profile = prepareWebProfile(context_.config.identifier, spec, localAppDataFolder(),
                                    std::getenv("MOVRA_WEBVIEW_AUTOMATION"));
@@ -187,6 +199,7 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
     return broker_->state(documentUrl, kind);
   };
   callbacks.rememberedNotifications = [this] { return permissions_->notifications(); };
+  callbacks.onSitePermissions = [this, label] { showSitePermissions(label); };
   callbacks.onThemeChanged = [this, label](bool dark) {
     events_.emitTo(label, "corvane://theme-changed", themeName(dark));
   };

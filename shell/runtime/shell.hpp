@@ -53,6 +53,8 @@ class Shell {
   // The remembered permissions, read once, from the first window's profile folder (nothing: kept
   // for the run only), and the broker that decides with them.
   void openPermissions(const std::optional<std::string>& profileFolder);
+  // The kept answers over the window, for the user to forget one.
+  void showSitePermissions(const std::string& window);
 
   ShellSettings settings_;
   const ShellContext context_;

@@ -214,8 +214,24 @@ void Backend::withdrawPermissionPrompt(std::string_view windowLabel) {
   if (const auto window = find(windowLabel)) doWithdrawPermissionPrompt(window);
 }
 
+Result<void> Backend::showSitePermissions(std::string_view windowLabel,
+                                          const SitePermissionList& list,
+                                          SitePermissionForgotten forgotten) {
+  assertUiThread("Backend::showSitePermissions");
+  auto window = require(windowLabel);
+  if (!window) return window.error();
+  return doShowSitePermissions(*window, list, std::move(forgotten));
+}
+
 bool Backend::activateShortcut(const BackendWindow& window, const KeyPress& press) {
   assertUiThread("Backend::activateShortcut");
+  if (press.key == "P" && press.modifiers == (kModControl | kModShift) &&
+      window.callbacks.onSitePermissions) {
+    // A copy: what it shows may outlive this press.
+    const auto show = window.callbacks.onSitePermissions;
+    show();
+    return true;
+  }
   if (!window.menuBar || !window.menuBarActivated) return false;
   const auto entry = matchShortcut(*window.menuBar, press);
   if (!entry) return false;

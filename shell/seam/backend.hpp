@@ -64,6 +64,8 @@ struct WebViewCallbacks {
   // blocked, or nothing while the user has not answered.
   std::function<std::optional<bool>(const std::string& documentUrl, PermissionKind kind)>
       permissionState;
+  // The user pressed the keys that list the kept site permissions (Ctrl+Shift+P) in the window.
+  std::function<void()> onSitePermissions;
   // The user's answers about notifications so far, for engines that tell each new content
   // process.
   std::function<RememberedNotifications()> rememberedNotifications;
@@ -199,6 +201,9 @@ class Backend {
                              PermissionAnswered answered);
   // Takes the window's open question away, unanswered.
   void withdrawPermissionPrompt(std::string_view windowLabel);
+  // Shows the kept answers over the window, each of which the user may forget; returns at once.
+  Result<void> showSitePermissions(std::string_view windowLabel, const SitePermissionList& list,
+                                   SitePermissionForgotten forgotten);
 
  protected:
   // The window list, for the backends. A window is listed from its creation until its native
@@ -213,8 +218,9 @@ class Backend {
   std::shared_ptr<Window> findWindow(std::string_view label) const {
     return std::static_pointer_cast<Window>(find(label));
   }
-  // A key press in the window: activates the menu-bar item whose accelerator it is. Returns
-  // whether an item took the key; keys no item claims go on to the page.
+  // A key press in the window: the shell's own keys (Ctrl+Shift+P lists the kept site
+  // permissions), else the menu-bar item whose accelerator it is. Returns whether the shell or an
+  // item took the key; keys no one claims go on to the page.
   bool activateShortcut(const BackendWindow& window, const KeyPress& press);
   // An item of the window's menu bar was chosen: reported to the window's current callback.
   void activateMenuBarItem(const BackendWindow& window, ResourceId entry);
@@ -265,6 +271,9 @@ class Backend {
                                        const PermissionPrompt& prompt,
                                        PermissionAnswered answered) = 0;
   virtual void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) = 0;
+  virtual Result<void> doShowSitePermissions(const std::shared_ptr<BackendWindow>& window,
+                                             const SitePermissionList& list,
+                                             SitePermissionForgotten forgotten) = 0;
 
   std::vector<std::shared_ptr<BackendWindow>> windows_;
   bool quitting_ = false;

@@ -5,6 +5,7 @@
 // remembered answers live above the seam (shell/permissions); a backend only shows the question
 // and hands the answer to its engine.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,20 @@ struct PermissionPrompt {
 // The user's answer (true: allow), or nothing when the question went away unanswered (the window
 // closed, or the shell withdrew it).
 using PermissionAnswered = std::function<void(std::optional<bool> allowed)>;
+
+// The answers the shell keeps, as the user sees them when taking one back: one line per answer
+// ("corvane.example: notifications allowed"), each with a Forget button.
+struct SitePermissionList {
+  std::string title;
+  std::string heading;
+  std::string emptyText;  // shown instead of the lines when there are none
+  std::vector<std::string> entries;
+  std::string forgetLabel;
+  std::string closeLabel;
+};
+
+// The user chose to forget the entry at this index.
+using SitePermissionForgotten = std::function<void(std::size_t entry)>;
 
 // What the engine may be told at start about the sites whose notifications the user has already
 // allowed or blocked: origins as "scheme://host[:port]".

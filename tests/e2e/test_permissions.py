@@ -249,9 +249,10 @@ class RememberedPermissionTest(SessionBusMixin, KeyboardDrivenCase):
                 for path, query in list(self.standin.requests)
                 if path == "/app/report" and query.get("step") == [step]]
 
-    def run_once(self, name, answer_keys=None):
+    def run_once(self, name, answer_keys=None, forget=False):
         """Starts the program, hands over to the stand-in, answers the question with the keys
-        (or checks that none comes), closes; returns what the page found and was answered."""
+        (or checks that none comes), with `forget` forgets the one kept answer from the window's
+        list, closes; returns what the page found and was answered."""
         before = (len(self.reports("found")), len(self.reports("asked")))
         program = self.launch_program(name=name)
         window = self.wait_for_window(process=program)
@@ -266,6 +267,15 @@ class RememberedPermissionTest(SessionBusMixin, KeyboardDrivenCase):
                                 message=f"{name}: the page's answer")
         if not answer_keys:
             self.assertEqual(self.questions(), [], f"{name}: a question came")
+        if forget:
+            self.press(window, ["ctrl+shift+p"])
+            listing = self.wait_until(
+                lambda: x11.find_windows(self.display, r"^Site permissions - Corvane$"),
+                message="the list of kept answers")[0]
+            # The keys start at the first answer's Forget.
+            self.answer(listing, ["Return", "Escape"])
+            self.wait_until(lambda: not x11.find_windows(self.display, "^Site permissions"),
+                            message="the list to close")
         x11.request_close(self.display, window)
         self.assertEqual(self.wait_for_exit(program, timeout=30), 0,
                          f"{name}: stderr:\n" + program.read_stderr()[-3000:])
@@ -306,3 +316,10 @@ class RememberedPermissionTest(SessionBusMixin, KeyboardDrivenCase):
             self.assertEqual(stream.read(), "corvane site permissions 1\n"
                                             f"{origin} notifications block\n")
         self.assertEqual(sorted(os.listdir(self.profile_folder())).count("site-permissions"), 1)
+
+        # Taken back from the window's list of kept answers: the next run asks again.
+        self.run_once("forget", forget=True)
+        with open(self.file) as stream:
+            self.assertEqual(stream.read(), "corvane site permissions 1\n")
+        found, answer, _ = self.run_once("asked-again", ["alt+a"])
+        self.assertEqual(answer, "granted")

@@ -94,6 +94,21 @@ TEST(PermissionPrompt, OneQuestionPerKindNamingTheSite) {
   }
 }
 
+TEST(PermissionPrompt, TheKeptAnswersAsTheUserSeesThemToForgetOne) {
+  const SitePermissionList list = sitePermissionList(
+      {{"https://corvane.example", Kind::Notifications, PermissionDecision::Allow},
+       {"https://maps.example:8443", Kind::Location, PermissionDecision::Block},
+       {"https://xn--80ak6aa92e.com", Kind::ClipboardRead, PermissionDecision::Allow}},
+      "Corvane");
+  EXPECT_EQ(list.title, "Site permissions - Corvane");
+  EXPECT_EQ(list.entries, (std::vector<std::string>{"corvane.example: notifications allowed",
+                                                    "maps.example:8443: location blocked",
+                                                    "xn--80ak6aa92e.com: clipboard allowed"}));
+  EXPECT_EQ(list.forgetLabel, "Forget");
+  EXPECT_TRUE(sitePermissionList({}, "Corvane").entries.empty());
+  EXPECT_FALSE(sitePermissionList({}, "Corvane").emptyText.empty());
+}
+
 TEST(PermissionKindNames, RoundTripAndUnknownNames) {
   for (Kind kind : {Kind::Notifications, Kind::Location, Kind::Camera, Kind::Microphone,
                     Kind::ClipboardRead})

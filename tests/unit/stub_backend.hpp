@@ -38,6 +38,7 @@ class StubBackend : public Backend {
     };
     std::vector<Question> questions;
     std::vector<std::string> withdrawn;
+    std::vector<std::pair<SitePermissionList, SitePermissionForgotten>> sitePermissions;
   };
 
   // Every call about the window "main" reaches the hooks below; the seam answers for others.
@@ -117,6 +118,12 @@ class StubBackend : public Backend {
   }
   void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) override {
     calls.withdrawn.push_back(window->label);
+  }
+  Result<void> doShowSitePermissions(const std::shared_ptr<BackendWindow>&,
+                                     const SitePermissionList& list,
+                                     SitePermissionForgotten forgotten) override {
+    calls.sitePermissions.push_back({list, std::move(forgotten)});
+    return {};
   }
 };
 
