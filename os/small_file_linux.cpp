@@ -56,7 +56,8 @@ SmallFile readSmallFile(const std::string& path, std::size_t limit) {
 std::error_code replaceSmallFile(const std::string& path, std::string_view contents) {
   // A name of this process's own, so that two copies of the program never write the same one.
   const std::string temporary = path + ".new-" + std::to_string(getpid());
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  const int fd =
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd < 0) return lastError();
   std::error_code error;
   if (!writeAll(fd, contents) || fsync(fd) != 0) error = lastError();

@@ -1,7 +1,7 @@
-// The shell's permission question, and the list of kept answers, as small dialogs over its window. It is not modal: the window
-// and its page go on taking their events while it is open, and it is destroyed with the window.
-// Block is the default button, so Enter or a key pressed by chance never allows; Alt+A allows,
-// Alt+B blocks, and Escape or the close button leave the question unanswered.
+// The shell's permission question, and the list of kept answers, as small dialogs over its window.
+// It is not modal: the window and its page go on taking their events while it is open, and it is
+// destroyed with the window. Block is the default button, so Enter or a key pressed by chance never
+// allows; Alt+A allows, Alt+B blocks, and Escape or the close button leave the question unanswered.
 #include "gtk_backend.hpp"
 
 namespace corvane {
@@ -41,19 +41,16 @@ Result<void> GtkBackend::doAskPermission(const std::shared_ptr<BackendWindow>& w
   GtkWidget* dialog =
       gtk_message_dialog_new(GTK_WINDOW(state->window), GTK_DIALOG_DESTROY_WITH_PARENT,
                              GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", prompt.question.c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
-                                           prompt.detail.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", prompt.detail.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), prompt.title.c_str());
-  gtk_dialog_add_button(GTK_DIALOG(dialog), ("_" + prompt.blockLabel).c_str(),
-                        GTK_RESPONSE_REJECT);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), ("_" + prompt.allowLabel).c_str(),
-                        GTK_RESPONSE_ACCEPT);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), ("_" + prompt.blockLabel).c_str(), GTK_RESPONSE_REJECT);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), ("_" + prompt.allowLabel).c_str(), GTK_RESPONSE_ACCEPT);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_REJECT);
   auto* open = new OpenPrompt{std::move(answered)};
   g_signal_connect(dialog, "response", G_CALLBACK(onResponse), open);
-  g_signal_connect_data(dialog, "destroy", G_CALLBACK(onDestroyed), open,
-                        [](gpointer data, GClosure*) { delete static_cast<OpenPrompt*>(data); },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      dialog, "destroy", G_CALLBACK(onDestroyed), open,
+      [](gpointer data, GClosure*) { delete static_cast<OpenPrompt*>(data); }, GConnectFlags(0));
   // The state forgets the dialog when it goes, however it goes.
   state->permissionPrompt = dialog;
   connectWeak(dialog, "destroy", G_CALLBACK(onPromptGone), state);
@@ -92,10 +89,9 @@ GtkWidget* entryRow(const std::string& text, const std::string& forgetLabel,
   gtk_label_set_xalign(GTK_LABEL(label), 0);
   gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
   button = gtk_button_new_with_mnemonic(("_" + forgetLabel).c_str());
-  g_signal_connect_data(button, "clicked", G_CALLBACK(onForget),
-                        new ForgetButton{forgotten, entry},
-                        [](gpointer data, GClosure*) { delete static_cast<ForgetButton*>(data); },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      button, "clicked", G_CALLBACK(onForget), new ForgetButton{forgotten, entry},
+      [](gpointer data, GClosure*) { delete static_cast<ForgetButton*>(data); }, GConnectFlags(0));
   gtk_box_pack_end(GTK_BOX(box), button, FALSE, FALSE, 0);
   return box;
 }
@@ -114,8 +110,8 @@ Result<void> GtkBackend::doShowSitePermissions(const std::shared_ptr<BackendWind
   gtk_box_set_spacing(GTK_BOX(content), 12);
   // The keys start at the first answer's Forget: Enter forgets it, Tab goes on, Escape closes.
   GtkWidget* first = nullptr;
-  GtkWidget* heading = gtk_label_new(list.entries.empty() ? list.emptyText.c_str()
-                                                          : list.heading.c_str());
+  GtkWidget* heading =
+      gtk_label_new(list.entries.empty() ? list.emptyText.c_str() : list.heading.c_str());
   gtk_label_set_xalign(GTK_LABEL(heading), 0);
   gtk_box_pack_start(GTK_BOX(content), heading, FALSE, FALSE, 0);
   if (!list.entries.empty()) {

@@ -26,8 +26,8 @@ constexpr const char* kApplicationName = "Corvane";
 struct PageNotification {
   GObjectPtr<WebKitNotification> notification;
   WeakWindow window;
-  guint32 id = 0;        // the service's, once it answered
-  bool closed = false;   // by the page, before the service had answered
+  guint32 id = 0;       // the service's, once it answered
+  bool closed = false;  // by the page, before the service had answered
   gulong closedHandler = 0;
 };
 using Shown = std::shared_ptr<PageNotification>;
@@ -45,8 +45,11 @@ class DesktopNotifications {
     shown->notification = GObjectPtr<WebKitNotification>::share(notification);
     shown->window = window;
     shown->closedHandler = g_signal_connect_data(
-        notification, "closed", G_CALLBACK(onPageClosed), new std::weak_ptr<PageNotification>(shown),
-        [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<PageNotification>*>(data); },
+        notification, "closed", G_CALLBACK(onPageClosed),
+        new std::weak_ptr<PageNotification>(shown),
+        [](gpointer data, GClosure*) {
+          delete static_cast<std::weak_ptr<PageNotification>*>(data);
+        },
         GConnectFlags(0));
     waiting_.push_back(shown);
     if (connection_ && capabilitiesKnown_) return sendWaiting();
@@ -77,8 +80,8 @@ class DesktopNotifications {
 
   void connected(GObjectPtr<GDBusConnection> connection, GError* error) {
     connecting_ = false;
-    if (!connection) return fail(std::string("the session bus could not be reached (") +
-                                 error->message + ")");
+    if (!connection)
+      return fail(std::string("the session bus could not be reached (") + error->message + ")");
     connection_ = std::move(connection);
     g_dbus_connection_signal_subscribe(connection_.get(), kService, kInterface, "ActionInvoked",
                                        kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onActionInvoked,
@@ -140,8 +143,7 @@ class DesktopNotifications {
         g_variant_new("(susssasa{sv}i)", kApplicationName, guint32(0), kIconName,
                       title ? title : "", escaped ? escaped.get() : (body ? body : ""), &actions,
                       &hints, gint32(-1)),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onNotified,
-        new Shown(shown));
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onNotified, new Shown(shown));
   }
 
   static void onNotified(GObject* source, GAsyncResult* result, gpointer data) {
@@ -230,15 +232,14 @@ class DesktopNotifications {
   std::map<guint32, Shown> shown_;
 };
 
-gboolean onShowNotification(WebKitWebView* view, WebKitNotification* notification,
-                            gpointer data) {
+gboolean onShowNotification(WebKitWebView* view, WebKitNotification* notification, gpointer data) {
   const auto state = lockWindow(data);
   const gchar* uri = webkit_web_view_get_uri(view);
   // The engine keeps the answers it was given at start; the shell's are the ones that count (the
   // user may have taken one back since).
-  const bool allowed = state && state->callbacks.permissionState &&
-                       state->callbacks.permissionState(uri ? uri : "",
-                                                        PermissionKind::Notifications) == true;
+  const bool allowed =
+      state && state->callbacks.permissionState &&
+      state->callbacks.permissionState(uri ? uri : "", PermissionKind::Notifications) == true;
   if (!allowed) {
     webkit_notification_close(notification);
     return TRUE;

@@ -29,8 +29,7 @@ std::vector<PermissionKind> kindsOf(WebKitPermissionRequest* request) {
   return {};
 }
 
-gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request,
-                             gpointer data) {
+gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
   const auto state = lockWindow(data);
   std::vector<PermissionKind> kinds = kindsOf(request);
   if (!state || !state->callbacks.onPermissionRequest || kinds.empty()) return FALSE;
@@ -39,13 +38,13 @@ gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* reque
   // reference goes, as the engine refuses a request nobody decided.
   auto held = std::make_shared<GObjectPtr<WebKitPermissionRequest>>(
       GObjectPtr<WebKitPermissionRequest>::share(request));
-  state->callbacks.onPermissionRequest(
-      PermissionRequest{uri ? uri : "", std::move(kinds)}, [held](bool allowed) {
-        if (allowed)
-          webkit_permission_request_allow(held->get());
-        else
-          webkit_permission_request_deny(held->get());
-      });
+  state->callbacks.onPermissionRequest(PermissionRequest{uri ? uri : "", std::move(kinds)},
+                                       [held](bool allowed) {
+                                         if (allowed)
+                                           webkit_permission_request_allow(held->get());
+                                         else
+                                           webkit_permission_request_deny(held->get());
+                                       });
   return TRUE;
 }
 
@@ -66,7 +65,7 @@ gboolean onQueryPermissionState(WebKitWebView*, WebKitPermissionStateQuery* quer
   GTextPtr origin(
       webkit_security_origin_to_string(webkit_permission_state_query_get_security_origin(query)));
   const auto allowed = state->callbacks.permissionState(origin ? origin.get() : "", *kind);
-  webkit_permission_state_query_finish(query, !allowed  ? WEBKIT_PERMISSION_STATE_PROMPT
+  webkit_permission_state_query_finish(query, !allowed   ? WEBKIT_PERMISSION_STATE_PROMPT
                                               : *allowed ? WEBKIT_PERMISSION_STATE_GRANTED
                                                          : WEBKIT_PERMISSION_STATE_DENIED);
   return TRUE;

@@ -72,8 +72,8 @@ void runQuestion(const std::weak_ptr<Win32WindowState>& weak, const PermissionPr
     still->permissionAsked = false;
     still->permissionDialog = nullptr;
   }
-  if (FAILED(shown)) logLine("the permission question could not be shown (" +
-                             describeHresult(shown) + ")");
+  if (FAILED(shown))
+    logLine("the permission question could not be shown (" + describeHresult(shown) + ")");
   if (pressed == kAllowButton) return answered(true);
   if (pressed == kBlockButton) return answered(false);
   answered(std::nullopt);
@@ -97,8 +97,7 @@ void Win32Backend::doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindo
   const auto state = win32Window(window);
   // Not shown yet: it never will be.
   state->permissionAsked = false;
-  if (state->permissionDialog)
-    SendMessageW(state->permissionDialog, TDM_CLICK_BUTTON, IDCANCEL, 0);
+  if (state->permissionDialog) SendMessageW(state->permissionDialog, TDM_CLICK_BUTTON, IDCANCEL, 0);
 }
 
 namespace {
@@ -111,8 +110,7 @@ HRESULT CALLBACK onListEvent(HWND, UINT notification, WPARAM, LPARAM, LONG_PTR d
 
 // One answer chosen with the radio buttons is forgotten per showing: the task dialog cannot take
 // a row away while it stands.
-void runSitePermissions(const std::weak_ptr<Win32WindowState>& weak,
-                        const SitePermissionList& list,
+void runSitePermissions(const std::weak_ptr<Win32WindowState>& weak, const SitePermissionList& list,
                         const SitePermissionForgotten& forgotten) {
   const auto state = weak.lock();
   if (!state || !state->window) return;

@@ -73,10 +73,9 @@ void PermissionBroker::showNext(const std::string& window) {
     const std::uint64_t serial = nextSerial_++;
     next.shown = true;
     shownSerial_[window] = serial;
-    auto shown = ask_(window, permissionPrompt(next.site, next.kinds, productName_),
-                      [this, window, serial](std::optional<bool> allowed) {
-                        answered(window, serial, allowed);
-                      });
+    auto shown = ask_(
+        window, permissionPrompt(next.site, next.kinds, productName_),
+        [this, window, serial](std::optional<bool> allowed) { answered(window, serial, allowed); });
     if (shown) return;
     // The page is told no, as if the user had blocked it, but nothing is kept.
     logLine("the question for " + next.site.origin + " could not be shown (" +

@@ -76,8 +76,9 @@ PermissionPrompt permissionPrompt(const PermissionSite& site,
   prompt.question = site.shownName + " wants to " + wishes(kinds);
   // The title bar, and the list of windows, say what is asked, and of whom.
   prompt.title = prompt.question + " - " + productName;
-  prompt.detail = "Your answer is kept for this site until you forget it under Site permissions "
-                  "(Ctrl+Shift+P).";
+  prompt.detail =
+      "Your answer is kept for this site until you forget it under Site permissions "
+      "(Ctrl+Shift+P).";
   prompt.allowLabel = "Allow";
   prompt.blockLabel = "Block";
   return prompt;
@@ -94,9 +95,9 @@ SitePermissionList sitePermissionList(const std::vector<RememberedPermission>& r
   for (const RememberedPermission& answer : remembered) {
     // Kept origins are sites already; one that is not stands as it was kept.
     const auto site = permissionSite(answer.origin, httpsLocalOrigin());
-    list.entries.push_back((site ? site->shownName : answer.origin) + ": " +
-                           std::string(shownKind(answer.kind)) +
-                           (answer.decision == PermissionDecision::Allow ? " allowed" : " blocked"));
+    list.entries.push_back(
+        (site ? site->shownName : answer.origin) + ": " + std::string(shownKind(answer.kind)) +
+        (answer.decision == PermissionDecision::Allow ? " allowed" : " blocked"));
   }
   return list;
 }

@@ -109,9 +109,9 @@ void Shell::recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why
 
 void Shell::openPermissions(const std::optional<std::string>& profileFolder) {
   if (permissions_) return;
-  permissions_.emplace(profileFolder ? std::optional(*profileFolder + "/" +
-                                                     std::string(kPermissionFileName))
-                                     : std::nullopt);
+  permissions_.emplace(profileFolder
+                           ? std::optional(*profileFolder + "/" + std::string(kPermissionFileName))
+                           : std::nullopt);
   broker_.emplace(
       *permissions_, backend_->localOrigin(), context_.productInfo.name,
       [this](const std::string& window, const PermissionPrompt& prompt,

@@ -110,8 +110,8 @@ TEST(PermissionPrompt, TheKeptAnswersAsTheUserSeesThemToForgetOne) {
 }
 
 TEST(PermissionKindNames, RoundTripAndUnknownNames) {
-  for (Kind kind : {Kind::Notifications, Kind::Location, Kind::Camera, Kind::Microphone,
-                    Kind::ClipboardRead})
+  for (Kind kind :
+       {Kind::Notifications, Kind::Location, Kind::Camera, Kind::Microphone, Kind::ClipboardRead})
     EXPECT_EQ(permissionKindNamed(permissionKindName(kind)), kind);
   EXPECT_EQ(permissionKindName(Kind::ClipboardRead), "clipboard-read");
   for (const char* name : {"", "Notifications", "clipboard_read", "geolocation"})

@@ -74,17 +74,33 @@ class PermissionTest(MenuCase):
         # The next run (the runtime and the profile stay): the kept answers, without a question;
         # what was never answered is asked.
         plan = {"steps": [permission(NOTIFICATIONS), permission(CAMERA),
-                          permission(MICROPHONE), self.cue("asked-again"), {"close": True}]}
+                          permission(MICROPHONE), self.cue("forgotten"), {"close": True}]}
         process = self.start_program(plan, name="again")
-        self.wait_for_window(process=process)
+        main = self.wait_for_window(process=process)
         self.keys_to(self.question("use your microphone"), "alt+a")
-        self.cue_given("asked-again")
+        self.wait_until(lambda: not self.questions(), timeout=20, message="the question to go")
+        # Ctrl+Shift+P in the window lists the kept answers; Forget takes the chosen one (the
+        # first, unless another is picked) back.
+        left, top, width, height = self.geometry(main)
+        self.xdotool("mousemove", left + width // 2, top + height // 2, "click", 1)
+        self.keys("ctrl+shift+p")
+        listing = self.wait_until(
+            lambda: x11.find_windows(self.display, r"^Site permissions - Corvane$"), timeout=40,
+            message="the list of kept answers")[0]
+        self.keys_to(listing, "alt+f")
+        self.wait_until(lambda: not x11.find_windows(self.display, "^Site permissions"),
+                        timeout=20, message="the list to close")
+        self.cue_given("forgotten")
         self.finish(process)
         self.assertEqual(self.decisions(), [
             (NOTIFICATIONS, REMOTE, ALLOW, False, True),
             (CAMERA, REMOTE, DENY, False, True),
             (MICROPHONE, REMOTE, ALLOW, False, True),
         ])
+        with open(kept) as stream:
+            self.assertEqual(stream.read(), "corvane site permissions 1\n"
+                                            "https://corvane.example camera block\n"
+                                            "https://corvane.example microphone allow\n")
 
     def test_a_question_open_when_the_window_closes_decides_nothing(self):
         plan = {"steps": [permission(GEOLOCATION), self.cue("shown"), {"close": True}]}

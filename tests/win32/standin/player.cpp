@@ -280,10 +280,11 @@ void changeSystemTheme(const Json& step) {
 // A page asks for a permission: the view's PermissionRequested handlers hear it, and the state
 // the program sets is recorded once it is done with the request.
 void requestPermission(FakeWebView& view, const Json& step) {
-  const auto kind = static_cast<COREWEBVIEW2_PERMISSION_KIND>(step.at("permissionRequested").get<int>());
+  const auto kind =
+      static_cast<COREWEBVIEW2_PERMISSION_KIND>(step.at("permissionRequested").get<int>());
   const std::string uri = step.at("uri").get<std::string>();
-  const auto handlers = view.subscriptions().of<ICoreWebView2PermissionRequestedEventHandler>(
-      "PermissionRequested");
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2PermissionRequestedEventHandler>("PermissionRequested");
   record("permissionRequestSent",
          {{"kind", static_cast<int>(kind)}, {"uri", uri}, {"handlers", handlers.size()}});
   auto args = ComPtr<FakePermissionRequestedEventArgs>::adopt(
