@@ -30,7 +30,8 @@ class SessionBusMixin:
     """A private session bus with the stand-in notification service on it, published to the
     program in DBUS_SESSION_BUS_ADDRESS."""
 
-    def start_notification_service(self):
+    def start_notification_service(self, service=True):
+        """With `service` false, the bus has no notification service on it."""
         socket = os.path.join(self.sandbox, "session-bus")
         config = os.path.join(self.sandbox, "session-bus.conf")
         with open(config, "w") as stream:
@@ -42,13 +43,16 @@ class SessionBusMixin:
                              stderr_path=self.artifact_path("bus.stderr"))
         self.addCleanup(bus.stop)
         address = self.wait_for_line(bus, lambda line: line.startswith("unix:"), "bus address")
+        env = {"DBUS_SESSION_BUS_ADDRESS": f"unix:path={socket}", "NO_AT_BRIDGE": "1"}
+        if not service:
+            return env
         self.service = ManagedProcess([sys.executable, NOTIFICATION_SERVICE, "--address", address],
                                       stdout_path=self.artifact_path("service.stdout"),
                                       stderr_path=self.artifact_path("service.stderr"))
         self.addCleanup(self.service.stop)
         self.wait_for_line(self.service, lambda line: line == "ready", "notification service")
         # GTK's accessibility bridge would look for its own bus on this one and warn.
-        return {"DBUS_SESSION_BUS_ADDRESS": f"unix:path={socket}", "NO_AT_BRIDGE": "1"}
+        return env
 
     def wait_for_line(self, process, matches, what, timeout=15.0):
         def found():
@@ -129,7 +133,8 @@ class PermissionQuestionTest(SessionBusMixin, DriverTestCase):
     hosted_app = True
 
     def start_services(self):
-        self.bus_env = self.start_notification_service()
+        self.bus_env = self.start_notification_service(
+            service="without_a_service" not in self._testMethodName)
 
     def program_env(self):
         return {**super().program_env(), **self.bus_env}
@@ -208,6 +213,21 @@ class PermissionQuestionTest(SessionBusMixin, DriverTestCase):
         self.ask("location")
         self.assertEqual(self.outcome("location"), "refused 1")
         self.assertEqual(self.questions(), [])
+
+    def test_without_a_service_notifications_fail_quietly_with_one_line(self):
+        site = self.open_hosted_app()
+        self.ask("notifications")
+        self.answer(self.question(site, "show notifications"), ["alt+a"])
+        self.assertEqual(self.outcome("notifications"), "granted")
+        for _ in range(2):
+            self.execute(NOTIFY)
+        line = "pages' notifications are not shown"
+        said = self.wait_until(
+            lambda: [text for text in self.program_stderr().splitlines() if line in text],
+            message="the program's line")
+        self.assertEqual(len(said), 1, said)
+        self.assertTrue(said[0].startswith("corvane: no notification service answers on the "
+                                           "session bus ("), said)
 
     def test_the_launcher_never_asks(self):
         self.assertTrue(self.execute("return location.href").startswith("corvane://"))
