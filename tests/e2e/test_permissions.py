@@ -183,6 +183,13 @@ class PermissionQuestionTest(SessionBusMixin, DriverTestCase):
         closed = self.wait_until(lambda: self.service_calls("CloseNotification"),
                                  message="the notification taken off the desktop")
         self.assertEqual(closed, [{"call": "CloseNotification", "id": shown[0]["id"]}])
+        # The user dismisses one on the desktop: the page hears it closed.
+        self.execute(NOTIFY)
+        self.wait_until(lambda: len(self.service_calls("Notify")) == 2,
+                        message="the second notification")
+        os.kill(self.service.pid, signal.SIGUSR2)
+        self.wait_until(lambda: "close" in self.execute("return window.__heard;"),
+                        message="the close to reach the page")
 
         # Asked again: the answer without a question.
         self.execute("window.__outcomes = {}; return true;")
