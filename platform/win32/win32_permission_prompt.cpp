@@ -97,7 +97,8 @@ void Win32Backend::doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindo
   const auto state = win32Window(window);
   // Not shown yet: it never will be.
   state->permissionAsked = false;
-  if (state->permissionDialog) SendMessageW(state->permissionDialog, TDM_CLICK_BUTTON, IDCANCEL, 0);
+  // Ended as a dialog is, from its own thread: its loop returns with no button of the question's.
+  if (state->permissionDialog) EndDialog(state->permissionDialog, IDCANCEL);
 }
 
 namespace {

@@ -102,14 +102,26 @@ class PermissionTest(MenuCase):
                                             "https://corvane.example camera block\n"
                                             "https://corvane.example microphone allow\n")
 
-    def test_a_question_open_when_the_window_closes_decides_nothing(self):
-        plan = {"steps": [permission(GEOLOCATION), self.cue("shown"), {"close": True}]}
+    def test_a_question_whose_page_or_window_goes_decides_nothing(self):
+        plan = {"steps": [permission(GEOLOCATION), self.cue("shown"),
+                          # The page moves on: its question is withdrawn.
+                          {"document": "https://corvane.example/elsewhere"},
+                          self.cue("withdrawn"),
+                          permission(CAMERA), self.cue("shown-again"), {"close": True}]}
         self.install_runtime()
         process = self.start_program(plan)
         self.wait_for_window(process=process)
         self.question("know your location")
         self.cue_given("shown")
+        self.wait_until(lambda: not self.questions(), timeout=20,
+                        message="the question to be withdrawn")
+        self.cue_given("withdrawn")
+        # The window closes under the next one.
+        self.question("use your camera")
+        self.cue_given("shown-again")
         self.finish(process)
+        self.assertEqual(self.decisions(), [(GEOLOCATION, REMOTE, DENY, False, True),
+                                            (CAMERA, REMOTE, DENY, False, True)])
         self.assertFalse(os.path.exists(os.path.join(
             self.prefix.unix_path(self.runtime.profile_folder()), "site-permissions")))
 
