@@ -18,7 +18,7 @@ import urllib.parse
 from harness import DriverTestCase, x11
 from harness.processes import HarnessError, ManagedProcess, require_tool
 from test_desktop_theme import BUS_CONFIG
-from test_web_profile import PROFILE_NAME, KeyboardDrivenCase, group_ended
+from test_web_profile import KeyboardDrivenCase, group_ended
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NOTIFICATION_SERVICE = os.path.join(HERE, "notification_service.py")
@@ -349,4 +349,5 @@ class RememberedPermissionTest(SessionBusMixin, KeyboardDrivenCase):
         with open(self.file) as stream:
             self.assertEqual(stream.read(), "corvane site permissions 1\n")
         found, answer, _ = self.run_once("asked-again", ["alt+a"])
-        self.assertEqual(answer, "granted")
+        self.assertEqual((found["permission"], found["query"], answer),
+                         ("default", "prompt", "granted"))

@@ -12,7 +12,7 @@ from test_menus import MenuCase
 
 REMOTE = "https://corvane.example/app/"
 LOCAL = "https://corvane.localhost/"
-NOTIFICATIONS, CAMERA, GEOLOCATION, MICROPHONE, CLIPBOARD_READ = 4, 2, 3, 1, 6
+NOTIFICATIONS, CAMERA, GEOLOCATION, MICROPHONE = 4, 2, 3, 1
 MIDI_SYSTEM_EXCLUSIVE = 11
 DEFAULT, ALLOW, DENY = 0, 1, 2
 
