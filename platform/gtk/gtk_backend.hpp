@@ -126,6 +126,14 @@ class GtkBackend final : public Backend {
   Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
                                   const MenuBarUpdate& update) override;
   std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const override;
+  // gtk_permission_prompt.cpp
+  Result<void> doAskPermission(const std::shared_ptr<BackendWindow>& window,
+                               const PermissionPrompt& prompt,
+                               PermissionAnswered answered) override;
+  void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) override;
+  Result<void> doShowSitePermissions(const std::shared_ptr<BackendWindow>& window,
+                                     const SitePermissionList& list,
+                                     SitePermissionForgotten forgotten) override;
 
   std::shared_ptr<DesktopTheme> theme_;  // from the event loop's creation on
   // Not in the Backend's window list: no page command reaches a pop-up by its label.
@@ -182,6 +190,8 @@ struct GtkWindowState final : BackendWindow {
   int redirections = 0;
   std::string asked;
   std::shared_ptr<WindowDownloads> downloads;  // from watchDownloads on
+  // The permission question open over the window (gtk_permission_prompt.cpp), if any.
+  GtkWidget* permissionPrompt = nullptr;
 };
 
 // The backend's state of a window the base hands to a hook.
@@ -251,6 +261,11 @@ void watchDownloads(const std::shared_ptr<GtkWindowState>& state);
 void watchViewDownloads(const std::shared_ptr<GtkWindowState>& state, WebKitWebView* view);
 // webkit_popups.cpp: the view's requests for new windows open pop-ups (GtkBackend::openPopup).
 void watchPopupRequests(WebKitWebView* view, GtkBackend* backend);
+// webkit_permissions.cpp: the engine's permission requests and questions about them go to the
+// shell; the shell's answers about notifications reach each new content process.
+void watchPermissions(const std::shared_ptr<GtkWindowState>& state);
+// webkit_notifications.cpp: a page's notifications, shown by the desktop's notification service.
+void showNotificationsOnDesktop(const std::shared_ptr<GtkWindowState>& state);
 // gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses; a key event in the
 // portable names.
 void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);

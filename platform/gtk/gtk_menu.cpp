@@ -82,11 +82,11 @@ KeyPress keyPressOf(const GdkEventKey& event) {
 
 namespace {
 
-// Before the window's own handling (mnemonics, the focused web view): a menu bar's shortcut
-// wins over the page, as a desktop application's does.
+// Before the window's own handling (mnemonics, the focused web view): the shell's own keys and a
+// menu bar's shortcut win over the page, as a desktop application's do.
 gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   const auto state = lockWindow(data);
-  if (!state || !state->menuBarWidget) return FALSE;
+  if (!state) return FALSE;
   return state->backend->keyPressed(*state, keyPressOf(*event)) ? TRUE : FALSE;
 }
 

@@ -81,6 +81,10 @@ struct Win32WindowState final : BackendWindow {
   LONG_PTR windowedStyle = 0;
   LONG_PTR windowedExtendedStyle = 0;
   HMENU windowedMenu = nullptr;
+  // The permission question put to the user over the window (win32_permission_prompt.cpp): asked
+  // (its dialog may not stand yet), and the dialog once it stands.
+  bool permissionAsked = false;
+  HWND permissionDialog = nullptr;
 };
 
 // The backend's state of a window the base hands to a hook.
@@ -140,6 +144,14 @@ class Win32Backend final : public Backend {
   Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
                                   const MenuBarUpdate& update) override;
   std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const override;
+  // win32_permission_prompt.cpp
+  Result<void> doAskPermission(const std::shared_ptr<BackendWindow>& window,
+                               const PermissionPrompt& prompt,
+                               PermissionAnswered answered) override;
+  void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) override;
+  Result<void> doShowSitePermissions(const std::shared_ptr<BackendWindow>& window,
+                                     const SitePermissionList& list,
+                                     SitePermissionForgotten forgotten) override;
 
   // win32_keys.cpp: a key for a menu-bar shortcut that reached the loop itself.
   bool takeShortcut(const MSG& message);
@@ -203,6 +215,8 @@ Result<void> filterContextMenus(const std::shared_ptr<Win32WindowState>& state, 
 // wv2_full_screen.cpp: the window follows the page's fullscreen element; Escape leaves it.
 Result<void> followFullScreenElement(const std::shared_ptr<Win32WindowState>& state);
 void leavePageFullScreen(Win32WindowState& state);
+// wv2_permissions.cpp: the engine's permission requests, decided by the shell.
+Result<void> listenForPermissions(const std::shared_ptr<Win32WindowState>& state);
 // wv2_bridge.cpp: bridge requests as web messages.
 Result<void> listenForBridgeMessages(const std::shared_ptr<Win32WindowState>& state);
 

@@ -179,6 +179,7 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   if (auto menus = filterContextMenus(state, pending->recipe->spec->devtools.value_or(false));
       !menus)
     return pending->finish(menus.error());
+  if (auto asked = listenForPermissions(state); !asked) return pending->finish(asked.error());
   fitWebViewToWindow(*state);
   controller->put_IsVisible(TRUE);
   if (pending->recipe->spec->focusOnCreate)

@@ -14,6 +14,7 @@
 #include "later.hpp"
 #include "load_events.hpp"
 #include "os/wide_text.hpp"
+#include "permission_requests.hpp"
 #include "plan.hpp"
 #include "web_messages.hpp"
 #include "web_resources.hpp"
@@ -376,6 +377,31 @@ void recordPlacement(const FakeWebView& view) {
   record("windowPlacement", describePlacement(view.parentWindow()));
 }
 
+// A page asks for a permission: the view's PermissionRequested handlers hear it, and the state
+// the program sets is recorded once it is done with the request.
+void requestPermission(FakeWebView& view, const Json& step) {
+  const auto kind =
+      static_cast<COREWEBVIEW2_PERMISSION_KIND>(step.at("permissionRequested").get<int>());
+  const std::string uri = step.at("uri").get<std::string>();
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2PermissionRequestedEventHandler>("PermissionRequested");
+  record("permissionRequestSent",
+         {{"kind", static_cast<int>(kind)}, {"uri", uri}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakePermissionRequestedEventArgs>::adopt(
+      new FakePermissionRequestedEventArgs(widen(uri), kind));
+  FakePermissionRequestedEventArgs* pending = args.get();
+  auto decided = [pending, kind, uri] {
+    record("permissionDecided", {{"kind", static_cast<int>(kind)},
+                                 {"uri", uri},
+                                 {"state", static_cast<int>(pending->state())},
+                                 {"savesInProfile", flag(pending->savesInProfile())},
+                                 {"deferred", pending->deferred()}});
+  };
+  args->whenDecided(decided);
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+  if (!args->deferred()) decided();
+}
+
 void playStep(ComPtr<FakeWebView> view, std::size_t index);
 
 void playNext(const ComPtr<FakeWebView>& view, std::size_t index, UINT delayMs) {
@@ -474,6 +500,8 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
       requestContextMenu(*view.get(), step);
     else if (step.contains("windowPlacement"))
       recordPlacement(*view.get());
+    else if (step.contains("permissionRequested"))
+      requestPermission(*view.get(), step);
     else
       record("planError", {{"reason", "unknown step"}, {"step", step}});
   } catch (const Json::exception& error) {
