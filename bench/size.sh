@@ -1,13 +1,18 @@
 #!/bin/sh
 # The size of the Linux program and of corvane.exe, stripped, and the share of it that is the
-# compiled-in launcher (its Brotli streams and their table).
-# Usage: bench/size.sh [linux-program] [win64-build-folder]
-#   defaults: build/bench-release/src/app/corvane, build/win64
+# compiled-in launcher (its Brotli streams and their table); then corvane.exe's sections by folder
+# of the project and by library, from its linker map (the Linux link is one LTO unit, whose code
+# no longer says which folder it came from).
+# The packages made from them (scripts/package.sh) follow, when they are there.
+# Usage: bench/size.sh [linux-program] [win64-build-folder] [packages-folder]
+#   defaults: build/bench-release/src/app/corvane, build/win64, build/packages
 set -eu
 cd "$(dirname "$0")/.."
 linux="${1:-build/bench-release/src/app/corvane}"
 win64="${2:-build/win64}"
+packages="${3:-build/packages}"
 goal_exe=600000
+goal_linux=650000
 
 # $1 binary, $2 nm, $3 strip; prints "stripped-bytes assets-bytes"
 measure() {
@@ -33,9 +38,10 @@ echo "| program         | stripped size         | launcher assets   | goal |"
 echo "|-----------------|-----------------------|-------------------|------|"
 if [ -x "$linux" ]; then
   set -- $(measure "$linux" nm strip)
-  row "corvane (Linux)" "$1" "$2" "none set"
+  verdict=$([ "$1" -le "$goal_linux" ] && echo "met" || echo "missed")
+  row "corvane (Linux)" "$1" "$2" "at most $goal_linux B: $verdict"
 else
-  echo "| corvane (Linux) | not built ($linux) | - | none set |"
+  echo "| corvane (Linux) | not built ($linux) | - | at most $goal_linux B |"
 fi
 
 exe=""
@@ -59,6 +65,20 @@ if [ -n "$exe" ]; then
   fi
   verdict=$([ "$1" -le "$goal_exe" ] && echo "met" || echo "missed")
   row "corvane.exe" "$1" "$2" "at most $goal_exe B, assets included: $verdict"
+  exe_map="$(dirname "$exe")/corvane.map"
 else
   echo "| corvane.exe     | not built yet         | -                 | at most $goal_exe B, assets included |"
+fi
+for package in "$packages"/corvane_*.deb "$packages"/corvane-*-setup.exe; do
+  [ -f "$package" ] || continue
+  size=$(wc -c <"$package")
+  awk -v n="$(basename "$package")" -v s="$size" 'BEGIN {
+    printf "| %-15s | %7d B (%5.1f KiB) | -                 | none set |\n", n, s, s / 1024 }'
+done
+
+if [ -n "$exe" ] && [ -f "$exe_map" ]; then
+  echo
+  echo "corvane.exe by folder and by library (sections as loaded, from $exe_map):"
+  echo
+  /usr/bin/python3 -B bench/size_shares.py "$exe_map" "$win64"
 fi

@@ -1,6 +1,7 @@
 # Brotli: the encoder runs at build time (the `brotli` tool), the decoder ships in the program.
 # Natively the decoder is Debian's libbrotlidec; for the Windows cross build it is compiled for the
 # target from Debian's brotli source package, fetched into the build tree (never committed).
+# CORVANE_BROTLI_DECODE_CHECK names the build machine's checker of streams (Windows only).
 
 find_program(BROTLI_EXECUTABLE brotli REQUIRED)
 
@@ -21,7 +22,23 @@ if(WIN32)
   add_library(corvane_brotlidec STATIC ${_brotli_dec_sources})
   target_include_directories(corvane_brotlidec SYSTEM PUBLIC "${_brotli_dir}/c/include")
   target_compile_options(corvane_brotlidec PRIVATE -w)
+  # Without Brotli's built-in dictionary (123 KB of the exe): a stream that would need one of its
+  # words fails to decode. The embed step makes streams that need none, and proves it by decoding
+  # each with this same decoder built for the build machine.
+  target_compile_definitions(corvane_brotlidec PRIVATE BROTLI_EXTERNAL_DICTIONARY_DATA)
+  find_program(CORVANE_HOST_CC NAMES cc gcc REQUIRED)
+  set(CORVANE_BROTLI_DECODE_CHECK "${CMAKE_BINARY_DIR}/brotli_decode_check")
+  add_custom_command(
+    OUTPUT "${CORVANE_BROTLI_DECODE_CHECK}"
+    COMMAND "${CORVANE_HOST_CC}" -O1 -w -DBROTLI_EXTERNAL_DICTIONARY_DATA
+            "-I${_brotli_dir}/c/include" ${_brotli_dec_sources}
+            "${CMAKE_SOURCE_DIR}/cmake/brotli_decode_check.c" -o "${CORVANE_BROTLI_DECODE_CHECK}"
+    DEPENDS ${_brotli_dec_sources} "${CMAKE_SOURCE_DIR}/cmake/brotli_decode_check.c"
+    COMMENT "Building the build machine's copy of the dictionary-less Brotli decoder"
+    VERBATIM)
+  add_custom_target(corvane_brotli_decode_check DEPENDS "${CORVANE_BROTLI_DECODE_CHECK}")
 else()
+  set(CORVANE_BROTLI_DECODE_CHECK "")
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
   add_library(corvane_brotlidec INTERFACE)

@@ -1,7 +1,8 @@
 # corvane_embed_assets(<target> ROOT <dir> FILES <rel>... SCRIPT <rel> FUNCTION <name>)
 #
 # Compiles the files below ROOT into a static library: each file becomes one Brotli stream
-# (quality 11) keyed "/" + its path with "/" separators, and SCRIPT's SHA-256 becomes the table's
+# (quality 11; with CORVANE_BROTLI_DECODE_CHECK set, the highest quality whose stream that checker
+# decodes, i.e. one that needs no word of Brotli's dictionary) keyed "/" + its path with "/" separators, and SCRIPT's SHA-256 becomes the table's
 # one content-security-policy hash source. FUNCTION names the generated function that returns the
 # corvane::EmbeddedAssetTable. Nothing is read at run time.
 
@@ -20,8 +21,9 @@ function(corvane_embed_assets target)
     COMMAND "${CMAKE_COMMAND}"
             "-DROOT=${ARG_ROOT}" "-DFILES=${files_arg}" "-DSCRIPT=${ARG_SCRIPT}"
             "-DFUNCTION=${ARG_FUNCTION}" "-DOUT=${out}" "-DBROTLI=${BROTLI_EXECUTABLE}"
-            -P "${_corvane_embed_script}"
+            "-DDECODE_CHECK=${CORVANE_BROTLI_DECODE_CHECK}" -P "${_corvane_embed_script}"
     DEPENDS ${inputs} ${ARG_DEPENDS} "${_corvane_embed_script}"
+            $<$<BOOL:${CORVANE_BROTLI_DECODE_CHECK}>:corvane_brotli_decode_check>
     COMMENT "Compressing and embedding ${target}"
     VERBATIM)
   add_library(${target} STATIC "${out}")

@@ -36,6 +36,33 @@ function(hex_to_base64 hex out_var)
   set(${out_var} "${result}" PARENT_SCOPE)
 endfunction()
 
+# Brotli stream of source at quality 11; with DECODE_CHECK (a decoder built without Brotli's
+# dictionary), at the highest quality whose stream it decodes back to the source. Quality 1 never
+# uses the dictionary, so a stream is always found; a failure there is a broken checker.
+function(compress source compressed)
+  set(qualities 11)
+  if(DECODE_CHECK)
+    set(qualities 11 10 9 8 7 6 5 4 3 2 1)
+  endif()
+  foreach(quality IN LISTS qualities)
+    execute_process(
+      COMMAND "${BROTLI}" --quality=${quality} --force --output=${compressed} -- "${source}"
+      RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "brotli failed on ${source}")
+    endif()
+    if(NOT DECODE_CHECK)
+      return()
+    endif()
+    execute_process(COMMAND "${DECODE_CHECK}" "${compressed}" "${source}"
+                    RESULT_VARIABLE rc ERROR_VARIABLE why)
+    if(rc EQUAL 0)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "no Brotli stream of ${source} decodes without the dictionary: ${why}")
+endfunction()
+
 string(REPLACE "|" ";" files "${FILES}")
 set(arrays "")
 set(entries "")
@@ -46,11 +73,7 @@ foreach(file IN LISTS files)
     message(FATAL_ERROR "embedded asset missing: ${source}")
   endif()
   set(compressed "${OUT}.${index}.br")
-  execute_process(COMMAND "${BROTLI}" --quality=11 --force --output=${compressed} -- "${source}"
-                  RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "brotli failed on ${source}")
-  endif()
+  compress("${source}" "${compressed}")
   file(READ "${compressed}" hex HEX)
   file(REMOVE "${compressed}")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")

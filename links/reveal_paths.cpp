@@ -3,24 +3,25 @@
 #include <algorithm>
 #include <system_error>
 
+#include "os/file_system.hpp"
 #include "support/utf8_path.hpp"
 
 namespace corvane {
 namespace {
 
-namespace fs = std::filesystem;
-
-Result<fs::path> revealItem(const std::string& text) {
+Result<Path> revealItem(const std::string& text) {
   // Checked first: the system would read the path only up to the NUL, which can name another
   // item that exists.
   if (text.find('\0') != std::string::npos)
     return makeError("strings passed to WinAPI cannot contain NULs");
   if (text.empty()) return makeError("cannot make an empty path absolute");
   std::error_code error;
-  fs::path item = fs::absolute(pathFromUtf8(text), error).lexically_normal();
-  if (error || !fs::exists(item, error)) return makeError("path doesn't exist");
-  if (!item.has_filename() && item.has_relative_path()) item = item.parent_path();
-  if (!item.has_relative_path()) return makeError("Path doesn't have a parent: " + text);
+  std::optional<Path> absolute = absolutePath(pathFromUtf8(text), error);
+  if (!absolute) return makeError("path doesn't exist");
+  Path item = absolute->lexicallyNormal();
+  if (!pathExists(item)) return makeError("path doesn't exist");
+  if (!item.hasFilename() && item.hasRelativePath()) item = item.parentPath();
+  if (!item.hasRelativePath()) return makeError("Path doesn't have a parent: " + text);
   return item;
 }
 
@@ -29,9 +30,9 @@ Result<fs::path> revealItem(const std::string& text) {
 Result<std::vector<RevealGroup>> revealGroups(const std::vector<std::string>& paths) {
   std::vector<RevealGroup> groups;
   for (const std::string& text : paths) {
-    Result<fs::path> item = revealItem(text);
+    Result<Path> item = revealItem(text);
     if (!item) return item.error();
-    fs::path folder = item->parent_path();
+    Path folder = item->parentPath();
     auto group = std::find_if(groups.begin(), groups.end(),
                               [&](const RevealGroup& g) { return g.folder == folder; });
     if (group == groups.end()) group = groups.insert(groups.end(), RevealGroup{folder, {}});

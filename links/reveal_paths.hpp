@@ -2,17 +2,17 @@
 // The items a "reveal_item_in_dir" call names, checked and grouped by the folder that holds them:
 // each group is one file-manager window.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/path.hpp"
 #include "support/result.hpp"
 
 namespace corvane {
 
 struct RevealGroup {
-  std::filesystem::path folder;
-  std::vector<std::filesystem::path> items;  // absolute, in the order the page gave them
+  Path folder;
+  std::vector<Path> items;  // absolute, in the order the page gave them
 
   bool operator==(const RevealGroup&) const = default;
 };

@@ -2,10 +2,10 @@
 // Handing addresses and files to the desktop: the program registered for an address's scheme,
 // and the file manager.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/path.hpp"
 #include "support/result.hpp"
 
 namespace corvane {
@@ -15,7 +15,6 @@ namespace corvane {
 Result<void> openWithDefaultHandler(const std::string& address);
 
 // Shows `folder` in a file-manager window with `items` (absolute paths inside it) selected.
-Result<void> showInFileManager(const std::filesystem::path& folder,
-                               const std::vector<std::filesystem::path>& items);
+Result<void> showInFileManager(const Path& folder, const std::vector<Path>& items);
 
 }  // namespace corvane

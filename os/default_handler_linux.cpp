@@ -14,19 +14,19 @@ Result<void> failure(GError* raw) {
   return makeError(error ? error->message : "the desktop gave no reason");
 }
 
-GTextPtr fileUri(const std::filesystem::path& path) {
-  return GTextPtr(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+GTextPtr fileUri(const Path& path) {
+  return GTextPtr(g_filename_to_uri(path.text().c_str(), nullptr, nullptr));
 }
 
 // The freedesktop file-manager interface; false when no file manager answers it.
-bool askFileManager(const std::vector<std::filesystem::path>& items) {
+bool askFileManager(const std::vector<Path>& items) {
   GError* raw = nullptr;
   auto bus = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
   GErrorPtr error(raw);
   if (!bus) return false;
   GVariantBuilder uris;
   g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
-  for (const std::filesystem::path& item : items)
+  for (const Path& item : items)
     if (GTextPtr uri = fileUri(item)) g_variant_builder_add(&uris, "s", uri.get());
   GVariant* reply = g_dbus_connection_call_sync(
       bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
@@ -46,11 +46,10 @@ Result<void> openWithDefaultHandler(const std::string& address) {
   return {};
 }
 
-Result<void> showInFileManager(const std::filesystem::path& folder,
-                               const std::vector<std::filesystem::path>& items) {
+Result<void> showInFileManager(const Path& folder, const std::vector<Path>& items) {
   if (askFileManager(items)) return {};
   GTextPtr uri = fileUri(folder);
-  if (!uri) return makeError("Failed to convert path '" + folder.string() + "' to a file address");
+  if (!uri) return makeError("Failed to convert path '" + folder.text() + "' to a file address");
   return openWithDefaultHandler(uri.get());
 }
 

@@ -26,8 +26,8 @@ Error osError(DWORD code) {
   return makeError(systemErrorText(code) + " (os error " + std::to_string(code) + ")");
 }
 
-Result<ItemList> itemList(const std::filesystem::path& path) {
-  ItemList list(ILCreateFromPathW(path.c_str()));
+Result<ItemList> itemList(const Path& path) {
+  ItemList list(ILCreateFromPathW(widen(path.text()).c_str()));
   if (!list) return makeError("Failed to convert path '" + utf8FromPath(path) + "' to ITEMIDLIST");
   return list;
 }
@@ -62,14 +62,13 @@ Result<void> openWithDefaultHandler(const std::string& address) {
   return {};
 }
 
-Result<void> showInFileManager(const std::filesystem::path& folder,
-                               const std::vector<std::filesystem::path>& items) {
+Result<void> showInFileManager(const Path& folder, const std::vector<Path>& items) {
   ComScope com;
   Result<ItemList> folderList = itemList(folder);
   if (!folderList) return folderList.error();
   std::vector<ItemList> itemLists;
   std::vector<PCUITEMID_CHILD> children;
-  for (const std::filesystem::path& item : items) {
+  for (const Path& item : items) {
     Result<ItemList> list = itemList(item);
     if (!list) return list.error();
     children.push_back(list->get());

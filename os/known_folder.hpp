@@ -1,15 +1,16 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
+
+#include "support/path.hpp"
 
 namespace corvane {
 
 // The current user's folder for local application data: the LocalAppData known folder on
 // Windows, the XDG data home on Linux. Nothing when the system cannot say.
-std::optional<std::filesystem::path> localAppDataFolder();
+std::optional<Path> localAppDataFolder();
 
 // The current user's home folder: the profile folder on Windows, HOME on Linux.
-std::optional<std::filesystem::path> homeFolder();
+std::optional<Path> homeFolder();
 
 }  // namespace corvane

@@ -8,22 +8,22 @@
 namespace corvane {
 namespace {
 
-std::optional<std::filesystem::path> absoluteFrom(const char* text) {
+std::optional<Path> absoluteFrom(const char* text) {
   if (text == nullptr || *text == '\0') return std::nullopt;
-  std::filesystem::path path(text);
-  if (!path.is_absolute()) return std::nullopt;  // relative values are invalid by the convention
+  Path path(text);
+  if (!path.isAbsolute()) return std::nullopt;  // relative values are invalid by the convention
   return path;
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> homeFolder() {
+std::optional<Path> homeFolder() {
   if (auto home = absoluteFrom(std::getenv("HOME"))) return home;
   if (const passwd* entry = getpwuid(getuid())) return absoluteFrom(entry->pw_dir);
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> localAppDataFolder() {
+std::optional<Path> localAppDataFolder() {
   if (auto data = absoluteFrom(std::getenv("XDG_DATA_HOME"))) return data;
   if (auto home = homeFolder()) return *home / ".local" / "share";
   return std::nullopt;

@@ -5,27 +5,25 @@
 #include <shlobj.h>
 
 #include "known_folder.hpp"
+#include "os/wide_text.hpp"
 
 namespace corvane {
 
 namespace {
 
-std::optional<std::filesystem::path> knownFolder(REFKNOWNFOLDERID id) {
+std::optional<Path> knownFolder(REFKNOWNFOLDERID id) {
   PWSTR folder = nullptr;
   HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &folder);
-  std::optional<std::filesystem::path> result;
-  if (SUCCEEDED(hr) && folder != nullptr && *folder != L'\0')
-    result = std::filesystem::path(folder);
+  std::optional<Path> result;
+  if (SUCCEEDED(hr) && folder != nullptr && *folder != L'\0') result = Path(narrow(folder));
   CoTaskMemFree(folder);
   return result;
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> localAppDataFolder() {
-  return knownFolder(FOLDERID_LocalAppData);
-}
+std::optional<Path> localAppDataFolder() { return knownFolder(FOLDERID_LocalAppData); }
 
-std::optional<std::filesystem::path> homeFolder() { return knownFolder(FOLDERID_Profile); }
+std::optional<Path> homeFolder() { return knownFolder(FOLDERID_Profile); }
 
 }  // namespace corvane

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <system_error>
+
+#include "support/path.hpp"
 
 namespace corvane {
 
@@ -10,11 +11,11 @@ namespace corvane {
 // folder is made (no moment in which others could open it). On Windows the folder takes the
 // permissions it inherits, which below the user's own profile are already the user's alone.
 // An existing folder of that name is not an error and keeps its mode.
-std::error_code createPrivateFolder(const std::filesystem::path& folder);
+std::error_code createPrivateFolder(const Path& folder);
 
 // Called for each thing inside a folder that could not be made private or listed; it is left as
 // it is.
-using PrivateFolderSkip = std::function<void(const std::filesystem::path&, std::error_code)>;
+using PrivateFolderSkip = std::function<void(const Path&, std::error_code)>;
 
 // Makes an existing folder and everything inside it the current user's alone, for a folder that an
 // older release created open to others (0755, with 0644 files). On Linux, whatever others may
@@ -23,7 +24,6 @@ using PrivateFolderSkip = std::function<void(const std::filesystem::path&, std::
 // they point at belongs elsewhere. On Windows nothing changes: the folder keeps the permissions it
 // inherits, which below the user's own profile are already the user's alone. The error is about
 // the folder itself; what fails inside is reported to skipped and the walk goes on.
-std::error_code makeFolderPrivate(const std::filesystem::path& folder,
-                                  const PrivateFolderSkip& skipped);
+std::error_code makeFolderPrivate(const Path& folder, const PrivateFolderSkip& skipped);
 
 }  // namespace corvane

@@ -14,9 +14,14 @@
   through others (a backend's header, say, must not include a header of a file built on it).
 - Diagnostics reach standard error only through support/log: no other file of the program's
   folders names the stream in its code (comments and text may), so every line keeps one form.
+- No file of the program's folders includes <filesystem>, <fstream> or <codecvt>, or names their
+  types in its code: they bring the C++ library's locale system into the Windows exe (about
+  700 KB of it). Paths are support/path.hpp, files os/file_system.hpp.
 
 Prints each breach and exits with 1; exits with 0 when there is none.
+Usage: check_includes.py [--root TREE]   (default: this repository)
 """
+import argparse
 import functools
 import pathlib
 import re
@@ -46,6 +51,9 @@ NOT_CODE = re.compile(
     r"""R"([^(\s]*)\(.*?\)\1"|//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*'""",
     re.DOTALL)
 STDERR_NAMES = re.compile(r"\b(?:stderr|STDERR_FILENO|cerr|clog|perror|g_printerr)\b")
+LOCALE_HEADERS = re.compile(r'^\s*#\s*include\s*<(filesystem|fstream|codecvt)>', re.MULTILINE)
+LOCALE_NAMES = re.compile(
+    r"\bstd::(?:filesystem|[io]?fstream|wstring_convert|codecvt\w*|experimental::filesystem)\b")
 SEAM_FORBIDDEN = (
     "shell/bridge/",
     "shell/origin/",
@@ -142,10 +150,31 @@ def stderr_writers():
                 yield f"{name}: writes to standard error ({found}); use support/log.hpp"
 
 
+def product_sources():
+    for folder in PRODUCT_FOLDERS:
+        for path in sorted((ROOT / folder).rglob("*")):
+            if path.suffix in SOURCE_SUFFIXES:
+                yield path
+
+
+def locale_users():
+    """Program files that bring in the library's file streams, paths or text conversions."""
+    for path in product_sources():
+        name = str(path.relative_to(ROOT))
+        for header in sorted(set(LOCALE_HEADERS.findall(source_text(path)))):
+            yield (f"{name}: includes <{header}>, which brings the C++ library's locale system; "
+                   "use support/path.hpp and os/file_system.hpp")
+        code = NOT_CODE.sub(" ", source_text(path))
+        for found in sorted(set(LOCALE_NAMES.findall(code))):
+            yield (f"{name}: uses {found}, which brings the C++ library's locale system; "
+                   "use support/path.hpp and os/file_system.hpp")
+
+
 def breaches():
     yield from backward_includes()
     yield from json_includes()
     yield from stderr_writers()
+    yield from locale_users()
     for path in sorted((ROOT / "platform").rglob("*")):
         if path.suffix not in (".cpp", ".hpp", ".h", ".c", ".rc"):
             continue
@@ -160,6 +189,10 @@ def breaches():
 
 
 def main():
+    global ROOT
+    parser = argparse.ArgumentParser(description="Checks the project's include rules.")
+    parser.add_argument("--root", type=pathlib.Path, default=ROOT)
+    ROOT = parser.parse_args().root.resolve()
     found = list(breaches())
     for line in found:
         print(line, file=sys.stderr)

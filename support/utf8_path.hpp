@@ -1,14 +1,15 @@
 #pragma once
-// Paths to and from the UTF-8 text pages and logs speak. The native path type may not be UTF-8:
-// on Windows a plain std::string converts through the ANSI code page, which loses characters.
+// Paths to and from the UTF-8 text pages and logs speak. A Path is UTF-8 itself: the system's
+// wide or byte form is made only where a system call takes it (os/).
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "support/path.hpp"
+
 namespace corvane {
 
-std::filesystem::path pathFromUtf8(std::string_view text);
-std::string utf8FromPath(const std::filesystem::path& path);
+inline Path pathFromUtf8(std::string_view text) { return Path(std::string(text)); }
+inline std::string utf8FromPath(const Path& path) { return path.text(); }
 
 }  // namespace corvane

@@ -32,7 +32,9 @@ std::wstring formatRuntimeVersion(const RuntimeVersion& version) {
   std::wstring text;
   for (std::size_t i = 0; i < version.parts.size(); ++i) {
     if (i > 0) text += L'.';
-    text += std::to_wstring(version.parts[i]);
+    // Digits are ASCII: widened one by one, not through the C runtime's wide printf, which
+    // std::to_wstring would link in (about 10 KB of the exe) for this one use.
+    for (char digit : std::to_string(version.parts[i])) text += static_cast<wchar_t>(digit);
   }
   return text;
 }

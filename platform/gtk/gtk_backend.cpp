@@ -116,6 +116,9 @@ Result<void> GtkBackend::createWindowNow(const WebViewSetup& setup) {
   watchShortcuts(state);
   // Before the navigation watch: a middle click that opens a pop-up is no navigation of this view.
   watchPopupRequests(state->webView, this);
+  watchBrowserKeys(state);
+  filterContextMenus(state);
+  askBeforeOtherPrograms(state);
   watchNavigation(state);
   watchDownloads(state);
 

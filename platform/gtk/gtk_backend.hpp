@@ -84,6 +84,8 @@ class GtkBackend final : public Backend {
   GtkWidget* openPopup(WebKitWebView* opener, bool sizedByPage, WebKitURIRequest* load = nullptr);
   std::optional<std::string> popupLabel(WebKitWebView* view) const;
   void popupDestroyed(const GtkPopupState& popup);
+  // The listed window whose engine context this is (the one a pop-up's opener chain started in).
+  std::shared_ptr<GtkWindowState> contextOwner(WebKitWebContext* context) const;
 
  private:
   // webkit_popups.cpp: every pop-up goes with the program.
@@ -124,6 +126,14 @@ class GtkBackend final : public Backend {
   Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
                                   const MenuBarUpdate& update) override;
   std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const override;
+  // gtk_permission_prompt.cpp
+  Result<void> doAskPermission(const std::shared_ptr<BackendWindow>& window,
+                               const PermissionPrompt& prompt,
+                               PermissionAnswered answered) override;
+  void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) override;
+  Result<void> doShowSitePermissions(const std::shared_ptr<BackendWindow>& window,
+                                     const SitePermissionList& list,
+                                     SitePermissionForgotten forgotten) override;
 
   std::shared_ptr<DesktopTheme> theme_;  // from the event loop's creation on
   // Not in the Backend's window list: no page command reaches a pop-up by its label.
@@ -180,6 +190,8 @@ struct GtkWindowState final : BackendWindow {
   int redirections = 0;
   std::string asked;
   std::shared_ptr<WindowDownloads> downloads;  // from watchDownloads on
+  // The permission question open over the window (gtk_permission_prompt.cpp), if any.
+  GtkWidget* permissionPrompt = nullptr;
 };
 
 // The backend's state of a window the base hands to a hook.
@@ -238,16 +250,40 @@ const std::string& bridgeEndpoint();
 void registerBridgeScheme(WebKitWebContext* context, const std::shared_ptr<GtkWindowState>& state);
 // gtk_file_drop.cpp: drags of files from other programs go to the shell, never into the page.
 void interceptFileDrops(const std::shared_ptr<GtkWindowState>& state);
-// webkit_navigation.cpp: failed and unanswered loads of the window's document, addresses it
-// cannot show, and the reload keys the page leaves alone. Needs the window and its view.
+// webkit_navigation.cpp: failed and unanswered loads of the window's document and addresses it
+// cannot show. Needs the window and its view.
 void watchNavigation(const std::shared_ptr<GtkWindowState>& state);
 // webkit_downloads.cpp: the engine's downloads go to the user's download folder, never over a
 // file, and show in the window's download bar. Needs the window's content box and its view.
 void watchDownloads(const std::shared_ptr<GtkWindowState>& state);
+// The same for a view that shares the window's engine context (a pop-up it opened): its
+// responses and its context menu's save items, into the window's downloads and bar.
+void watchViewDownloads(const std::shared_ptr<GtkWindowState>& state, WebKitWebView* view);
 // webkit_popups.cpp: the view's requests for new windows open pop-ups (GtkBackend::openPopup).
 void watchPopupRequests(WebKitWebView* view, GtkBackend* backend);
-// gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses.
+// webkit_permissions.cpp: the engine's permission requests and questions about them go to the
+// shell; the shell's answers about notifications reach each new content process.
+void watchPermissions(const std::shared_ptr<GtkWindowState>& state);
+// webkit_notifications.cpp: a page's notifications, shown by the desktop's notification service.
+void showNotificationsOnDesktop(const std::shared_ptr<GtkWindowState>& state);
+// gtk_menu.cpp: a menu bar's shortcuts, from the window's key presses; a key event in the
+// portable names.
 void watchShortcuts(const std::shared_ptr<GtkWindowState>& state);
+KeyPress keyPressOf(const GdkEventKey& event);
+// webkit_browser_keys.cpp: the browser keys and the mouse's side buttons the page leaves alone,
+// acted on as the Windows engine acts on them. Needs the window and its view.
+void watchBrowserKeys(const std::shared_ptr<GtkWindowState>& state);
+// gtk_find_bar.cpp: the bar that finds text in the page, shown (or focused again) over the view.
+void showFindBar(const std::shared_ptr<GtkWindowState>& state);
+// webkit_print.cpp: the toolkit's print dialog for the page, once the key's handler is done.
+void printPage(const std::shared_ptr<GtkWindowState>& state);
+// webkit_context_menu.cpp: the engine's context menu with only the items both systems offer.
+void filterContextMenus(const std::shared_ptr<GtkWindowState>& state);
+// gtk_external_handler.cpp: a same-window navigation to a mailto: or tel: address asks the user
+// before the desktop's program opens it. Before watchNavigation, which keeps such a page.
+void askBeforeOtherPrograms(const std::shared_ptr<GtkWindowState>& state);
+// webkit_spelling.cpp: spell checking in editable fields, in the languages of the user's locale.
+void checkSpelling(WebKitWebContext* context);
 // webkit_compat.cpp
 void addCompatStyles(WebKitUserContentManager* content, const LocalOrigin& origin);
 // gtk_monitors.cpp

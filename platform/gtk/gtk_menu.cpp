@@ -60,6 +60,8 @@ static_assert(GDK_KEY_a == 'a' && GDK_KEY_z == 'z' && GDK_KEY_A == 'A' && GDK_KE
               GDK_KEY_apostrophe == '\'' && GDK_KEY_grave == '`' && GDK_KEY_bracketleft == '[' &&
               GDK_KEY_bracketright == ']');
 
+}  // namespace
+
 // A key event as the portable matching reads it: the key as its cap shows it (the keyboard's
 // first level), what it typed, and the modifiers held.
 KeyPress keyPressOf(const GdkEventKey& event) {
@@ -78,11 +80,13 @@ KeyPress keyPressOf(const GdkEventKey& event) {
   return keyPressOfKeyvals(gdk_keyval_to_upper(base), gdk_keyval_to_upper(event.keyval), modifiers);
 }
 
-// Before the window's own handling (mnemonics, the focused web view): a menu bar's shortcut
-// wins over the page, as a desktop application's does.
+namespace {
+
+// Before the window's own handling (mnemonics, the focused web view): the shell's own keys and a
+// menu bar's shortcut win over the page, as a desktop application's do.
 gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   const auto state = lockWindow(data);
-  if (!state || !state->menuBarWidget) return FALSE;
+  if (!state) return FALSE;
   return state->backend->keyPressed(*state, keyPressOf(*event)) ? TRUE : FALSE;
 }
 

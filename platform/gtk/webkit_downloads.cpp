@@ -360,8 +360,12 @@ gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitT
 void watchDownloads(const std::shared_ptr<GtkWindowState>& state) {
   state->downloads = std::make_shared<WindowDownloads>(state->content);
   connectWeak(state->webContext.get(), "download-started", G_CALLBACK(onDownloadStarted), state);
-  connectWeak(state->webView, "decide-policy", G_CALLBACK(onDecidePolicy), state);
-  connectWeak(state->webView, "context-menu", G_CALLBACK(onContextMenu), state);
+  watchViewDownloads(state, state->webView);
+}
+
+void watchViewDownloads(const std::shared_ptr<GtkWindowState>& state, WebKitWebView* view) {
+  connectWeak(view, "decide-policy", G_CALLBACK(onDecidePolicy), state);
+  connectWeak(view, "context-menu", G_CALLBACK(onContextMenu), state);
 }
 
 }  // namespace corvane

@@ -1,7 +1,6 @@
 // The window's own document on its way in: each step of its loads goes to the window's LoadClock,
 // which says when the shell's page shows instead of the engine's error text or a blank window;
-// addresses the window cannot show keep the page, and F5 and Ctrl+R reload when the page does not
-// take them itself.
+// addresses the window cannot show keep the page.
 #include <memory>
 #include <optional>
 #include <string>
@@ -251,21 +250,6 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
-// After the window's own handling: only keys that neither a menu-bar shortcut nor the page took.
-gboolean onUnhandledKey(GtkWidget*, GdkEventKey* event, gpointer data) {
-  const auto state = lockWindow(data);
-  if (!state || !state->webView) return FALSE;
-  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
-  const bool reload = (event->keyval == GDK_KEY_F5 && modifiers == 0) ||
-                      ((event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) &&
-                       (modifiers & ~GDK_SHIFT_MASK) == GDK_CONTROL_MASK);
-  // A page of the shell's, shown from text, would come back blank: its own keys do what it offers.
-  const char* uri = webkit_web_view_get_uri(state->webView);
-  if (!reload || (uri && std::string_view(uri) == "about:blank")) return FALSE;
-  webkit_web_view_reload(state->webView);
-  return TRUE;
-}
-
 }  // namespace
 
 void watchNavigation(const std::shared_ptr<GtkWindowState>& state) {
@@ -274,7 +258,6 @@ void watchNavigation(const std::shared_ptr<GtkWindowState>& state) {
   connectWeak(view, "load-failed", G_CALLBACK(onLoadFailed), state);
   connectWeak(view, "decide-policy", G_CALLBACK(onDecidePolicy), state);
   connectWeak(view, "authenticate", G_CALLBACK(onAuthenticate), state);
-  connectWeak(state->window, "key-press-event", G_CALLBACK(onUnhandledKey), state, G_CONNECT_AFTER);
 }
 
 }  // namespace corvane

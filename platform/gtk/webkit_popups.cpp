@@ -152,6 +152,14 @@ void onPopupDestroyed(GtkWidget*, gpointer data) {
 
 }  // namespace
 
+std::shared_ptr<GtkWindowState> GtkBackend::contextOwner(WebKitWebContext* context) const {
+  for (const auto& listed : listedWindows()) {
+    auto state = std::static_pointer_cast<GtkWindowState>(listed);
+    if (state->webContext.get() == context) return state;
+  }
+  return nullptr;
+}
+
 void watchPopupRequests(WebKitWebView* view, GtkBackend* backend) {
   g_signal_connect(view, "create", G_CALLBACK(onCreate), backend);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), backend);
@@ -189,6 +197,9 @@ GtkWidget* GtkBackend::openPopup(WebKitWebView* opener, bool sizedByPage, WebKit
   connectPopup(view, "notify::uri", G_CALLBACK(onTitleChanged), popup);
   connectPopup(popup->window, "destroy", G_CALLBACK(onPopupDestroyed), popup);
   watchPopupRequests(popup->webView, this);
+  // The engine context's downloads are its window's; so are those of the pop-up's own responses.
+  if (const auto owner = contextOwner(webkit_web_view_get_context(opener)))
+    watchViewDownloads(owner, popup->webView);
   popups_.push_back(popup);
   if (load) {
     // No request of the engine's waits for this window: it appears at once, as large as its

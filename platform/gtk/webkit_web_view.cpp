@@ -57,6 +57,8 @@ GObjectPtr<WebKitSettings> createSettings(const MainWindowSpec& spec) {
   if (spec.userAgent) webkit_settings_set_user_agent(settings, spec.userAgent->c_str());
   // Software rendering is much cheaper where no GPU render node exists (as under Xvfb); with a
   // GPU the engine's default path is kept.
+  // Pages may ask for the camera and the microphone; the shell asks the user.
+  webkit_settings_set_enable_media_stream(settings, TRUE);
   if (!machineHasGpu())
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -105,6 +107,7 @@ Result<WebKitWebView*> createWebView(const std::shared_ptr<GtkWindowState>& stat
   WebKitWebContext* context = state->webContext.get();
   registerLocalOriginScheme(context, setup.origin.scheme, state);
   registerBridgeScheme(context, state);
+  checkSpelling(context);
   if (setup.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     connectWeak(context, "automation-started", G_CALLBACK(onAutomationStarted), state);
@@ -130,6 +133,8 @@ Result<WebKitWebView*> createWebView(const std::shared_ptr<GtkWindowState>& stat
   connectWeak(widget, "load-changed", G_CALLBACK(onLoadChanged), state);
   connectWeak(widget, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), state);
   watchStartup(state->webView);
+  watchPermissions(state);
+  showNotificationsOnDesktop(state);
   if (spec.shellHandlesFileDrops) interceptFileDrops(state);
   return state->webView;
 }

@@ -74,6 +74,17 @@ struct Win32WindowState final : BackendWindow {
   // download the engine has yet to announce.
   LoadClock loads;
   std::optional<FailedLoad> abortedLoad;
+  // While the page holds a fullscreen element the window fills its monitor without a frame
+  // (wv2_full_screen.cpp); what it had before, to be given back.
+  bool fillsScreen = false;
+  WINDOWPLACEMENT windowedPlacement{};
+  LONG_PTR windowedStyle = 0;
+  LONG_PTR windowedExtendedStyle = 0;
+  HMENU windowedMenu = nullptr;
+  // The permission question put to the user over the window (win32_permission_prompt.cpp): asked
+  // (its dialog may not stand yet), and the dialog once it stands.
+  bool permissionAsked = false;
+  HWND permissionDialog = nullptr;
 };
 
 // The backend's state of a window the base hands to a hook.
@@ -133,6 +144,14 @@ class Win32Backend final : public Backend {
   Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
                                   const MenuBarUpdate& update) override;
   std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const override;
+  // win32_permission_prompt.cpp
+  Result<void> doAskPermission(const std::shared_ptr<BackendWindow>& window,
+                               const PermissionPrompt& prompt,
+                               PermissionAnswered answered) override;
+  void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) override;
+  Result<void> doShowSitePermissions(const std::shared_ptr<BackendWindow>& window,
+                                     const SitePermissionList& list,
+                                     SitePermissionForgotten forgotten) override;
 
   // win32_keys.cpp: a key for a menu-bar shortcut that reached the loop itself.
   bool takeShortcut(const MSG& message);
@@ -190,6 +209,14 @@ inline constexpr UINT_PTR kAnswerTimerId = 1;
 inline constexpr UINT_PTR kAbortedLoadTimerId = 2;
 Result<void> watchNavigation(const std::shared_ptr<Win32WindowState>& state);
 void navigationTimerFired(Win32WindowState& state, UINT_PTR timer);
+// wv2_context_menu.cpp: the engine's context menus with only the items both systems offer; the
+// inspector only with developer tools on.
+Result<void> filterContextMenus(const std::shared_ptr<Win32WindowState>& state, bool inspector);
+// wv2_full_screen.cpp: the window follows the page's fullscreen element; Escape leaves it.
+Result<void> followFullScreenElement(const std::shared_ptr<Win32WindowState>& state);
+void leavePageFullScreen(Win32WindowState& state);
+// wv2_permissions.cpp: the engine's permission requests, decided by the shell.
+Result<void> listenForPermissions(const std::shared_ptr<Win32WindowState>& state);
 // wv2_bridge.cpp: bridge requests as web messages.
 Result<void> listenForBridgeMessages(const std::shared_ptr<Win32WindowState>& state);
 

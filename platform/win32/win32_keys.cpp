@@ -114,6 +114,9 @@ Result<void> listenForShortcuts(const std::shared_ptr<Win32WindowState>& state) 
         if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN &&
             kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN)
           return;
+        // Escape takes the page out of fullscreen, whatever else it does.
+        if (virtualKey == VK_ESCAPE) leavePageFullScreen(*state);
+        // Keys no menu item claims, the browser keys among them, stay the engine's.
         if (state->backend->keyPressed(*state, pressOf(virtualKey))) args->put_Handled(TRUE);
       });
   EventRegistrationToken token{};

@@ -175,6 +175,11 @@ void controllerCreated(const Pending& pending, HRESULT error, ICoreWebView2Contr
   if (auto navigating = watchNavigation(state); !navigating)
     return pending->finish(navigating.error());
   if (auto keys = listenForShortcuts(state); !keys) return pending->finish(keys.error());
+  if (auto full = followFullScreenElement(state); !full) return pending->finish(full.error());
+  if (auto menus = filterContextMenus(state, pending->recipe->spec->devtools.value_or(false));
+      !menus)
+    return pending->finish(menus.error());
+  if (auto asked = listenForPermissions(state); !asked) return pending->finish(asked.error());
   fitWebViewToWindow(*state);
   controller->put_IsVisible(TRUE);
   if (pending->recipe->spec->focusOnCreate)

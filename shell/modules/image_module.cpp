@@ -1,8 +1,4 @@
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-
+#include "os/file_system.hpp"
 #include "os/image_decoder.hpp"
 #include "shell/modules/builtin_modules.hpp"
 #include "support/utf8_path.hpp"
@@ -10,11 +6,9 @@
 namespace corvane {
 namespace {
 
-namespace fs = std::filesystem;
-
 // A picture file larger than this is refused before it is read; no picture within the pixel cap
 // needs more.
-constexpr std::uintmax_t kMaxImageFileBytes = 256u << 20;
+constexpr std::uint64_t kMaxImageFileBytes = 256u << 20;
 
 Result<std::vector<std::uint8_t>> bytesArg(const CommandCall& call, std::string_view key) {
   auto value = anyArg(call, key);
@@ -36,28 +30,29 @@ Result<std::vector<std::uint8_t>> readPictureFile(const std::string& text) {
   // The system would read the path only up to a NUL, which can name another file.
   if (text.find('\0') != std::string::npos) return makeError("the path contains a NUL character");
   if (text.empty()) return makeError("the path is empty");
-  const fs::path path = pathFromUtf8(text);
+  const Path path = pathFromUtf8(text);
   auto failed = [&](const std::string& why) {
     return makeError("could not read " + text + ": " + why);
   };
   // Only a plain file: a pipe or a device could keep a worker waiting for ever.
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (error) return failed(error.message());
-  if (fs::is_directory(status)) return failed("it is a folder");
-  if (!fs::is_regular_file(status)) return failed("it is not a plain file");
-  // Opening is what checks that the user may read it; the size check comes after, on what opened.
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return failed(std::strerror(errno));
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  if (size < 0) return failed("its size cannot be read");
-  if (static_cast<std::uintmax_t>(size) > kMaxImageFileBytes)
-    return failed("it is larger than " + std::to_string(kMaxImageFileBytes) + " bytes");
-  file.seekg(0, std::ios::beg);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return failed("reading stopped");
-  return bytes;
+  const FileStatus status = fileStatus(path);
+  if (status.error) return failed(status.error.message());
+  if (status.type == FileType::directory) return failed("it is a folder");
+  if (status.type != FileType::regular) return failed("it is not a plain file");
+  FileBytes file = readWholeFile(path, kMaxImageFileBytes);
+  switch (file.stop) {
+    case ReadStop::none:
+      break;
+    case ReadStop::open:
+      return failed(file.error.message());
+    case ReadStop::size:
+      return failed("its size cannot be read");
+    case ReadStop::tooLarge:
+      return failed("it is larger than " + std::to_string(kMaxImageFileBytes) + " bytes");
+    case ReadStop::read:
+      return failed("reading stopped");
+  }
+  return std::move(file.bytes);
 }
 
 // The bytes of pixels a picture of these dimensions holds; only for dimensions already checked,

@@ -1,5 +1,4 @@
-#include <filesystem>
-
+#include "os/file_system.hpp"
 #include "os/known_folder.hpp"
 #include "shell/modules/builtin_modules.hpp"
 #include "support/utf8_path.hpp"
@@ -7,18 +6,16 @@
 namespace corvane {
 namespace {
 
-namespace fs = std::filesystem;
-
 using PathFunction = std::function<CommandResult(const CommandCall&)>;
 
 Command pure(PathFunction run) { return Command{CommandThread::Ui, std::move(run)}; }
 
-fs::path normalized(const fs::path& path) {
+Path normalized(const Path& path) {
   if (path.empty()) return ".";
-  fs::path result = path.lexically_normal();
+  Path result = path.lexicallyNormal();
   // "a/b/" normalises to "a/b/"; a trailing separator says nothing once the path is normal.
-  if (!result.has_filename() && result != result.root_path()) result = result.parent_path();
-  return result.empty() ? fs::path(".") : result;
+  if (!result.hasFilename() && result != result.rootPath()) result = result.parentPath();
+  return result.empty() ? Path(".") : result;
 }
 
 CommandResult basename(const CommandCall& call) {
@@ -37,10 +34,10 @@ CommandResult basename(const CommandCall& call) {
 CommandResult dirname(const CommandCall& call) {
   auto path = stringArg(call, "path");
   if (!path) return path.error();
-  fs::path normal = normalized(pathFromUtf8(*path));
-  if (normal == normal.root_path() || !normal.has_parent_path())
+  Path normal = normalized(pathFromUtf8(*path));
+  if (normal == normal.rootPath() || !normal.hasParentPath())
     return makeError("Couldn't get the parent directory of " + *path);
-  return utf8FromPath(normal.parent_path());
+  return utf8FromPath(normal.parentPath());
 }
 
 CommandResult extname(const CommandCall& call) {
@@ -54,13 +51,13 @@ CommandResult extname(const CommandCall& call) {
 CommandResult isAbsolute(const CommandCall& call) {
   auto path = stringArg(call, "path");
   if (!path) return path.error();
-  return pathFromUtf8(*path).is_absolute();
+  return pathFromUtf8(*path).isAbsolute();
 }
 
 CommandResult join(const CommandCall& call) {
   auto paths = stringListArg(call, "paths");
   if (!paths) return paths.error();
-  fs::path joined;
+  Path joined;
   for (const std::string& part : *paths)
     if (!part.empty()) joined /= pathFromUtf8(part);
   return utf8FromPath(normalized(joined));
@@ -76,8 +73,9 @@ CommandResult resolve(const CommandCall& call) {
   auto paths = stringListArg(call, "paths");
   if (!paths) return paths.error();
   std::error_code error;
-  fs::path resolved = fs::current_path(error);
-  if (error) return makeError("Couldn't read the current folder: " + error.message());
+  std::optional<Path> current = currentFolder(error);
+  if (!current) return makeError("Couldn't read the current folder: " + error.message());
+  Path resolved = *current;
   for (const std::string& part : *paths)
     if (!part.empty()) resolved /= pathFromUtf8(part);
   return utf8FromPath(normalized(resolved));
@@ -102,11 +100,9 @@ Module pathModule(std::string identifier) {
         if (!directory) return directory.error();
         auto path = optionalStringArg(call, "path");
         if (!path) return path.error();
-        std::optional<fs::path> base;
-        std::error_code error;
+        std::optional<Path> base;
         if (*directory == "temp") {
-          base = fs::temp_directory_path(error);
-          if (error) base.reset();
+          base = temporaryFolder();
         } else if (*directory == "localData" || *directory == "appLocalData") {
           base = localAppDataFolder();
           if (base && *directory == "appLocalData") *base /= identifier;
@@ -116,7 +112,7 @@ Module pathModule(std::string identifier) {
           return invalidArgs(call, "directory", "unknown directory " + *directory);
         }
         if (!base) return makeError("unknown path: the system has no " + *directory + " folder");
-        fs::path result = *base;
+        Path result = *base;
         if (*path && !(*path)->empty()) result /= pathFromUtf8(**path);
         return utf8FromPath(normalized(result));
       }));

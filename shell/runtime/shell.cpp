@@ -7,6 +7,7 @@
 #include "shell/bridge/caller.hpp"
 #include "shell/modules/builtin_modules.hpp"
 #include "shell/origin/asset_responder.hpp"
+#include "shell/permissions/permission_prompt.hpp"
 #include "shell/runtime/shell_pages.hpp"
 #include "shell/runtime/web_profile.hpp"
 #include "shell/seam/file_drop_script.hpp"
@@ -106,6 +107,31 @@ void Shell::recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why
     backend_->showHtml(webviewLabel, stoppedPageHtml(step.url));
 }
 
+void Shell::openPermissions(const std::optional<std::string>& profileFolder) {
+  if (permissions_) return;
+  permissions_.emplace(profileFolder
+                           ? std::optional(*profileFolder + "/" + std::string(kPermissionFileName))
+                           : std::nullopt);
+  broker_.emplace(
+      *permissions_, backend_->localOrigin(), context_.productInfo.name,
+      [this](const std::string& window, const PermissionPrompt& prompt,
+             PermissionAnswered answered) {
+        return backend_->askPermission(window, prompt, std::move(answered));
+      },
+      [this](const std::string& window) { backend_->withdrawPermissionPrompt(window); });
+}
+
+void Shell::showSitePermissions(const std::string& window) {
+  const std::vector<RememberedPermission> remembered = permissions_->remembered();
+  auto shown = backend_->showSitePermissions(
+      window, sitePermissionList(remembered, context_.productInfo.name),
+      [this, remembered](std::size_t entry) {
+        if (entry < remembered.size())
+          permissions_->forget(remembered[entry].origin, remembered[entry].kind);
+      });
+  if (!shown) logLine("the site permissions could not be shown (" + shown.error().message + ")");
+}
+
 Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
   auto profile = prepareWebProfile(context_.config.identifier, spec, localAppDataFolder(),
                                    std::getenv("MOVRA_WEBVIEW_AUTOMATION"));
@@ -119,6 +145,7 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
   setup.startUrl = origin.rootUrl();
   setup.scripts = startupScripts(spec);
   if (profile->dataFolder) setup.dataDirectory = utf8FromPath(*profile->dataFolder);
+  openPermissions(setup.dataDirectory);
   setup.browserArguments = profile->browserArguments;
   setup.automation = profile->automation;
 
@@ -154,6 +181,7 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
     events_.forgetWebview(label);
     resources_.forgetWindow(label);
     menus_.forgetWindow(label);
+    broker_->documentChanged(label);
     if (auto recovery = recoveries_.find(label); recovery != recoveries_.end())
       recovery->second.documentCommitted(url);
     // The held background is the shell's own pages'; a document from anywhere else (the hosted
@@ -163,6 +191,15 @@ Result<WebViewSetup> Shell::webViewSetup(const MainWindowSpec& spec) {
       backend_->releaseStartBackground(label);
   };
   callbacks.onWebProcessEnded = [this, label](WebProcessEnd why) { recoverWebProcess(label, why); };
+  callbacks.onPermissionRequest = [this, label](const PermissionRequest& request,
+                                                PermissionDecided decided) {
+    broker_->request(label, request, std::move(decided));
+  };
+  callbacks.permissionState = [this](const std::string& documentUrl, PermissionKind kind) {
+    return broker_->state(documentUrl, kind);
+  };
+  callbacks.rememberedNotifications = [this] { return permissions_->notifications(); };
+  callbacks.onSitePermissions = [this, label] { showSitePermissions(label); };
   callbacks.onThemeChanged = [this, label](bool dark) {
     events_.emitTo(label, "corvane://theme-changed", themeName(dark));
   };

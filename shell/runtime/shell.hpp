@@ -15,6 +15,8 @@
 #include "shell/bridge/worker_pool.hpp"
 #include "shell/modules/event_hub.hpp"
 #include "shell/modules/menu_host.hpp"
+#include "shell/permissions/permission_broker.hpp"
+#include "shell/permissions/permission_store.hpp"
 #include "shell/runtime/web_process_recovery.hpp"
 #include "shell/seam/backend.hpp"
 #include "shell/seam/exit_status.hpp"
@@ -48,6 +50,11 @@ class Shell {
   void reportFileDrop(const std::string& webviewLabel, const FileDropEvent& drop);
   void reportPageFileDrop(const std::string& webviewLabel, const PageFileDrop& drop);
   void recoverWebProcess(const std::string& webviewLabel, WebProcessEnd why);
+  // The remembered permissions, read once, from the first window's profile folder (nothing: kept
+  // for the run only), and the broker that decides with them.
+  void openPermissions(const std::optional<std::string>& profileFolder);
+  // The kept answers over the window, for the user to forget one.
+  void showSitePermissions(const std::string& window);
 
   ShellSettings settings_;
   const ShellContext context_;
@@ -61,6 +68,8 @@ class Shell {
   std::map<std::string, WebProcessRecovery> recoveries_;
   // The web views that still hold their start background.
   std::set<std::string> heldBackgrounds_;
+  std::optional<PermissionStore> permissions_;
+  std::optional<PermissionBroker> broker_;
 };
 
 }  // namespace corvane

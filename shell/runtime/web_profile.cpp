@@ -2,42 +2,42 @@
 
 #include <system_error>
 
+#include "os/file_system.hpp"
 #include "os/private_folder.hpp"
 #include "support/log.hpp"
 #include "support/utf8_path.hpp"
 
 namespace corvane {
 
-std::optional<std::filesystem::path> chooseProfileFolder(
-    std::string_view identifier, const MainWindowSpec& window,
-    const std::optional<std::filesystem::path>& localAppDataBase) {
-  if (window.dataDirectory) return std::filesystem::path(*window.dataDirectory);
+std::optional<Path> chooseProfileFolder(std::string_view identifier, const MainWindowSpec& window,
+                                        const std::optional<Path>& localAppDataBase) {
+  if (window.dataDirectory) return pathFromUtf8(*window.dataDirectory);
   if (!localAppDataBase) return std::nullopt;
-  return *localAppDataBase / std::filesystem::path(std::string(identifier));
+  return *localAppDataBase / pathFromUtf8(identifier);
 }
 
-Result<void> prepareProfileFolder(const std::filesystem::path& folder) {
+Result<void> prepareProfileFolder(const Path& folder) {
   // Each missing folder, parents included, is made private as it is created: the profile holds
   // session cookies. Folders that already exist keep their mode.
   std::error_code error;
-  std::filesystem::path prefix;
-  for (const std::filesystem::path& part : folder) {
+  Path prefix;
+  for (const Path& part : folder.parts()) {
     prefix /= part;
-    if (prefix == prefix.root_path() || std::filesystem::is_directory(prefix, error)) continue;
+    if (prefix == prefix.rootPath() || isDirectory(prefix, error)) continue;
     error = createPrivateFolder(prefix);
     if (error) break;
   }
   // The engine needs a folder; a file of that name is an error.
-  if (!error && !std::filesystem::is_directory(folder, error) && !error)
+  if (!error && !isDirectory(folder, error) && !error)
     error = std::make_error_code(std::errc::not_a_directory);
   if (error) return makeError(error.message() + " (" + utf8FromPath(folder) + ")");
   return {};
 }
 
-Result<void> makeProfilePrivate(const std::filesystem::path& folder) {
+Result<void> makeProfilePrivate(const Path& folder) {
   // A file the user cannot change (another user's, left by a run under sudo) must not keep the
   // program from starting: it is named, and the rest is made private.
-  auto skipped = [](const std::filesystem::path& path, std::error_code why) {
+  auto skipped = [](const Path& path, std::error_code why) {
     logLine(utf8FromPath(path) +
             " in the web profile is left as it is, it could not be made private: " + why.message());
   };
@@ -62,7 +62,7 @@ bool automationSwitchOn(const char* value) {
 }
 
 Result<WebProfile> prepareWebProfile(std::string_view identifier, const MainWindowSpec& window,
-                                     const std::optional<std::filesystem::path>& localAppDataBase,
+                                     const std::optional<Path>& localAppDataBase,
                                      const char* automationSwitch) {
   WebProfile profile;
   profile.dataFolder = chooseProfileFolder(identifier, window, localAppDataBase);

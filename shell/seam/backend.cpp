@@ -18,6 +18,15 @@ MenuActivated firstChoiceOnly(MenuActivated activated) {
   };
 }
 
+// A question's callback that reports its first outcome only: the native question may be answered
+// and then closed, or closed twice.
+PermissionAnswered answeredOnce(PermissionAnswered answered) {
+  auto pending = std::make_shared<PermissionAnswered>(std::move(answered));
+  return [pending](std::optional<bool> allowed) {
+    if (const PermissionAnswered report = std::exchange(*pending, nullptr)) report(allowed);
+  };
+}
+
 }  // namespace
 
 Error windowNotFound(std::string_view label) {
@@ -192,8 +201,37 @@ std::uint32_t Backend::menuIconSize(std::string_view windowLabel) const {
   return window ? doMenuIconSize(window) : kDefaultMenuIconSize;
 }
 
+Result<void> Backend::askPermission(std::string_view windowLabel, const PermissionPrompt& prompt,
+                                    PermissionAnswered answered) {
+  assertUiThread("Backend::askPermission");
+  auto window = require(windowLabel);
+  if (!window) return window.error();
+  return doAskPermission(*window, prompt, answeredOnce(std::move(answered)));
+}
+
+void Backend::withdrawPermissionPrompt(std::string_view windowLabel) {
+  assertUiThread("Backend::withdrawPermissionPrompt");
+  if (const auto window = find(windowLabel)) doWithdrawPermissionPrompt(window);
+}
+
+Result<void> Backend::showSitePermissions(std::string_view windowLabel,
+                                          const SitePermissionList& list,
+                                          SitePermissionForgotten forgotten) {
+  assertUiThread("Backend::showSitePermissions");
+  auto window = require(windowLabel);
+  if (!window) return window.error();
+  return doShowSitePermissions(*window, list, std::move(forgotten));
+}
+
 bool Backend::activateShortcut(const BackendWindow& window, const KeyPress& press) {
   assertUiThread("Backend::activateShortcut");
+  if (press.key == "P" && press.modifiers == (kModControl | kModShift) &&
+      window.callbacks.onSitePermissions) {
+    // A copy: what it shows may outlive this press.
+    const auto show = window.callbacks.onSitePermissions;
+    show();
+    return true;
+  }
   if (!window.menuBar || !window.menuBarActivated) return false;
   const auto entry = matchShortcut(*window.menuBar, press);
   if (!entry) return false;

@@ -30,6 +30,7 @@
 #include "shell/seam/local_origin.hpp"
 #include "shell/seam/menu_bar_update.hpp"
 #include "shell/seam/page_script.hpp"
+#include "shell/seam/permission_request.hpp"
 #include "shell/seam/web_process_end.hpp"
 #include "shell/seam/window_state.hpp"
 #include "support/result.hpp"
@@ -58,6 +59,17 @@ struct WebViewCallbacks {
   // The window's light or dark theme changed after it was made, following the system's setting
   // (`WindowSnapshot::dark` already says the new one).
   std::function<void(bool dark)> onThemeChanged;
+  // A page asks for a permission; `decided` comes once, perhaps after the user has answered.
+  std::function<void(const PermissionRequest&, PermissionDecided decided)> onPermissionRequest;
+  // What a page at this address is to be told of a permission now, without asking: allowed,
+  // blocked, or nothing while the user has not answered.
+  std::function<std::optional<bool>(const std::string& documentUrl, PermissionKind kind)>
+      permissionState;
+  // The user pressed the keys that list the kept site permissions (Ctrl+Shift+P) in the window.
+  std::function<void()> onSitePermissions;
+  // The user's answers about notifications so far, for engines that tell each new content
+  // process.
+  std::function<RememberedNotifications()> rememberedNotifications;
 };
 
 struct WebViewSetup {
@@ -183,6 +195,16 @@ class Backend {
   Result<void> updateWindowMenu(std::string_view windowLabel, const MenuBarUpdate& update);
   // The side of the square, in pixels, that the window's menus show an item's picture in.
   std::uint32_t menuIconSize(std::string_view windowLabel) const;
+  // Puts a permission question to the user over the window, without holding up the window's
+  // other events; `answered` comes once: with the answer, or with nothing when the question is
+  // withdrawn or its window closes. One question at a time per window.
+  Result<void> askPermission(std::string_view windowLabel, const PermissionPrompt& prompt,
+                             PermissionAnswered answered);
+  // Takes the window's open question away, unanswered.
+  void withdrawPermissionPrompt(std::string_view windowLabel);
+  // Shows the kept answers over the window, each of which the user may forget; returns at once.
+  Result<void> showSitePermissions(std::string_view windowLabel, const SitePermissionList& list,
+                                   SitePermissionForgotten forgotten);
 
  protected:
   // The window list, for the backends. A window is listed from its creation until its native
@@ -197,8 +219,9 @@ class Backend {
   std::shared_ptr<Window> findWindow(std::string_view label) const {
     return std::static_pointer_cast<Window>(find(label));
   }
-  // A key press in the window: activates the menu-bar item whose accelerator it is. Returns
-  // whether an item took the key; keys no item claims go on to the page.
+  // A key press in the window: the shell's own keys (Ctrl+Shift+P lists the kept site
+  // permissions), else the menu-bar item whose accelerator it is. Returns whether the shell or an
+  // item took the key; keys no one claims go on to the page.
   bool activateShortcut(const BackendWindow& window, const KeyPress& press);
   // An item of the window's menu bar was chosen: reported to the window's current callback.
   void activateMenuBarItem(const BackendWindow& window, ResourceId entry);
@@ -245,6 +268,13 @@ class Backend {
   virtual Result<void> doUpdateWindowMenu(const std::shared_ptr<BackendWindow>& window,
                                           const MenuBarUpdate& update) = 0;
   virtual std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>& window) const = 0;
+  virtual Result<void> doAskPermission(const std::shared_ptr<BackendWindow>& window,
+                                       const PermissionPrompt& prompt,
+                                       PermissionAnswered answered) = 0;
+  virtual void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) = 0;
+  virtual Result<void> doShowSitePermissions(const std::shared_ptr<BackendWindow>& window,
+                                             const SitePermissionList& list,
+                                             SitePermissionForgotten forgotten) = 0;
 
   std::vector<std::shared_ptr<BackendWindow>> windows_;
   bool quitting_ = false;

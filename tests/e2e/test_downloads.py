@@ -110,7 +110,7 @@ class DownloadsTest(DriverTestCase):
         route("/dl/early.bin", cut_off("early.bin", reset=False))
         for path, disposition in HOSTILE.items():
             route(path, answer(path.encode(), disposition))
-        for name in ("frame.pdf", "third-party.pdf", "elsewhere.pdf"):
+        for name in ("frame.pdf", "third-party.pdf", "elsewhere.pdf", "from-popup.pdf"):
             route(f"/dl/{name}", answer(PDF, f'attachment; filename="{name}"', "application/pdf"))
         route("/dl/blob-frame.html", answer(BLOB_FRAME, None, "text/html; charset=utf-8"))
         route("/dl/notes.txt", answer(b"shown, not an attachment\n", None, "text/plain"))
@@ -304,6 +304,21 @@ class DownloadsTest(DriverTestCase):
             # The page's own document may fetch another site's attachment.
             self.go(f"https://localhost:{port}/dl/elsewhere.pdf")
             self.wait_for_files(["elsewhere.pdf"], "another site's attachment")
+        self.assertEqual(self.execute("return location.href"), self.page)
+
+    def test_a_popups_own_attachment_is_saved(self):
+        # A sign-in or export pop-up of another site whose document becomes a download: the
+        # pop-up's own top-level answer, as the main window's, may start one.
+        port = urllib.parse.urlsplit(self.hosted_app_origin).port
+        self.execute("""
+            const button = document.createElement("button");
+            button.id = "export";
+            button.textContent = "Export";
+            button.onclick = () => window.open(arguments[0], "export", "width=400,height=300");
+            document.body.appendChild(button);""", f"https://localhost:{port}/dl/from-popup.pdf")
+        self.driver.find_element("#export").click()
+        self.wait_for_files(["from-popup.pdf"], "the pop-up's attachment")
+        self.assertEqual(self.read("from-popup.pdf"), PDF)
         self.assertEqual(self.execute("return location.href"), self.page)
 
     def test_cancel_and_the_context_menus_save_items(self):

@@ -21,6 +21,7 @@ import time
 import unittest
 
 from harness import DriverTestCase
+from harness import x11
 from harness.processes import require_tool
 from harness.standin import StandInApp, TestAuthority
 
@@ -248,11 +249,19 @@ class UnreachableTest(ShellPageCase):
             link.href = 'mailto:someone@corvane.example';
             link.textContent = 'write to us';
             document.body.prepend(link);""")
+        windows = set(x11.find_windows(self.display, ".*"))
         self.driver.find_element("#mail").click()
-        time.sleep(1.5)  # room for the page to be replaced, if it were
+        # The user is asked whether the mail program may open it (test_page_requests.py answers).
+        self.wait_until(lambda: set(x11.find_windows(self.display, ".*")) - windows,
+                        message="the question")
         self.assertTrue(self.execute("return window.__kept === true && location.href"),
                         "the page was replaced")
         self.assertEqual(self.execute("return location.href"), LAUNCHER)
+        # A navigation there that the user did not start asks nothing and keeps the page too.
+        self.execute("location.href = 'mailto:script@corvane.example';")
+        time.sleep(1.5)  # room for the page to be replaced, if it were
+        self.assertTrue(self.execute("return window.__kept === true && location.href"),
+                        "the page was replaced")
         self.assertIn("kept the page: a window cannot show mailto: addresses",
                       self.program_stderr())
 

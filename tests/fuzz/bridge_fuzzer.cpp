@@ -119,6 +119,16 @@ class FixedBackend final : public Backend {
   }
   std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>&) const override { return 16; }
   void doReleaseStartBackground(const std::shared_ptr<BackendWindow>&) override {}
+  // No page of the fuzzed bridge asks for a permission.
+  Result<void> doAskPermission(const std::shared_ptr<BackendWindow>&, const PermissionPrompt&,
+                               PermissionAnswered) override {
+    return makeError("no questions here");
+  }
+  void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>&) override {}
+  Result<void> doShowSitePermissions(const std::shared_ptr<BackendWindow>&,
+                                     const SitePermissionList&, SitePermissionForgotten) override {
+    return makeError("no list here");
+  }
 
   std::mutex mutex_;
   std::condition_variable wake_;

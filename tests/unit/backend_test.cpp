@@ -15,8 +15,8 @@ namespace {
 // destructions are recorded.
 class ListBackend final : public StubBackend {
  public:
-  void open(const std::string& label) {
-    addWindow(std::make_shared<BackendWindow>(label, WebViewCallbacks{}));
+  void open(const std::string& label, WebViewCallbacks callbacks = {}) {
+    addWindow(std::make_shared<BackendWindow>(label, std::move(callbacks)));
   }
   // The native window went away: its destruction handler reports it.
   void close(const std::string& label) {
@@ -162,6 +162,36 @@ TEST(BackendBase, APopUpReportsItsFirstChoiceOnly) {
   backend.calls.popups[1].activated(3);
   backend.calls.popups[1].activated(3);
   EXPECT_EQ(chosen, (std::vector<ResourceId>{2, 3}));
+}
+
+TEST(BackendBase, CtrlShiftPListsTheSitePermissionsBeforeAnyMenuItem) {
+  ListBackend backend;
+  int shown = 0;
+  WebViewCallbacks callbacks;
+  callbacks.onSitePermissions = [&shown] { ++shown; };
+  backend.open("second", callbacks);
+  int chosen = 0;
+  ASSERT_TRUE(backend.setWindowMenu("second", std::vector<MenuEntry>{item(7, "Ctrl+Shift+P")},
+                                    [&chosen](ResourceId) { ++chosen; }));
+  struct Case {
+    KeyPress press;
+    bool taken;
+    int shown;
+  };
+  const Case cases[] = {
+      {KeyPress{"P", "", kModControl | kModShift}, true, 1},
+      {KeyPress{"P", "", kModControl}, false, 1},
+      {KeyPress{"P", "", kModControl | kModShift | kModAlt}, false, 1},
+      {KeyPress{"O", "", kModControl | kModShift}, false, 1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.press.key + " " + std::to_string(test.press.modifiers));
+    EXPECT_EQ(backend.press("second", test.press), test.taken);
+    EXPECT_EQ(shown, test.shown);
+  }
+  EXPECT_EQ(chosen, 0) << "the shell's own keys come before the page's menu";
+  // A window without the shell's list leaves the keys to its menu bar and the page.
+  EXPECT_FALSE(backend.press("main", KeyPress{"P", "", kModControl | kModShift}));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(KnownFolderLinux, FollowsTheXdgDataHomeConvention) {
       unsetenv("XDG_DATA_HOME");
     auto folder = localAppDataFolder();
     ASSERT_TRUE(folder.has_value());
-    EXPECT_EQ(folder->string(), c.expected);
+    EXPECT_EQ(folder->text(), c.expected);
   }
 }
 

@@ -253,7 +253,7 @@ TEST_F(RevealTest, ItemsAreGroupedByFolderInTheOrderGiven) {
                              {{"paths", {"a", at("two/c"), at("one/../one/b"), at("two") + "/"}}});
   fs::current_path(previous);
   ASSERT_TRUE(answer.resolved) << answer.error;
-  const fs::path root = root_.lexically_normal();
+  const Path root(root_.lexically_normal().string());
   EXPECT_EQ(recorder_.revealed,
             (std::vector<RevealGroup>{{root / "one", {root / "one" / "a", root / "one" / "b"}},
                                       {root / "two", {root / "two" / "c"}},

@@ -31,6 +31,14 @@ class StubBackend : public Backend {
     std::vector<std::pair<std::string, std::string>> scripts;
     std::vector<std::string> startBackgroundsReleased;
     std::optional<int> endedWith;
+    struct Question {
+      std::string window;
+      PermissionPrompt prompt;
+      PermissionAnswered answered;
+    };
+    std::vector<Question> questions;
+    std::vector<std::string> withdrawn;
+    std::vector<std::pair<SitePermissionList, SitePermissionForgotten>> sitePermissions;
   };
 
   // Every call about the window "main" reaches the hooks below; the seam answers for others.
@@ -101,6 +109,21 @@ class StubBackend : public Backend {
   }
   std::uint32_t doMenuIconSize(const std::shared_ptr<BackendWindow>&) const override {
     return iconSize;
+  }
+  Result<void> doAskPermission(const std::shared_ptr<BackendWindow>& window,
+                               const PermissionPrompt& prompt,
+                               PermissionAnswered answered) override {
+    calls.questions.push_back({window->label, prompt, std::move(answered)});
+    return {};
+  }
+  void doWithdrawPermissionPrompt(const std::shared_ptr<BackendWindow>& window) override {
+    calls.withdrawn.push_back(window->label);
+  }
+  Result<void> doShowSitePermissions(const std::shared_ptr<BackendWindow>&,
+                                     const SitePermissionList& list,
+                                     SitePermissionForgotten forgotten) override {
+    calls.sitePermissions.push_back({list, std::move(forgotten)});
+    return {};
   }
 };
 

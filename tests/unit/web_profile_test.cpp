@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "context/shell_context.hpp"
@@ -11,6 +12,9 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The program's path for one the test made with the library's.
+Path own(const fs::path& path) { return Path(path.string()); }
 
 class ScratchFolder : public ::testing::Test {
  protected:
@@ -27,13 +31,13 @@ class ScratchFolder : public ::testing::Test {
 
 TEST(WebProfile, FolderChoice) {
   MainWindowSpec window = corvaneMainWindowSpec();
-  const fs::path base = fs::path("base") / "local";
+  const Path base = Path("base") / "local";
   EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, base),
             base / "com.kestrelworks.corvane");
   EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, std::nullopt), std::nullopt);
   window.dataDirectory = "own";
-  EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, base), fs::path("own"));
-  EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, std::nullopt), fs::path("own"));
+  EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, base), Path("own"));
+  EXPECT_EQ(chooseProfileFolder("com.kestrelworks.corvane", window, std::nullopt), Path("own"));
 }
 
 TEST(WebProfile, BrowserArguments) {
@@ -61,12 +65,12 @@ TEST(WebProfile, AutomationSwitchIsExactlyTrue) {
 TEST_F(ScratchFolder, CreatesTheFolderWithItsParents) {
   const fs::path base = root_ / "a" / "b";
   auto profile =
-      prepareWebProfile("com.kestrelworks.corvane", corvaneMainWindowSpec(), base, nullptr);
+      prepareWebProfile("com.kestrelworks.corvane", corvaneMainWindowSpec(), own(base), nullptr);
   ASSERT_TRUE(profile.ok()) << profile.error().message;
   EXPECT_TRUE(fs::is_directory(base / "com.kestrelworks.corvane"));
-  EXPECT_EQ(profile->dataFolder, base / "com.kestrelworks.corvane");
+  EXPECT_EQ(profile->dataFolder, own(base / "com.kestrelworks.corvane"));
   // Running again over the existing folder is fine and changes nothing.
-  EXPECT_TRUE(prepareProfileFolder(base / "com.kestrelworks.corvane").ok());
+  EXPECT_TRUE(prepareProfileFolder(own(base / "com.kestrelworks.corvane")).ok());
 }
 
 #ifndef _WIN32
@@ -80,7 +84,7 @@ TEST_F(ScratchFolder, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {
   fs::create_directory(root_ / "shared");
   fs::permissions(root_ / "shared", perms::owner_all | perms::group_all);
   const fs::path profile = root_ / "shared" / "new" / "deeper" / "com.kestrelworks.corvane";
-  ASSERT_TRUE(prepareProfileFolder(profile).ok());
+  ASSERT_TRUE(prepareProfileFolder(own(profile)).ok());
 
   const std::pair<fs::path, perms> expected[] = {
       {root_, open},
@@ -94,7 +98,7 @@ TEST_F(ScratchFolder, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {
 
   // A profile folder that exists already is left as its owner set it.
   fs::permissions(profile, perms::owner_all | perms::group_read | perms::group_exec);
-  ASSERT_TRUE(prepareProfileFolder(profile).ok());
+  ASSERT_TRUE(prepareProfileFolder(own(profile)).ok());
   EXPECT_EQ(fs::status(profile).permissions(),
             perms::owner_all | perms::group_read | perms::group_exec);
 }
@@ -129,7 +133,7 @@ TEST_F(ScratchFolder, AnOpenProfileAndWhatIsInsideItBecomePrivateAtStart) {
   };
   for (const auto& [path, mode] : before) fs::permissions(path, mode);
 
-  auto prepared = prepareWebProfile("id", corvaneMainWindowSpec(), data, nullptr);
+  auto prepared = prepareWebProfile("id", corvaneMainWindowSpec(), own(data), nullptr);
   ASSERT_TRUE(prepared.ok()) << prepared.error().message;
 
   const perms ownerFile = perms::owner_read | perms::owner_write;
@@ -151,14 +155,14 @@ TEST_F(ScratchFolder, AnOpenProfileAndWhatIsInsideItBecomePrivateAtStart) {
 
   // A profile folder that is itself a link is where its user put it: left alone too.
   fs::create_directory_symlink(elsewhere, data / "linked");
-  ASSERT_TRUE(prepareWebProfile("linked", corvaneMainWindowSpec(), data, nullptr).ok());
+  ASSERT_TRUE(prepareWebProfile("linked", corvaneMainWindowSpec(), own(data), nullptr).ok());
   EXPECT_EQ(fs::status(elsewhere).permissions(), open);
   EXPECT_EQ(fs::status(elsewhere / "target").permissions(), readable);
 }
 #endif
 
 TEST_F(ScratchFolder, AutomationDropsTheFolderButStillCreatesIt) {
-  auto profile = prepareWebProfile("id", corvaneMainWindowSpec(), root_, "true");
+  auto profile = prepareWebProfile("id", corvaneMainWindowSpec(), own(root_), "true");
   ASSERT_TRUE(profile.ok());
   EXPECT_FALSE(profile->dataFolder.has_value());
   EXPECT_TRUE(profile->automation);
@@ -167,11 +171,11 @@ TEST_F(ScratchFolder, AutomationDropsTheFolderButStillCreatesIt) {
 
 TEST_F(ScratchFolder, AFileInThePlaceOfTheFolderFails) {
   std::ofstream(root_ / "id") << "not a folder";
-  auto profile = prepareWebProfile("id", corvaneMainWindowSpec(), root_, nullptr);
+  auto profile = prepareWebProfile("id", corvaneMainWindowSpec(), own(root_), nullptr);
   ASSERT_FALSE(profile.ok());
   EXPECT_NE(profile.error().message.find("id"), std::string::npos);
   std::ofstream(root_ / "parent") << "not a folder";
-  EXPECT_FALSE(prepareProfileFolder(root_ / "parent" / "child").ok());
+  EXPECT_FALSE(prepareProfileFolder(own(root_ / "parent" / "child")).ok());
 }
 
 TEST(WebProfile, NoBaseMeansNoFolderAndNoError) {
@@ -183,7 +187,7 @@ TEST(WebProfile, NoBaseMeansNoFolderAndNoError) {
 TEST(KnownFolder, LocalAppDataIsAnAbsolutePath) {
   auto folder = localAppDataFolder();
   ASSERT_TRUE(folder.has_value());
-  EXPECT_TRUE(folder->is_absolute()) << folder->string();
+  EXPECT_TRUE(folder->isAbsolute()) << folder->text();
 }
 
 }  // namespace

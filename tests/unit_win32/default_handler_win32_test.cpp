@@ -17,11 +17,10 @@ TEST(Win32DefaultHandler, AddressWithANulIsRefusedBeforeTheShellSeesIt) {
 }
 
 TEST(Win32DefaultHandler, FolderTheShellCannotNameIsReported) {
-  const fs::path missing = fs::temp_directory_path() / "corvane-no-such-folder" / "deeper";
+  const Path missing((fs::temp_directory_path() / "corvane-no-such-folder" / "deeper").string());
   Result<void> shown = showInFileManager(missing, {missing / "item"});
   ASSERT_FALSE(shown);
-  EXPECT_EQ(shown.error().message,
-            "Failed to convert path '" + missing.string() + "' to ITEMIDLIST");
+  EXPECT_EQ(shown.error().message, "Failed to convert path '" + missing.text() + "' to ITEMIDLIST");
 }
 
 }  // namespace

@@ -105,7 +105,6 @@ static_assert(sizeof(COREWEBVIEW2_WEB_RESOURCE_CONTEXT) == 4 &&
 struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 struct ICoreWebView2CallDevToolsProtocolMethodCompletedHandler;
 struct ICoreWebView2CapturePreviewCompletedHandler;
-struct ICoreWebView2ContainsFullScreenElementChangedEventHandler;
 struct ICoreWebView2ContentLoadingEventArgs;
 struct ICoreWebView2DevToolsProtocolEventReceiver;
 struct ICoreWebView2DocumentTitleChangedEventHandler;
@@ -188,6 +187,8 @@ inline constexpr IID IID_ICoreWebView2NewWindowRequestedEventHandler = {
     0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
 inline constexpr IID IID_ICoreWebView2NewWindowRequestedEventArgs = {
     0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
+inline constexpr IID IID_ICoreWebView2ContainsFullScreenElementChangedEventHandler = {
+    0xe45d98b1, 0xafef, 0x45be, {0x8b, 0xaf, 0x6c, 0x77, 0x28, 0x86, 0x7f, 0x73}};
 inline constexpr IID IID_ICoreWebView2Deferral = {
     0xc10e7f7b, 0xb585, 0x46f0, {0xa6, 0x23, 0x8b, 0xef, 0xbf, 0x3e, 0x4e, 0xe0}};
 
@@ -367,6 +368,11 @@ struct ICoreWebView2ProcessFailedEventArgs : IUnknown {
 struct ICoreWebView2ContentLoadingEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
                                            ICoreWebView2ContentLoadingEventArgs* args) = 0;
+};
+
+// The page's document gained or lost its fullscreen element; the arguments carry nothing.
+struct ICoreWebView2ContainsFullScreenElementChangedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, IUnknown* args) = 0;
 };
 
 struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
@@ -599,6 +605,83 @@ struct ICoreWebView2_4 : ICoreWebView2_3 {
   virtual HRESULT STDMETHODCALLTYPE add_DownloadStarting(
       ICoreWebView2DownloadStartingEventHandler* eventHandler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) = 0;
+};
+
+// ---- The context menu (ICoreWebView2_11) --------------------------------------------------------
+
+enum COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND : INT32 {
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_COMMAND = 0,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_CHECK_BOX = 1,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_RADIO = 2,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SEPARATOR = 3,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SUBMENU = 4,
+};
+static_assert(sizeof(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND) == 4);
+
+inline constexpr IID IID_ICoreWebView2_11 = {
+    0x0be78e56, 0xc193, 0x4051, {0xb9, 0x43, 0x23, 0xb4, 0x60, 0xc0, 0x8b, 0xdb}};
+inline constexpr IID IID_ICoreWebView2ContextMenuRequestedEventHandler = {
+    0x04d3fe1d, 0xab87, 0x42fb, {0xa8, 0x98, 0xda, 0x24, 0x1d, 0x35, 0xb6, 0x3c}};
+inline constexpr IID IID_ICoreWebView2ContextMenuRequestedEventArgs = {
+    0xa1d309ee, 0xc03f, 0x11eb, {0x85, 0x29, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03}};
+inline constexpr IID IID_ICoreWebView2ContextMenuItemCollection = {
+    0xf562a2f5, 0xc415, 0x45cf, {0xb9, 0x09, 0xd4, 0xb7, 0xc1, 0xe2, 0x76, 0xd3}};
+inline constexpr IID IID_ICoreWebView2ContextMenuItem = {
+    0x7aed49e3, 0xa93f, 0x497a, {0x81, 0x1c, 0x74, 0x9c, 0x6b, 0x6b, 0x6c, 0x65}};
+
+struct ICoreWebView2ContextMenuRequestedEventArgs;
+struct ICoreWebView2ContextMenuRequestedEventHandler;
+struct ICoreWebView2ContextMenuTarget;
+struct ICoreWebView2CustomItemSelectedEventHandler;
+
+
+struct ICoreWebView2ContextMenuRequestedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2ContextMenuRequestedEventArgs* args) = 0;
+};
+
+struct ICoreWebView2ContextMenuItem;
+
+struct ICoreWebView2ContextMenuItemCollection : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index,
+                                                    ICoreWebView2ContextMenuItem** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveValueAtIndex(UINT32 index) = 0;
+  virtual HRESULT STDMETHODCALLTYPE InsertValueAtIndex(UINT32 index,
+                                                       ICoreWebView2ContextMenuItem* value) = 0;
+};
+
+// put before get, twice: the runtime's order.
+struct ICoreWebView2ContextMenuItem : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Label(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CommandId(INT32* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ShortcutKeyDescription(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Icon(IStream** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsEnabled(BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsEnabled(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsChecked(BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsChecked(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_Children(ICoreWebView2ContextMenuItemCollection** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_CustomItemSelected(
+      ICoreWebView2CustomItemSelectedEventHandler* eventHandler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_CustomItemSelected(EventRegistrationToken token) = 0;
+};
+
+// put before get, twice: the runtime's order.
+struct ICoreWebView2ContextMenuRequestedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE
+  get_MenuItems(ICoreWebView2ContextMenuItemCollection** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Location(POINT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_SelectedCommandId(INT32 value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_SelectedCommandId(INT32* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
 };
 
 struct ICoreWebView2FrameCreatedEventArgs : IUnknown {
@@ -882,6 +965,16 @@ struct ICoreWebView2_10 : ICoreWebView2_9 {
       EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE
   remove_BasicAuthenticationRequested(EventRegistrationToken token) = 0;
+};
+
+struct ICoreWebView2_11 : ICoreWebView2_10 {
+  virtual HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethodForSession(
+      LPCWSTR sessionId, LPCWSTR methodName, LPCWSTR parametersAsJson,
+      ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* handler) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  add_ContextMenuRequested(ICoreWebView2ContextMenuRequestedEventHandler* eventHandler,
+                           EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_ContextMenuRequested(EventRegistrationToken token) = 0;
 };
 
 // Neither cancelled nor given credentials, the engine asks the user with its own dialog.

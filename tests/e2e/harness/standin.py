@@ -75,11 +75,13 @@ class StandInApp:
     PAGE = ("<!doctype html><html><head><meta charset=utf-8><title>Corvane web stand-in</title>"
             "</head><body><h1 id=standin>Corvane web stand-in</h1>"
             "<p id=lang>{lang}</p><a id=blank href=https://example.com/ target=_blank>out</a>"
-            "</body></html>")
+            "{script}</body></html>")
 
     def __init__(self, authority, host, port):
         self.requests = []
         self.pages = {}
+        # A script of the test's own that the page runs, when it gives one.
+        self.page_script = None
         self._lock = threading.Lock()
         self._routes = {}
         standin = self
@@ -98,7 +100,10 @@ class StandInApp:
                     body = added
                 elif url.path.startswith("/app"):
                     lang = urllib.parse.parse_qs(url.query).get("cvn_lang", [""])[0]
-                    body = StandInApp.PAGE.format(lang=html.escape(lang)).encode()
+                    script = standin.page_script
+                    body = StandInApp.PAGE.format(
+                        lang=html.escape(lang),
+                        script=f"<script>{script}</script>" if script else "").encode()
                 else:
                     self.send_error(404)
                     return

@@ -18,7 +18,7 @@ FakeWebView::FakeWebView(HWND parentWindow)
                      ? std::initializer_list<IID>{IID_ICoreWebView2}
                      : std::initializer_list<IID>{IID_ICoreWebView2, IID_ICoreWebView2_2,
                                                   IID_ICoreWebView2_3, IID_ICoreWebView2_4,
-                                                  IID_ICoreWebView2_10}),
+                                                  IID_ICoreWebView2_10, IID_ICoreWebView2_11}),
       parentWindow_(parentWindow),
       settings_(ComPtr<FakeSettings>::adopt(new FakeSettings())) {}
 
@@ -291,7 +291,7 @@ HRESULT FakeWebView::remove_ContainsFullScreenElementChanged(EventRegistrationTo
 }
 
 HRESULT FakeWebView::get_ContainsFullScreenElement(BOOL* containsFullScreenElement) {
-  return valueOut(FALSE, containsFullScreenElement);
+  return valueOut(fullScreenElement_ ? TRUE : FALSE, containsFullScreenElement);
 }
 
 HRESULT FakeWebView::add_WebResourceRequested(
@@ -409,6 +409,24 @@ HRESULT FakeWebView::add_BasicAuthenticationRequested(
 }
 HRESULT FakeWebView::remove_BasicAuthenticationRequested(EventRegistrationToken token) {
   return subscriptions_.remove("BasicAuthenticationRequested", token);
+}
+
+HRESULT FakeWebView::unusedSlot(int slot) {
+  return unimplemented("ICoreWebView2 slot " + std::to_string(slot));
+}
+
+HRESULT FakeWebView::CallDevToolsProtocolMethodForSession(
+    LPCWSTR, LPCWSTR, LPCWSTR, ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) {
+  return unimplemented("ICoreWebView2_11::CallDevToolsProtocolMethodForSession");
+}
+
+HRESULT FakeWebView::add_ContextMenuRequested(
+    ICoreWebView2ContextMenuRequestedEventHandler* handler, EventRegistrationToken* token) {
+  return subscriptions_.add("ContextMenuRequested", handler, token);
+}
+
+HRESULT FakeWebView::remove_ContextMenuRequested(EventRegistrationToken token) {
+  return subscriptions_.remove("ContextMenuRequested", token);
 }
 
 }  // namespace corvane::standin

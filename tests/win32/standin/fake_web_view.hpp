@@ -17,7 +17,7 @@
 
 namespace corvane::standin {
 
-class FakeWebView final : public FakeObject<ICoreWebView2_10> {
+class FakeWebView final : public FakeObject<ICoreWebView2_11> {
  public:
   explicit FakeWebView(HWND parentWindow);
 
@@ -25,6 +25,8 @@ class FakeWebView final : public FakeObject<ICoreWebView2_10> {
   // The top document is now at `uri`, as when a page moved on by itself; Source reports it.
   void showDocument(std::wstring uri) { source_ = std::move(uri); }
   const std::wstring& source() const { return source_; }
+  // Whether the document holds a fullscreen element now, as ContainsFullScreenElement says.
+  void holdFullScreenElement(bool holds) { fullScreenElement_ = holds; }
   HWND parentWindow() const { return parentWindow_; }
   const Subscriptions& subscriptions() const { return subscriptions_; }
   // Whether a filter the program added covers this request (`*` matches any run of characters).
@@ -163,6 +165,14 @@ class FakeWebView final : public FakeObject<ICoreWebView2_10> {
   HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler,
                                                  EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) override;
+  // ICoreWebView2_11: only the context menu.
+  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethodForSession(
+      LPCWSTR sessionId, LPCWSTR methodName, LPCWSTR parametersAsJson,
+      ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE
+  add_ContextMenuRequested(ICoreWebView2ContextMenuRequestedEventHandler* handler,
+                           EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_ContextMenuRequested(EventRegistrationToken token) override;
 
   // Versions 5 to 9 are not acted out; version 10 raises BasicAuthenticationRequested.
   HRESULT STDMETHODCALLTYPE unusedSlot77() override;
@@ -192,6 +202,8 @@ class FakeWebView final : public FakeObject<ICoreWebView2_10> {
   remove_BasicAuthenticationRequested(EventRegistrationToken token) override;
 
  private:
+  static HRESULT unusedSlot(int slot);
+
   struct Filter {
     std::wstring uri;
     COREWEBVIEW2_WEB_RESOURCE_CONTEXT context;
@@ -204,6 +216,7 @@ class FakeWebView final : public FakeObject<ICoreWebView2_10> {
   std::vector<std::wstring> scripts_;
   std::vector<std::wstring> executed_;
   std::wstring source_ = L"about:blank";
+  bool fullScreenElement_ = false;
   std::size_t navigations_ = 0;
   UINT64 navigationId_ = 0;
   std::size_t postedMessages_ = 0;

@@ -45,8 +45,20 @@
 //                                      is recorded ("downloadTouched")
 //   {"basicAuthentication": url}       BasicAuthenticationRequested; what the program asks of its
 //                                      arguments is recorded ("signInTouched")
+//   {"fullScreen": bool}               the page's element enters or leaves fullscreen
+//                                      (ContainsFullScreenElementChanged), then the window's
+//                                      placement is recorded ("fullScreenChanged")
+//   {"contextMenu": [{"name": n, "kind": k}, ...]}
+//                                      the engine proposes a context menu of these items
+//                                      (ContextMenuRequested); what is left is recorded
+//                                      ("contextMenuShown")
+//   {"windowPlacement": true}          the window's placement, styles and monitor, recorded
 //   {"appsUseLightTheme": n}           the system's apps colour setting becomes n (null: no
 //                                      value), announced with WM_SETTINGCHANGE "ImmersiveColorSet"
+//   {"permissionRequested": kind, "uri": url}
+//                                      a page asks for a permission (COREWEBVIEW2_PERMISSION_KIND):
+//                                      PermissionRequested, then a "permissionDecided" event with
+//                                      the state set once the program is done with it
 // As the shell's script does, every new document (the first page, a "document" step, a frame made
 // or given a document) introduces itself first ("<key> document <token>", an "introductionSent"
 // event); the n-th document of the run has the token n in 32 hex digits. "{doc}" and

@@ -1,5 +1,6 @@
 #include "player.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -7,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fake_context_menu.hpp"
 #include "fake_controller.hpp"
 #include "journal.hpp"
 #include "later.hpp"
 #include "load_events.hpp"
 #include "os/wide_text.hpp"
+#include "permission_requests.hpp"
 #include "plan.hpp"
 #include "web_messages.hpp"
 #include "web_resources.hpp"
@@ -320,6 +323,85 @@ void changeSystemTheme(const Json& step) {
                       nullptr);
 }
 
+// The top-level window as the user sees it: where it is, its frame, whether it is maximized, and
+// the monitor it is on.
+Event describePlacement(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  const auto box = [](const RECT& r) { return Event::array({r.left, r.top, r.right, r.bottom}); };
+  return {{"rect", box(rect)},
+          {"monitor", box(monitor.rcMonitor)},
+          {"style", static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_STYLE))},
+          {"extendedStyle", static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_EXSTYLE))},
+          {"maximized", IsZoomed(window) != FALSE},
+          {"menu", GetMenu(window) != nullptr}};
+}
+
+// The page's element enters or leaves fullscreen: ContainsFullScreenElement says so from now on
+// and ContainsFullScreenElementChanged is raised; the window is described once the program has
+// answered.
+void changeFullScreen(FakeWebView& view, const Json& step) {
+  const bool holds = step.at("fullScreen").get<bool>();
+  view.holdFullScreenElement(holds);
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
+          "ContainsFullScreenElementChanged");
+  for (const auto& handler : handlers) handler->Invoke(&view, nullptr);
+  record("fullScreenChanged", {{"holds", holds},
+                               {"handlers", handlers.size()},
+                               {"window", describePlacement(view.parentWindow())}});
+}
+
+// The user asks for the context menu: the engine proposes the step's items ({"name", "kind"}),
+// the program edits them, and what the engine would show is recorded.
+void requestContextMenu(FakeWebView& view, const Json& step) {
+  auto items = ComPtr<FakeContextMenuItemCollection>::adopt(new FakeContextMenuItemCollection());
+  for (const Json& item : step.at("contextMenu"))
+    items->append(ComPtr<FakeContextMenuItem>::adopt(new FakeContextMenuItem(
+        item.at("name").get<std::string>(),
+        static_cast<COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND>(item.value("kind", 0)))));
+  const auto handlers = view.subscriptions().of<ICoreWebView2ContextMenuRequestedEventHandler>(
+      "ContextMenuRequested");
+  auto args = ComPtr<FakeContextMenuRequestedEventArgs>::adopt(
+      new FakeContextMenuRequestedEventArgs(items));
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+  record("contextMenuShown",
+         {{"items", items->names()}, {"handled", args->handled()}, {"handlers", handlers.size()}});
+}
+
+// The window as it stands, at a point of the plan the test chose.
+void recordPlacement(const FakeWebView& view) {
+  record("windowPlacement", describePlacement(view.parentWindow()));
+}
+
+// A page asks for a permission: the view's PermissionRequested handlers hear it, and the state
+// the program sets is recorded once it is done with the request.
+void requestPermission(FakeWebView& view, const Json& step) {
+  const auto kind =
+      static_cast<COREWEBVIEW2_PERMISSION_KIND>(step.at("permissionRequested").get<int>());
+  const std::string uri = step.at("uri").get<std::string>();
+  const auto handlers =
+      view.subscriptions().of<ICoreWebView2PermissionRequestedEventHandler>("PermissionRequested");
+  record("permissionRequestSent",
+         {{"kind", static_cast<int>(kind)}, {"uri", uri}, {"handlers", handlers.size()}});
+  auto args = ComPtr<FakePermissionRequestedEventArgs>::adopt(
+      new FakePermissionRequestedEventArgs(widen(uri), kind));
+  FakePermissionRequestedEventArgs* pending = args.get();
+  auto decided = [pending, kind, uri] {
+    record("permissionDecided", {{"kind", static_cast<int>(kind)},
+                                 {"uri", uri},
+                                 {"state", static_cast<int>(pending->state())},
+                                 {"savesInProfile", flag(pending->savesInProfile())},
+                                 {"deferred", pending->deferred()}});
+  };
+  args->whenDecided(decided);
+  for (const auto& handler : handlers) handler->Invoke(&view, args.get());
+  if (!args->deferred()) decided();
+}
+
 void playStep(ComPtr<FakeWebView> view, std::size_t index);
 
 void playNext(const ComPtr<FakeWebView>& view, std::size_t index, UINT delayMs) {
@@ -412,6 +494,14 @@ void playStep(ComPtr<FakeWebView> view, std::size_t index) {
       startDownload(*view.get(), step);
     else if (step.contains("basicAuthentication"))
       askSignIn(*view.get(), step);
+    else if (step.contains("fullScreen"))
+      changeFullScreen(*view.get(), step);
+    else if (step.contains("contextMenu"))
+      requestContextMenu(*view.get(), step);
+    else if (step.contains("windowPlacement"))
+      recordPlacement(*view.get());
+    else if (step.contains("permissionRequested"))
+      requestPermission(*view.get(), step);
     else
       record("planError", {{"reason", "unknown step"}, {"step", step}});
   } catch (const Json::exception& error) {

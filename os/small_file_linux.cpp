@@ -1,0 +1,70 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "small_file.hpp"
+
+namespace corvane {
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+// Writes all of `bytes`, through short writes and interruptions.
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+SmallFile readSmallFile(const std::string& path, std::size_t limit) {
+  SmallFile file;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) file.error = lastError();
+    return file;
+  }
+  file.exists = true;
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      file.error = lastError();
+      break;
+    }
+    if (got == 0) break;
+    file.contents.append(buffer, static_cast<std::size_t>(got));
+    if (file.contents.size() > limit) {
+      file.error = std::make_error_code(std::errc::file_too_large);
+      break;
+    }
+  }
+  close(fd);
+  if (file.error) file.contents.clear();
+  return file;
+}
+
+std::error_code replaceSmallFile(const std::string& path, std::string_view contents) {
+  // A name of this process's own, so that two copies of the program never write the same one.
+  const std::string temporary = path + ".new-" + std::to_string(getpid());
+  const int fd =
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return lastError();
+  std::error_code error;
+  if (!writeAll(fd, contents) || fsync(fd) != 0) error = lastError();
+  if (close(fd) != 0 && !error) error = lastError();
+  if (!error && rename(temporary.c_str(), path.c_str()) != 0) error = lastError();
+  if (error) unlink(temporary.c_str());
+  return error;
+}
+
+}  // namespace corvane
