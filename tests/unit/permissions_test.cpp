@@ -9,7 +9,6 @@
 #include "shell/permissions/permission_prompt.hpp"
 #include "shell/permissions/permission_site.hpp"
 #include "shell/permissions/permission_store.hpp"
-#include "support/utf8_path.hpp"
 
 namespace corvane {
 namespace {
@@ -172,23 +171,23 @@ class PermissionFolder : public ::testing::Test {
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    file_ = utf8FromPath(folder_ / "site-permissions");
+    file_ = (folder_ / "site-permissions").string();
   }
   void TearDown() override { fs::remove_all(folder_); }
 
   std::string contents() const {
-    std::ifstream stream(pathFromUtf8(file_), std::ios::binary);
+    std::ifstream stream(fs::path(file_), std::ios::binary);
     std::stringstream text;
     text << stream.rdbuf();
     return text.str();
   }
   void write(const std::string& text) const {
-    std::ofstream(pathFromUtf8(file_), std::ios::binary) << text;
+    std::ofstream(fs::path(file_), std::ios::binary) << text;
   }
   std::vector<std::string> namesInFolder() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder_))
-      names.push_back(utf8FromPath(entry.path().filename()));
+      names.push_back(entry.path().filename().string());
     return names;
   }
 
@@ -248,7 +247,7 @@ TEST_F(PermissionFolder, NoFileHoldsNothingAndSaysNothing) {
 
 TEST_F(PermissionFolder, AFileThatCannotBeWrittenKeepsTheAnswersForTheRun) {
   // A folder in the file's place: neither read nor replaced.
-  fs::create_directory(pathFromUtf8(file_));
+  fs::create_directory(fs::path(file_));
   ::testing::internal::CaptureStderr();
   PermissionStore store(file_);
   store.remember("https://corvane.example", {Kind::Location}, PermissionDecision::Allow);
@@ -257,7 +256,7 @@ TEST_F(PermissionFolder, AFileThatCannotBeWrittenKeepsTheAnswersForTheRun) {
   EXPECT_NE(said.find("the answers are kept until the program ends"), std::string::npos) << said;
   EXPECT_EQ(store.decision("https://corvane.example", Kind::Location), PermissionDecision::Allow);
   // What was in the way is left as it was, and no temporary file stays.
-  EXPECT_TRUE(fs::is_directory(pathFromUtf8(file_)));
+  EXPECT_TRUE(fs::is_directory(fs::path(file_)));
   EXPECT_EQ(namesInFolder(), std::vector<std::string>{"site-permissions"});
 }
 
@@ -267,7 +266,7 @@ TEST_F(PermissionFolder, ReplacingAFileIsWholeOrNothing) {
   EXPECT_EQ(contents(), "new contents\n");
   EXPECT_EQ(namesInFolder(), std::vector<std::string>{"site-permissions"});
   // Into a folder that does not exist: an error, and nothing made.
-  const std::string nowhere = utf8FromPath(folder_ / "missing" / "site-permissions");
+  const std::string nowhere = (folder_ / "missing" / "site-permissions").string();
   EXPECT_TRUE(replaceSmallFile(nowhere, "x"));
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
 

@@ -634,7 +634,6 @@ struct ICoreWebView2ContextMenuRequestedEventHandler;
 struct ICoreWebView2ContextMenuTarget;
 struct ICoreWebView2CustomItemSelectedEventHandler;
 
-
 struct ICoreWebView2ContextMenuRequestedEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
                                            ICoreWebView2ContextMenuRequestedEventArgs* args) = 0;
