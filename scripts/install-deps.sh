@@ -16,13 +16,14 @@ what="${1:-test}"
 # dbus (dbus-daemon), python3-gi, gir1.2-glib-2.0: a private session bus and the stand-in for the
 # desktop's settings service that the theme tests run on it. at-spi2-core, gir1.2-atspi-2.0: the
 # desktop's accessibility service, through which the tests read the program's find bar, menus and
-# questions. hunspell-en-us: a dictionary for the spell-checking test.
+# questions. hunspell-en-us: a dictionary for the spell-checking test. python3-yaml: the Windows
+# CI workflow's syntax is checked with it.
 run_pkgs="cmake g++ pkg-config brotli libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev \
   libglib2.0-dev libgdk-pixbuf-2.0-dev nlohmann-json3-dev python3"
 test_pkgs="$run_pkgs libgtest-dev xvfb xauth webkit2gtk-driver xdotool imagemagick openssl \
   nodejs fonts-dejavu-core g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 dpkg-dev \
   clang-14 libclang-rt-14-dev llvm-14 lld-14 clang-format nsis desktop-file-utils appstream lintian openbox \
-  chromium dbus python3-gi gir1.2-glib-2.0 at-spi2-core gir1.2-atspi-2.0 hunspell-en-us"
+  chromium dbus python3-gi gir1.2-glib-2.0 at-spi2-core gir1.2-atspi-2.0 hunspell-en-us python3-yaml"
 bench_pkgs="$run_pkgs libbenchmark-dev libx11-dev libxext-dev xvfb xauth webkit2gtk-driver \
   fonts-dejavu-core binutils chromium surf python3-webview gir1.2-webkit2-4.0"
 
