@@ -1,13 +1,26 @@
 #include "shell/bridge/answer_flow.hpp"
 
+#include <algorithm>
+
 namespace corvane {
 
-AnswerFlow::AnswerFlow(UiPoster postToUi, std::size_t bound)
-    : postToUi_(std::move(postToUi)), bound_(bound) {}
+AnswerFlow::AnswerFlow(UiPoster postToUi, std::size_t bound, std::size_t waitingBound)
+    : postToUi_(std::move(postToUi)), bound_(bound), waitingBound_(waitingBound) {}
 
-void AnswerFlow::send(const std::string& page, std::size_t bytes, std::function<void()> deliver) {
+void AnswerFlow::send(const std::string& page, std::size_t bytes, std::function<void()> deliver,
+                      AnswerRefused refused) {
+  std::function<void()> dropped;  // freed after the lock is let go: it may hold a large answer
   std::lock_guard lock(mutex_);
-  pages_[page].waiting.push_back({bytes, std::move(deliver)});
+  Page& state = pages_[page];
+  const std::size_t held = state.inFlight + state.waitingBytes;
+  if (refused && held > 0 && bytes > waitingBound_ - std::min(held, waitingBound_)) {
+    dropped = std::move(deliver);
+    // The refusal is a few bytes, and takes the answer's place in the page's order.
+    deliver = [refused = std::move(refused), wouldHold = held + bytes] { refused(wouldHold); };
+    bytes = 0;
+  }
+  state.waiting.push_back({bytes, std::move(deliver)});
+  state.waitingBytes += bytes;
   postWhatFits(page);
 }
 
@@ -23,6 +36,7 @@ void AnswerFlow::postWhatFits(const std::string& page) {
          (state.inFlight == 0 || state.inFlight + state.waiting.front().bytes <= bound_)) {
     Answer next = std::move(state.waiting.front());
     state.waiting.pop_front();
+    state.waitingBytes -= next.bytes;
     state.inFlight += next.bytes;
     // Each answer is its own task: what the window had queued meanwhile runs between two.
     postToUi_(

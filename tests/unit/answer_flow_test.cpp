@@ -1,5 +1,6 @@
 #include "shell/bridge/answer_flow.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -78,6 +79,62 @@ TEST(AnswerFlowTest, PagesWaitOnlyForTheirOwnAnswers) {
   EXPECT_EQ(loop.flow->inFlight("main"), 64 * kMiB);
   loop.runAll();
   EXPECT_EQ(loop.ran.size(), 2u);
+}
+
+// What waits for the page, posted or not, is bounded too: an answer past the bound is refused in
+// its turn (and freed at once), while a first answer always goes, whatever its size, and other
+// pages have their own room.
+TEST(AnswerFlowTest, AnswersPastTheWaitingBoundAreRefusedInTheirTurn) {
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> sizes;  // "main"'s answers, sent before the loop runs
+    std::vector<std::string> ran;    // a number: delivered; "refused N": refused, N bytes held
+  };
+  const Case cases[] = {
+      {"the bound exactly", {20 * kMiB, 12 * kMiB}, {"0", "1"}},
+      {"one byte past it",
+       {20 * kMiB, 12 * kMiB + 1},
+       {"0", "refused " + std::to_string(32 * kMiB + 1)}},
+      {"a first answer over the bound goes",
+       {64 * kMiB, 1},
+       {"0", "refused " + std::to_string(64 * kMiB + 1)}},
+      {"what follows a refusal may fit",
+       {30 * kMiB, 4 * kMiB, 2 * kMiB},
+       {"0", "refused " + std::to_string(34 * kMiB), "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::deque<std::function<void()>> tasks;
+    std::vector<std::string> ran;
+    auto flow = std::make_shared<AnswerFlow>(
+        [&](std::function<void()> task) { tasks.push_back(std::move(task)); }, 16 * kMiB,
+        32 * kMiB);
+    auto freed = std::make_shared<int>(0);
+    for (std::size_t i = 0; i < c.sizes.size(); ++i)
+      flow->send(
+          "main", c.sizes[i], [&ran, i, held = freed] { ran.push_back(std::to_string(i)); },
+          [&ran](std::size_t wouldHold) { ran.push_back("refused " + std::to_string(wouldHold)); });
+    // Each refused answer's own task (holding `freed`) is gone before the loop runs.
+    const long refusedCount = std::count_if(
+        c.ran.begin(), c.ran.end(), [](const std::string& r) { return r.starts_with("refused"); });
+    EXPECT_EQ(freed.use_count(), 1 + static_cast<long>(c.sizes.size()) - refusedCount);
+    // Another page is not held to what this one has waiting.
+    flow->send(
+        "other", 32 * kMiB, [&ran] { ran.push_back("other"); },
+        [&ran](std::size_t) { ran.push_back("other refused"); });
+    while (!tasks.empty()) {
+      auto task = std::move(tasks.front());
+      tasks.pop_front();
+      task();
+    }
+    std::vector<std::string> expected = c.ran;
+    std::vector<std::string> mine;
+    for (const std::string& name : ran)
+      if (!name.starts_with("other")) mine.push_back(name);
+    EXPECT_EQ(mine, expected);
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "other"), 1);
+    EXPECT_EQ(flow->inFlight("main"), 0u);
+  }
 }
 
 TEST(AnswerFlowTest, AnswersFromManyThreadsAllArriveOnce) {

@@ -1234,5 +1234,169 @@ TEST_F(BuiltInModules, AppListenersHearTheApplicationsEventsOnly) {
             "alphanumeric characters, `-`, `/`, `:` and `_`.");
 }
 
+// A payload is bounded as each listening page is sent it: ASCII-only JSON, so a character beyond
+// ASCII counts six bytes. The refusal delivers nothing.
+TEST_F(BuiltInModules, EventPayloadsAreBoundedAsTheyAreDelivered) {
+  ok("event|listen", {{"event", "big"}, {"handler", 1}});
+  const std::size_t limit = kMaxEventPayloadBytes;
+  const std::string largest(limit - 2, 'a');  // with its quotes, the limit exactly
+  struct Case {
+    const char* command;
+    json payload;
+    std::size_t bytes;  // 0: delivered
+  };
+  // The letter e with an acute accent: two bytes of UTF-8, written as six.
+  const std::string accent = "\xc3\xa9";
+  std::string accents;
+  for (std::size_t i = 0; i < (limit - 2) / 6; ++i) accents += accent;
+  const Case table[] = {
+      {"event|emit", largest, 0},
+      {"event|emit_to", largest, 0},
+      {"event|emit", largest + "a", limit + 1},
+      {"event|emit_to", json::array({largest}), limit + 2},
+      {"event|emit", accents, 0},
+      {"event|emit", accents + accent, (limit - 2) / 6 * 6 + 8},
+  };
+  for (const Case& c : table) {
+    const std::size_t before = delivered().size();
+    json args = {{"event", "big"}, {"payload", c.payload}};
+    if (std::string(c.command) == "event|emit_to") args["target"] = "main";
+    const json answer = call(c.command, args);
+    if (c.bytes == 0) {
+      EXPECT_EQ(answer[0], "ok") << c.command << " " << answer[1];
+      EXPECT_EQ(delivered().size(), before + 1);
+      continue;
+    }
+    const std::string command = std::string(c.command).substr(6);
+    EXPECT_EQ(answer,
+              (json{"err", "invalid args `payload` for command `" + command + "`: the payload is " +
+                               std::to_string(c.bytes) + " bytes as JSON, over the limit of " +
+                               std::to_string(limit) + " bytes"}));
+    EXPECT_EQ(delivered().size(), before);
+  }
+}
+
+// A text a menu keeps is at most 1,024 bytes, and the texts of one tree at most 64 KiB together,
+// checked wherever a text comes in or a tree grows.
+TEST_F(BuiltInModules, MenuTextsAreBoundedAloneAndInTheirTree) {
+  const std::string full(kMaxMenuTextBytes, 'x');
+  const std::string over = full + "x";
+  const std::string tooLong = "is 1025 bytes, over the limit of 1024 bytes";
+  const std::string fuller = "the menu's text would be more than 65536 bytes";
+  const auto items = [&](std::size_t count, const std::string& text) {
+    json list = json::array();
+    for (std::size_t i = 0; i < count; ++i) list.push_back({{"kind", "MenuItem"}, {"text", text}});
+    return list;
+  };
+  // 64 items of the longest text: the tree's limit exactly.
+  const json bar = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", items(63, full)}}}})[0];
+  const json last = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", full}}}})[0];
+  ok("menu|append", {{"rid", bar}, {"items", last}});
+  const json empty = ok("menu|new", {{"kind", "MenuItem"}})[0];
+  ok("menu|append", {{"rid", bar}, {"items", empty}});  // adds no text
+  struct Case {
+    const char* command;
+    json args;
+    std::string refusal;  // after "invalid args `<key>` for command `<command>`: "
+    const char* key;
+  };
+  const Case cases[] = {
+      {"menu|new",
+       {{"kind", "MenuItem"}, {"options", {{"text", over}}}},
+       "`text` " + tooLong,
+       "options"},
+      {"menu|new", {{"kind", "Check"}, {"options", {{"id", over}}}}, "`id` " + tooLong, "options"},
+      {"menu|new",
+       {{"kind", "Submenu"}, {"options", {{"items", {{{"kind", "MenuItem"}, {"text", over}}}}}}},
+       "`text` " + tooLong,
+       "options"},
+      {"menu|set_text", {{"rid", empty}, {"text", over}}, "the text " + tooLong, "text"},
+      {"menu|set_text", {{"rid", empty}, {"text", "a"}}, fuller, "text"},
+      {"menu|set_text", {{"rid", last}, {"text", full + ""}}, "", "text"},
+      {"menu|append", {{"rid", bar}, {"items", items(1, "a")}}, fuller, "items"},
+      {"menu|prepend",
+       {{"rid", bar}, {"items", {{{"kind", "Submenu"}, {"text", "a"}, {"items", json::array()}}}}},
+       fuller,
+       "items"},
+  };
+  for (const Case& c : cases) {
+    const json answer = call(c.command, c.args);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(answer[0], "ok") << c.command << ": " << answer[1];
+      continue;
+    }
+    const std::string command = std::string(c.command).substr(5);
+    EXPECT_EQ(answer, (json{"err", std::string("invalid args `") + c.key + "` for command `" +
+                                       command + "`: " + c.refusal}))
+        << c.command;
+  }
+  // A shorter text makes room in the tree, for another text or a longer one elsewhere.
+  ok("menu|set_text", {{"rid", last}, {"text", full.substr(2)}});
+  ok("menu|set_text", {{"rid", empty}, {"text", "a"}});
+  ok("menu|append", {{"rid", bar}, {"items", items(1, "b")}});
+  EXPECT_EQ(call("menu|set_text", {{"rid", empty}, {"text", "ab"}})[1],
+            "invalid args `text` for command `set_text`: " + fuller);
+  // An item in two trees is held to the fuller: taken out of the full one, it has room again.
+  const json other = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {empty}}}}})[0];
+  EXPECT_EQ(call("menu|set_text", {{"rid", empty}, {"text", "ab"}})[0], "err");
+  ok("menu|remove", {{"rid", bar}, {"item", empty}});
+  ok("menu|set_text", {{"rid", empty}, {"text", full}});
+  EXPECT_EQ(ok("menu|text", {{"rid", empty}}), full);
+  ok("menu|set_as_window_menu", {{"rid", other}});
+  ASSERT_FALSE(backend_.calls.windowMenus.empty());
+  EXPECT_EQ((*backend_.calls.windowMenus.back().second)[0].text, full);
+}
+
+// Small numbers, so that the edges of the menu budget are cheap to reach: room for three nodes
+// and 10 bytes of their texts.
+class SmallMenuBudget : public BuiltInModules {
+ protected:
+  SmallMenuBudget() : BuiltInModules(PictureBudget{3, 64, 3 * kMenuNodeBytes + 10}) {}
+};
+
+// A window's menus count their nodes and texts (the page's ids too) until the last holder lets
+// go, as pictures count their pixels.
+TEST_F(SmallMenuBudget, NodesAndTextsCountUntilTheLastHolderLetsGo) {
+  const std::string refusal =
+      "too many menu bytes in this window: its menus would hold {} bytes, the limit is " +
+      std::to_string(3 * kMenuNodeBytes + 10) + "; close some with resources.close";
+  const auto refused = [&](const std::string& command, std::uint64_t bytes, const char* key) {
+    std::string text = refusal;
+    text.replace(text.find("{}"), 2, std::to_string(bytes));
+    return json{"err",
+                "invalid args `" + std::string(key) + "` for command `" + command + "`: " + text};
+  };
+  // Every node here has an id of its own, whose bytes count with its text.
+  const json item =
+      ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "1234"}, {"id", "i"}}}})[0];
+  const json menu =
+      ok("menu|new", {{"kind", "Menu"}, {"options", {{"id", "m"}, {"items", {item}}}}})[0];
+  EXPECT_EQ(resources_.menuBytes("main"), 2 * kMenuNodeBytes + 6);
+  // The third node may bring 4 bytes of text and id at most.
+  EXPECT_EQ(
+      call("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "abc"}, {"id", "defg"}}}}),
+      refused("new", 3 * kMenuNodeBytes + 13, "options"));
+  // A menu that fits, with an item that does not: neither is kept.
+  EXPECT_EQ(call("menu|new",
+                 {{"kind", "Menu"},
+                  {"options", {{"id", "x"}, {"items", {{{"kind", "MenuItem"}, {"id", "y"}}}}}}}),
+            refused("new", 4 * kMenuNodeBytes + 8, "options"));
+  EXPECT_EQ(resources_.menuBytes("main"), 2 * kMenuNodeBytes + 6);
+  const json third = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"id", "abcd"}}}})[0];
+  EXPECT_EQ(call("menu|set_text", {{"rid", item}, {"text", "12345"}}),
+            refused("set_text", 3 * kMenuNodeBytes + 11, "text"));
+  ok("menu|set_text", {{"rid", item}, {"text", ""}});
+  EXPECT_EQ(resources_.menuBytes("main"), 3 * kMenuNodeBytes + 6);
+  // A closed item still in a menu counts; once its menu goes too, its bytes are free.
+  ok("resources|close", {{"rid", item}});
+  ok("resources|close", {{"rid", third}});
+  EXPECT_EQ(resources_.menuBytes("main"), 2 * kMenuNodeBytes + 2);
+  ok("resources|close", {{"rid", menu}});
+  EXPECT_EQ(resources_.menuBytes("main"), 0u);
+  // Each window has its own budget.
+  ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "0123456789"}}}});
+  EXPECT_EQ(call("menu|new", {{"kind", "MenuItem"}}, "other")[0], "ok");
+}
+
 }  // namespace
 }  // namespace corvane
