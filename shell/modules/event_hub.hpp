@@ -18,8 +18,9 @@ using ScriptRunner =
 
 // A page's event payload, as the JSON text each listening page is sent, may be this many bytes:
 // each delivery runs a script of that size on the UI thread, which a payload of a megabyte held
-// for a fifth of a second.
-inline constexpr std::size_t kMaxEventPayloadBytes = 256 * 1024;
+// for a fifth of a second, and the engine hands the shell many requests in one turn (a hundred
+// payloads of 256 KiB sent at once held it 0.9 s).
+inline constexpr std::size_t kMaxEventPayloadBytes = 64 * 1024;
 
 class EventHub {
  public:

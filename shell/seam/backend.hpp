@@ -136,9 +136,9 @@ class Backend {
   virtual bool fileDropsFromPageScript() const { return false; }
   // Any thread: runs the task on the UI thread soon.
   virtual void postToUi(std::function<void()> task) = 0;
-  // Any thread: runs the task on the UI thread once the events waiting now are handled (by
-  // default as postToUi does, where the loop keeps no such order).
-  virtual void postToUiWhenIdle(std::function<void()> task) { postToUi(std::move(task)); }
+  // On the UI thread: runs the task once the events waiting now are handled, where the loop can
+  // put a task behind them; by default at once, before this returns.
+  virtual void postToUiWhenIdle(std::function<void()> task) { task(); }
 
   // Creates the event loop on the calling thread, which becomes the UI thread.
   Result<void> createEventLoop();
@@ -180,8 +180,8 @@ class Backend {
                          MenuPlacement at, MenuActivated activated);
   // Gives the window this menu bar (nothing: no menu bar), replacing the one it had. Its items'
   // accelerators work while it is the window's at once: the backend reports key presses through
-  // activateShortcut. The native bar is built once the loop is idle, from the bar the window has
-  // then: a page that sets many bars in a row costs one build, not one each.
+  // activateShortcut. The native bar is built once the loop is idle (postToUiWhenIdle), from the
+  // bar the window has then: a page that sets many bars in a row costs one build, not one each.
   Result<void> setWindowMenu(std::string_view windowLabel,
                              std::optional<std::vector<MenuEntry>> entries,
                              MenuActivated activated);

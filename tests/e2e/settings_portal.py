@@ -114,7 +114,7 @@ class SettingsService:
         first = self.value
         sent = 0
         end = time.monotonic() + self.flood_seconds
-        while sent % 2 == 1 or time.monotonic() < end:
+        while sent % 2 == 0 or time.monotonic() < end:
             self.value = self.then if sent % 2 == 0 else first
             self.connection.emit_signal(None, PATH, INTERFACE, "SettingChanged",
                                         GLib.Variant("(ssv)", (NAMESPACE, KEY, self.value)))
