@@ -10,7 +10,7 @@ import signal
 import sys
 import time
 
-from harness import DriverTestCase, x11
+from harness import DriverTestCase, Settings, x11
 from harness.processes import HarnessError, ManagedProcess, require_tool
 from harness.stalls import probe_env, stalls_between
 
@@ -71,6 +71,13 @@ class DesktopThemeTest(DriverTestCase):
 
     def start_services(self):
         self.plan = getattr(self, self._testMethodName).desktop
+        # Watching before the program starts: every window it maps is seen from its creation.
+        self.map_watch = ManagedProcess([Settings.map_watch, str(self.test_timeout)],
+                                        env={"DISPLAY": self.display},
+                                        stdout_path=self.artifact_path("map-watch.stdout"),
+                                        stderr_path=self.artifact_path("map-watch.stderr"))
+        self.addCleanup(self.map_watch.stop)
+        self.wait_for_line(self.map_watch, lambda line: line == "ready", "the map watch")
         self.bus_env = dict(self.plan["env"])
         self.service = None
         if self.plan["gtk_prefers_dark"]:
@@ -146,6 +153,17 @@ class DesktopThemeTest(DriverTestCase):
         self.assertEqual(x11.text_property(self.display, window, "_GTK_THEME_VARIANT") or "light",
                          theme)
 
+    def mapped_variant(self):
+        """The theme variant the main window had as it mapped (its size tells it from the
+        toolkit's small windows)."""
+        def mapped():
+            for line in self.map_watch.read_stdout().splitlines():
+                fields = line.split()
+                if fields[0] == "map" and int(fields[2].split("x")[0]) >= 1000:
+                    return fields[3]
+            return None
+        return self.wait_until(mapped, timeout=15, message="the main window mapped")
+
     def fallback_lines(self):
         return [line for line in self.program_stderr().splitlines() if FALLBACK_LINE in line]
 
@@ -157,6 +175,9 @@ class DesktopThemeTest(DriverTestCase):
     @desktop(setting="uint32 1", then="uint32 2")
     def test_the_desktops_dark_then_light(self):
         self.wait_for_theme("dark")
+        # Dark from the start: had the variant come after the map, a window manager would draw
+        # the title bar light first.
+        self.assertEqual(self.mapped_variant(), "dark")
         self.assertIs(self.execute_async(LISTEN, THEME_CHANGED), True)
         os.kill(self.service.pid, signal.SIGUSR1)
         self.wait_for_theme("light", heard=["light"])
@@ -211,4 +232,5 @@ class DesktopThemeTest(DriverTestCase):
         self.assertNotIn("DBUS_SESSION_BUS_ADDRESS", self.environment())
         self.assertFalse(os.path.exists(os.path.join(self.xdg_runtime_dir, "bus")))
         self.wait_for_theme("dark")
+        self.assertEqual(self.mapped_variant(), "dark")
         self.assertEqual(self.fallback_lines(), [])
