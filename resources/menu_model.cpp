@@ -97,6 +97,11 @@ void countAbove(MenuNode& menu, std::ptrdiff_t change, std::ptrdiff_t text) {
 // The text a node brings into a tree: its own and that of every node under it.
 std::size_t textOf(const MenuNode& node) { return node.text.size() + node.textBelow; }
 
+Error tooMuchOwnText() {
+  return makeError("the menu's own items would show more than " +
+                   std::to_string(kMaxMenuOwnTextBytes) + " bytes of text at once");
+}
+
 Error tooMuchText() {
   return makeError("the menu's text would be more than " + std::to_string(kMaxMenuTreeTextBytes) +
                    " bytes");
@@ -148,8 +153,14 @@ std::optional<Accelerator> predefinedAccelerator(PredefinedItem item) {
   return accelerator ? std::optional<Accelerator>(*accelerator) : std::nullopt;
 }
 
-MenuItemsCheck::MenuItemsCheck(const MenuNode& menu, std::size_t maxEntries)
-    : menu_(menu), maxEntries_(maxEntries), taken_(nodeAndAbove(menu)) {
+MenuItemsCheck::MenuItemsCheck(const MenuNode& menu, std::size_t maxEntries,
+                               std::size_t maxOwnItems)
+    : menu_(menu),
+      maxEntries_(maxEntries),
+      maxOwnItems_(maxOwnItems),
+      ownItems_(menu.items.size()),
+      ownText_(menu.ownText),
+      taken_(nodeAndAbove(menu)) {
   std::unordered_map<const MenuNode*, std::size_t> known;
   levelsAbove_ = levelsAbove(menu, known);
   for (const MenuNode* above : taken_)
@@ -197,8 +208,14 @@ Result<void> MenuItemsCheck::accept(const MenuNode& item) {
   if (fullest_ + adding_ + below_.size() > maxEntries_)
     return makeError("the menu would hold more than " + std::to_string(maxEntries_) + " items");
   if (fullestText_ + addingText_ + textOf(item) > kMaxMenuTreeTextBytes) return tooMuchText();
+  if (ownItems_ + 1 > maxOwnItems_)
+    return makeError("the menu would show more than " + std::to_string(maxOwnItems_) +
+                     " items at once");
+  if (ownText_ + item.text.size() > kMaxMenuOwnTextBytes) return tooMuchOwnText();
   adding_ += below_.size();
   addingText_ += textOf(item);
+  ++ownItems_;
+  ownText_ += item.text.size();
   taken_.insert(below_.begin(), below_.end());
   return {};
 }
@@ -219,6 +236,7 @@ void insertItems(MenuNode& menu, std::size_t position,
     text += textOf(*item);
   }
   countAbove(menu, static_cast<std::ptrdiff_t>(added), static_cast<std::ptrdiff_t>(text));
+  for (const auto& item : items) menu.ownText += item->text.size();
   position = std::min(position, menu.items.size());
   menu.items.insert(menu.items.begin() + static_cast<std::ptrdiff_t>(position), items.begin(),
                     items.end());
@@ -234,6 +252,7 @@ std::shared_ptr<MenuNode> removeItemAt(MenuNode& menu, std::size_t position) {
   if (mine != holders.end()) holders.erase(mine);
   countAbove(menu, -static_cast<std::ptrdiff_t>(1 + removed->entries),
              -static_cast<std::ptrdiff_t>(textOf(*removed)));
+  menu.ownText -= removed->text.size();
   return removed;
 }
 
@@ -247,6 +266,9 @@ Result<void> checkMenuText(const MenuNode& node, std::string_view text) {
   if (auto length = checkTextLength(text, "the text"); !length) return length;
   if (text.size() <= node.text.size()) return {};
   const std::size_t growth = text.size() - node.text.size();
+  for (const auto& weak : node.holders)
+    if (auto holder = weak.lock(); holder && holder->ownText + growth > kMaxMenuOwnTextBytes)
+      return tooMuchOwnText();
   // The node's text counts in every tree above it, once in each.
   for (const MenuNode* above : nodeAndAbove(node))
     if (above != &node && isTopmost(*above) && above->textBelow + growth > kMaxMenuTreeTextBytes)
@@ -258,6 +280,8 @@ void setMenuText(MenuNode& node, std::string text) {
   const auto change =
       static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(node.text.size());
   node.text = std::move(text);
+  for (const auto& weak : node.holders)
+    if (auto holder = weak.lock()) holder->ownText += static_cast<std::size_t>(change);
   for (MenuNode* above : nodeAndAbove(node))
     if (above != &node) above->textBelow += static_cast<std::size_t>(change);
 }

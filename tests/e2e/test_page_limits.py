@@ -18,8 +18,9 @@ BUDGET = 256 << 20  # bytes of pixels a window's pages may hold
 ICON_BYTES = 16 * 16 * 4  # an icon as the menus show it
 
 # Runs the calls one after another, items made in the page so that the driver need not carry
-# them ("options": "items", or "submenu" for one submenu of them; "rid": "menu" is the last menu
-# made); each outcome lands in window.__outcomes as [outcome, milliseconds]: "ok" or the error.
+# them ("options": "items", or "submenus" for submenus of 249 of them; "rid": "menu" is the last
+# menu made); each outcome lands in window.__outcomes as [outcome, milliseconds]: "ok" or the
+# error.
 TIMED_CHAIN = """
 const invoke = window.__CORVANE__.core.invoke;
 const [count, calls] = [arguments[0], JSON.parse(arguments[1])];
@@ -29,7 +30,12 @@ window.__outcomes = [];
   let menu = null;
   for (const [name, args] of calls) {
     if (args.options === "items") args.options = { items };
-    if (args.options === "submenu") args.options = { items: [{ kind: "Submenu", items }] };
+    if (args.options === "submenus") {
+      const submenus = [];
+      for (let at = 0; at < items.length; at += 249)
+        submenus.push({ kind: "Submenu", items: items.slice(at, at + 249) });
+      args.options = { items: submenus };
+    }
     if (args.rid === "menu") args.rid = menu;
     const started = performance.now();
     try {
@@ -140,23 +146,23 @@ const menu = window.__CORVANE__.menu;
 
     def test_a_hundred_thousand_menu_items_are_refused_at_once(self):
         # Checked one by one against all those before it, they took most of an hour; now the
-        # request is refused at the tree's limit, and a tree at the limit (a submenu of 999
-        # items) is made and shown as the window's menu bar, each while the window goes on
-        # answering.
+        # request is refused at the limit of what one menu shows at once, and a tree at the
+        # limit of items (four submenus of 249) is made and shown as the window's menu bar,
+        # each while the window goes on answering.
         refused, slowest = self.run_timed(100_000, [
             ["plugin:menu|new", {"kind": "Menu", "options": "items"}],
             ["plugin:window|inner_size", {}],
         ])
         self.assertLess(slowest, 1.0, "the window stopped answering while the menu was checked")
         self.assertEqual(refused[0][0], "invalid args `options` for command `new`: the menu "
-                                        "would hold more than 1000 items")
+                                        "would show more than 250 items at once")
         # Well under a second on an idle machine, most of it the page's 2 MB request in transit;
         # the bound leaves room for a busy one and still catches a check that grows with the
         # square of the items.
         self.assertLess(refused[0][1], 5000, "the refusal took too long")
         self.assertEqual(refused[1][0], "ok")
-        built, slowest = self.run_timed(999, [
-            ["plugin:menu|new", {"kind": "Menu", "options": "submenu"}],
+        built, slowest = self.run_timed(996, [
+            ["plugin:menu|new", {"kind": "Menu", "options": "submenus"}],
             ["plugin:menu|set_as_window_menu", {"rid": "menu"}],
             ["plugin:window|inner_size", {}],
         ])
@@ -341,24 +347,27 @@ class PageBoundsTest(DriverTestCase):
         return self.execute("return window.__outcomes"), longest
 
     def test_menus_and_events_at_their_bounds(self):
-        label = "x" * (2 << 20)
+        label = "x" * (2 << 20)  # a label of 3.9 MB used to hold the UI thread 4.5 s
         [refused] = self.call_all([["plugin:menu|new",
                                     {"kind": "MenuItem", "options": {"text": label}}]])
         self.assertEqual(refused, ["err", "invalid args `options` for command `new`: `text` is "
                                           f"{len(label)} bytes, over the limit of 1024 bytes"])
         cases = [
             # what, plan
+            ("a bar of 250 items side by side, 64 bytes each",
+             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [250, 64, 0]}}],
+              ["plugin:menu|set_as_window_menu", {"rid": "menu"}]]),
             ("a bar of 1,000 items in 10 submenus, 64 bytes each",
              [["plugin:menu|new", {"kind": "Menu", "options": {"items": [990, 64, 99]}}],
               ["plugin:menu|set_as_window_menu", {"rid": "menu"}]]),
-            ("a bar of 160 items side by side, 400 bytes each",
-             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [160, 400, 0]}}],
+            ("a bar of 16 items side by side, 1,024 bytes each",
+             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [16, 1024, 0]}}],
               ["plugin:menu|set_as_window_menu", {"rid": "menu"}]]),
             ("400 bars of 1,000 items set at once",
              [["plugin:menu|new", {"kind": "Menu", "options": {"items": [990, 64, 99]}}],
               ["plugin:menu|set_as_window_menu", {"rid": "menu"}, 400]]),
-            ("a pop-up of 999 items, 64 bytes each",
-             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [999, 64, 0]}}],
+            ("a pop-up of 250 items, 64 bytes each",
+             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [250, 64, 0]}}],
               ["plugin:menu|popup", {"rid": "menu", "at": {"x": 10, "y": 10}}]]),
         ]
         for what, plan in cases:
@@ -366,6 +375,10 @@ class PageBoundsTest(DriverTestCase):
                 outcomes, longest = self.longest_stall(plan, what)
                 self.assertEqual(set(outcomes), {"ok"}, outcomes[:3])
                 self.assertLess(longest, 0.5, what)
+        # Bars far wider than the window left it as wide as it was: a bar's titles past its edge
+        # are cut off rather than widening it (and its page) beyond the screen.
+        [[status, size]] = self.call_all([["plugin:window|inner_size", {}]])
+        self.assertEqual((status, size["width"]), ("ok", 1280))
 
     def test_event_payloads_at_their_bound(self):
         listen = self.execute_async("""

@@ -966,11 +966,16 @@ TEST_F(BuiltInModules, MenuTreesHoldAtMost1000Items) {
     for (std::size_t i = 0; i < count; ++i) list.push_back({{"kind", "MenuItem"}});
     return list;
   };
-  // bar: [wide: 998 items]: 999 items in all. other: [wide] too.
-  const json wide = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", items(998)}}}})[0];
+  // bar: [wide: 2 items and 4 submenus of 248]: 999 items in all. other: [wide] too. A menu shows
+  // at most 250 items at once, so a tree this large is spread over submenus.
+  json wideItems = items(2);
+  for (int i = 0; i < 4; ++i) wideItems.push_back({{"kind", "Submenu"}, {"items", items(248)}});
+  const json wide = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", wideItems}}}})[0];
   const json bar = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {wide}}}}})[0];
   const json other = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {wide}}}}})[0];
-  EXPECT_EQ(call("menu|new", {{"kind", "Menu"}, {"options", {{"items", items(1'001)}}}}),
+  json tooMany = json::array();
+  for (int i = 0; i < 5; ++i) tooMany.push_back({{"kind", "Submenu"}, {"items", items(200)}});
+  EXPECT_EQ(call("menu|new", {{"kind", "Menu"}, {"options", {{"items", tooMany}}}}),
             (json{"err", "invalid args `options` for command `new`: " + fuller}));
   const json last = ok("menu|new", {{"kind", "MenuItem"}})[0];
   struct Case {
@@ -1288,10 +1293,15 @@ TEST_F(BuiltInModules, MenuTextsAreBoundedAloneAndInTheirTree) {
     for (std::size_t i = 0; i < count; ++i) list.push_back({{"kind", "MenuItem"}, {"text", text}});
     return list;
   };
-  // 64 items of the longest text: the tree's limit exactly.
-  const json bar = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", items(63, full)}}}})[0];
+  // 64 items of the longest text, 16 in each of four submenus (as many as one menu shows at
+  // once): the tree's limit exactly.
+  json submenus = json::array();
+  for (int i = 0; i < 4; ++i)
+    submenus.push_back({{"kind", "Submenu"}, {"items", items(i < 3 ? 16 : 15, full)}});
+  const json bar = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", submenus}}}})[0];
+  const json fourth = ok("menu|items", {{"rid", bar}})[3][0];
   const json last = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", full}}}})[0];
-  ok("menu|append", {{"rid", bar}, {"items", last}});
+  ok("menu|append", {{"rid", fourth}, {"items", last}});
   const json empty = ok("menu|new", {{"kind", "MenuItem"}})[0];
   ok("menu|append", {{"rid", bar}, {"items", empty}});  // adds no text
   struct Case {
@@ -1345,6 +1355,69 @@ TEST_F(BuiltInModules, MenuTextsAreBoundedAloneAndInTheirTree) {
   ok("menu|set_as_window_menu", {{"rid", other}});
   ASSERT_FALSE(backend_.calls.windowMenus.empty());
   EXPECT_EQ((*backend_.calls.windowMenus.back().second)[0].text, full);
+}
+
+// One menu's own items are what a toolkit lays out at once: at most 250 of them, with at most
+// 16 KiB of text, in a pop-up, a bar or a submenu alike.
+TEST_F(BuiltInModules, AMenuShowsAtMost250ItemsAndTheirTextAtOnce) {
+  const std::string many = "the menu would show more than 250 items at once";
+  const std::string wordy = "the menu's own items would show more than 16384 bytes of text at once";
+  const auto items = [](std::size_t count, std::size_t length) {
+    json list = json::array();
+    for (std::size_t i = 0; i < count; ++i)
+      list.push_back({{"kind", "MenuItem"}, {"text", std::string(length, 'x')}});
+    return list;
+  };
+  const json full = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", items(250, 1)}}}})[0];
+  // 16,383 bytes of text, and one more: the level's limit exactly.
+  json wordy15 = items(15, 1024);
+  wordy15.push_back(items(1, 1023)[0]);
+  const json wordiest = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", wordy15}}}})[0];
+  const json item = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "a"}}}})[0];
+  ok("menu|append", {{"rid", wordiest}, {"items", item}});
+  struct Case {
+    const char* command;
+    json args;
+    std::string refusal;  // after "invalid args `<key>` for command `<command>`: "
+    const char* key;
+  };
+  const Case cases[] = {
+      {"menu|new", {{"kind", "Menu"}, {"options", {{"items", items(251, 0)}}}}, many, "options"},
+      {"menu|new",
+       {{"kind", "Menu"},
+        {"options", {{"items", {{{"kind", "Submenu"}, {"items", items(251, 0)}}}}}}},
+       many,
+       "options"},
+      {"menu|append", {{"rid", full}, {"items", items(1, 0)}}, many, "items"},
+      {"menu|new", {{"kind", "Menu"}, {"options", {{"items", items(17, 1000)}}}}, wordy, "options"},
+      {"menu|set_text", {{"rid", item}, {"text", "ab"}}, wordy, "text"},
+  };
+  for (const Case& c : cases) {
+    const std::string command = std::string(c.command).substr(5);
+    EXPECT_EQ(call(c.command, c.args),
+              (json{"err", std::string("invalid args `") + c.key + "` for command `" + command +
+                               "`: " + c.refusal}))
+        << c.command;
+  }
+  // Out of the wordy submenu, the item's text may grow; and a full menu takes one after one went.
+  ok("menu|remove", {{"rid", wordiest}, {"item", item}});
+  ok("menu|set_text", {{"rid", item}, {"text", "ab"}});
+  ok("menu|remove_at", {{"rid", full}, {"position", 0}});
+  ok("menu|append", {{"rid", full}, {"items", item}});
+}
+
+// Setting the bar a window already has builds nothing again: every change to it is shown as it
+// comes.
+TEST_F(BuiltInModules, SettingTheSameMenuBarAgainBuildsNothing) {
+  const json bar =
+      ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {{{"kind", "MenuItem"}}}}}}})[0];
+  EXPECT_EQ(ok("menu|set_as_window_menu", {{"rid", bar}}), nullptr);
+  const std::size_t built = backend_.calls.windowMenus.size();
+  for (int i = 0; i < 400; ++i) EXPECT_EQ(ok("menu|set_as_window_menu", {{"rid", bar}})[0], bar);
+  EXPECT_EQ(backend_.calls.windowMenus.size(), built);
+  ok("menu|append", {{"rid", bar}, {"items", {{{"kind", "MenuItem"}, {"text", "Later"}}}}});
+  ASSERT_EQ(backend_.calls.menuUpdates.size(), 1u);
+  EXPECT_EQ(backend_.windowSnapshotOfBar()->size(), 2u);
 }
 
 // Small numbers, so that the edges of the menu budget are cheap to reach: room for three nodes
