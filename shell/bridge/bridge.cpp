@@ -145,7 +145,10 @@ std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::
     const std::size_t bytes = answer.text.size();
     answers->send(
         call.windowLabel, bytes,
-        [reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); },
+        [reply, answer = std::move(answer)](std::shared_ptr<const void> hold) mutable {
+          answer.hold = std::move(hold);
+          reply(std::move(answer));
+        },
         [reply](std::size_t wouldHold) { reply(sealBridgeAnswer(waitingRefusal(wouldHold))); });
   });
   return std::nullopt;
