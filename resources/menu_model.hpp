@@ -103,7 +103,7 @@ inline constexpr std::size_t kMaxMenuTreeTextBytes = 64 * 1024;
 // be this many, with this many bytes of text: the toolkit lays all of them out as it shows the
 // menu, in one turn of the UI thread (GTK some 0.23 ms an item, and more with long texts: a pop-up
 // of 999 items held it a quarter of a second), while a submenu's items wait until it opens.
-inline constexpr std::size_t kMaxMenuOwnItems = 250;
+inline constexpr std::size_t kMaxMenuOwnItems = 200;
 inline constexpr std::size_t kMaxMenuOwnTextBytes = 16 * 1024;
 
 // Checks the items one request puts into `menu`, one after another, each together with the
@@ -112,7 +112,7 @@ inline constexpr std::size_t kMaxMenuOwnTextBytes = 16 * 1024;
 // more than kMaxMenuEntries items in its tree ("the menu would hold more than 1000 items") or more
 // than kMaxMenuTreeTextBytes of text in its items ("the menu's text would be more than 65536
 // bytes"), no menu may hold more than kMaxMenuOwnItems items of its own ("the menu would show
-// more than 250 items at once") or more than kMaxMenuOwnTextBytes of their texts ("the menu's own
+// more than 200 items at once") or more than kMaxMenuOwnTextBytes of their texts ("the menu's own
 // items would show more than 16384 bytes of text at once"), and
 // a node appears in a menu tree (the topmost menus above `menu` and everything under them) only
 // once. Were a node listed twice, a page could double a tree with each level it adds, and

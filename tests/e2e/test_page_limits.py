@@ -18,7 +18,7 @@ BUDGET = 256 << 20  # bytes of pixels a window's pages may hold
 ICON_BYTES = 16 * 16 * 4  # an icon as the menus show it
 
 # Runs the calls one after another, items made in the page so that the driver need not carry
-# them ("options": "items", or "submenus" for submenus of 249 of them; "rid": "menu" is the last
+# them ("options": "items", or "submenus" for submenus of 199 of them; "rid": "menu" is the last
 # menu made); each outcome lands in window.__outcomes as [outcome, milliseconds]: "ok" or the
 # error.
 TIMED_CHAIN = """
@@ -32,8 +32,8 @@ window.__outcomes = [];
     if (args.options === "items") args.options = { items };
     if (args.options === "submenus") {
       const submenus = [];
-      for (let at = 0; at < items.length; at += 249)
-        submenus.push({ kind: "Submenu", items: items.slice(at, at + 249) });
+      for (let at = 0; at < items.length; at += 199)
+        submenus.push({ kind: "Submenu", items: items.slice(at, at + 199) });
       args.options = { items: submenus };
     }
     if (args.rid === "menu") args.rid = menu;
@@ -147,7 +147,7 @@ const menu = window.__CORVANE__.menu;
     def test_a_hundred_thousand_menu_items_are_refused_at_once(self):
         # Checked one by one against all those before it, they took most of an hour; now the
         # request is refused at the limit of what one menu shows at once, and a tree at the
-        # limit of items (four submenus of 249) is made and shown as the window's menu bar,
+        # limit of items (five submenus of 199) is made and shown as the window's menu bar,
         # each while the window goes on answering.
         refused, slowest = self.run_timed(100_000, [
             ["plugin:menu|new", {"kind": "Menu", "options": "items"}],
@@ -155,13 +155,13 @@ const menu = window.__CORVANE__.menu;
         ])
         self.assertLess(slowest, 1.0, "the window stopped answering while the menu was checked")
         self.assertEqual(refused[0][0], "invalid args `options` for command `new`: the menu "
-                                        "would show more than 250 items at once")
+                                        "would show more than 200 items at once")
         # Well under a second on an idle machine, most of it the page's 2 MB request in transit;
         # the bound leaves room for a busy one and still catches a check that grows with the
         # square of the items.
         self.assertLess(refused[0][1], 5000, "the refusal took too long")
         self.assertEqual(refused[1][0], "ok")
-        built, slowest = self.run_timed(996, [
+        built, slowest = self.run_timed(995, [
             ["plugin:menu|new", {"kind": "Menu", "options": "submenus"}],
             ["plugin:menu|set_as_window_menu", {"rid": "menu"}],
             ["plugin:window|inner_size", {}],
@@ -354,8 +354,8 @@ class PageBoundsTest(DriverTestCase):
                                           f"{len(label)} bytes, over the limit of 1024 bytes"])
         cases = [
             # what, plan
-            ("a bar of 250 items side by side, 64 bytes each",
-             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [250, 64, 0]}}],
+            ("a bar of 200 items side by side, 81 bytes each",
+             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [200, 81, 0]}}],
               ["plugin:menu|set_as_window_menu", {"rid": "menu"}]]),
             ("a bar of 1,000 items in 10 submenus, 64 bytes each",
              [["plugin:menu|new", {"kind": "Menu", "options": {"items": [990, 64, 99]}}],
@@ -366,8 +366,8 @@ class PageBoundsTest(DriverTestCase):
             ("400 bars of 1,000 items set at once",
              [["plugin:menu|new", {"kind": "Menu", "options": {"items": [990, 64, 99]}}],
               ["plugin:menu|set_as_window_menu", {"rid": "menu"}, 400]]),
-            ("a pop-up of 250 items, 64 bytes each",
-             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [250, 64, 0]}}],
+            ("a pop-up of 200 items, 81 bytes each",
+             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [200, 81, 0]}}],
               ["plugin:menu|popup", {"rid": "menu", "at": {"x": 10, "y": 10}}]]),
         ]
         for what, plan in cases:

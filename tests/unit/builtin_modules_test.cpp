@@ -966,10 +966,10 @@ TEST_F(BuiltInModules, MenuTreesHoldAtMost1000Items) {
     for (std::size_t i = 0; i < count; ++i) list.push_back({{"kind", "MenuItem"}});
     return list;
   };
-  // bar: [wide: 2 items and 4 submenus of 248]: 999 items in all. other: [wide] too. A menu shows
-  // at most 250 items at once, so a tree this large is spread over submenus.
+  // bar: [wide: 2 items and 6 submenus of 165]: 999 items in all. other: [wide] too. A menu shows
+  // at most 200 items at once, so a tree this large is spread over submenus.
   json wideItems = items(2);
-  for (int i = 0; i < 4; ++i) wideItems.push_back({{"kind", "Submenu"}, {"items", items(248)}});
+  for (int i = 0; i < 6; ++i) wideItems.push_back({{"kind", "Submenu"}, {"items", items(165)}});
   const json wide = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", wideItems}}}})[0];
   const json bar = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {wide}}}}})[0];
   const json other = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {wide}}}}})[0];
@@ -1357,10 +1357,10 @@ TEST_F(BuiltInModules, MenuTextsAreBoundedAloneAndInTheirTree) {
   EXPECT_EQ((*backend_.calls.windowMenus.back().second)[0].text, full);
 }
 
-// One menu's own items are what a toolkit lays out at once: at most 250 of them, with at most
+// One menu's own items are what a toolkit lays out at once: at most 200 of them, with at most
 // 16 KiB of text, in a pop-up, a bar or a submenu alike.
-TEST_F(BuiltInModules, AMenuShowsAtMost250ItemsAndTheirTextAtOnce) {
-  const std::string many = "the menu would show more than 250 items at once";
+TEST_F(BuiltInModules, AMenuShowsAtMost200ItemsAndTheirTextAtOnce) {
+  const std::string many = "the menu would show more than 200 items at once";
   const std::string wordy = "the menu's own items would show more than 16384 bytes of text at once";
   const auto items = [](std::size_t count, std::size_t length) {
     json list = json::array();
@@ -1368,7 +1368,7 @@ TEST_F(BuiltInModules, AMenuShowsAtMost250ItemsAndTheirTextAtOnce) {
       list.push_back({{"kind", "MenuItem"}, {"text", std::string(length, 'x')}});
     return list;
   };
-  const json full = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", items(250, 1)}}}})[0];
+  const json full = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", items(200, 1)}}}})[0];
   // 16,383 bytes of text, and one more: the level's limit exactly.
   json wordy15 = items(15, 1024);
   wordy15.push_back(items(1, 1023)[0]);
@@ -1382,10 +1382,10 @@ TEST_F(BuiltInModules, AMenuShowsAtMost250ItemsAndTheirTextAtOnce) {
     const char* key;
   };
   const Case cases[] = {
-      {"menu|new", {{"kind", "Menu"}, {"options", {{"items", items(251, 0)}}}}, many, "options"},
+      {"menu|new", {{"kind", "Menu"}, {"options", {{"items", items(201, 0)}}}}, many, "options"},
       {"menu|new",
        {{"kind", "Menu"},
-        {"options", {{"items", {{{"kind", "Submenu"}, {"items", items(251, 0)}}}}}}},
+        {"options", {{"items", {{{"kind", "Submenu"}, {"items", items(201, 0)}}}}}}},
        many,
        "options"},
       {"menu|append", {{"rid", full}, {"items", items(1, 0)}}, many, "items"},
