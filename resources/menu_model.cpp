@@ -85,9 +85,26 @@ std::size_t levelsAbove(const MenuNode& node,
   return known[&node] = most + 1;
 }
 
-// Adds `change` to the count of nodes below `menu` and below every menu above it.
-void countAbove(MenuNode& menu, std::ptrdiff_t change) {
-  for (MenuNode* above : nodeAndAbove(menu)) above->entries += static_cast<std::size_t>(change);
+// Adds `change` to the count of nodes below `menu` and below every menu above it, and `text` to
+// the bytes of their texts (both wrap as size_t does: a negative change subtracts).
+void countAbove(MenuNode& menu, std::ptrdiff_t change, std::ptrdiff_t text) {
+  for (MenuNode* above : nodeAndAbove(menu)) {
+    above->entries += static_cast<std::size_t>(change);
+    above->textBelow += static_cast<std::size_t>(text);
+  }
+}
+
+// The text a node brings into a tree: its own and that of every node under it.
+std::size_t textOf(const MenuNode& node) { return node.text.size() + node.textBelow; }
+
+Error tooMuchOwnText() {
+  return makeError("the menu's own items would show more than " +
+                   std::to_string(kMaxMenuOwnTextBytes) + " bytes of text at once");
+}
+
+Error tooMuchText() {
+  return makeError("the menu's text would be more than " + std::to_string(kMaxMenuTreeTextBytes) +
+                   " bytes");
 }
 
 }  // namespace
@@ -136,12 +153,21 @@ std::optional<Accelerator> predefinedAccelerator(PredefinedItem item) {
   return accelerator ? std::optional<Accelerator>(*accelerator) : std::nullopt;
 }
 
-MenuItemsCheck::MenuItemsCheck(const MenuNode& menu, std::size_t maxEntries)
-    : menu_(menu), maxEntries_(maxEntries), taken_(nodeAndAbove(menu)) {
+MenuItemsCheck::MenuItemsCheck(const MenuNode& menu, std::size_t maxEntries,
+                               std::size_t maxOwnItems)
+    : menu_(menu),
+      maxEntries_(maxEntries),
+      maxOwnItems_(maxOwnItems),
+      ownItems_(menu.items.size()),
+      ownText_(menu.ownText),
+      taken_(nodeAndAbove(menu)) {
   std::unordered_map<const MenuNode*, std::size_t> known;
   levelsAbove_ = levelsAbove(menu, known);
   for (const MenuNode* above : taken_)
-    if (isTopmost(*above)) fullest_ = std::max(fullest_, above->entries);
+    if (isTopmost(*above)) {
+      fullest_ = std::max(fullest_, above->entries);
+      fullestText_ = std::max(fullestText_, above->textBelow);
+    }
 }
 
 bool MenuItemsCheck::reachesTaken(const MenuNode& node) {
@@ -181,7 +207,15 @@ Result<void> MenuItemsCheck::accept(const MenuNode& item) {
     }
   if (fullest_ + adding_ + below_.size() > maxEntries_)
     return makeError("the menu would hold more than " + std::to_string(maxEntries_) + " items");
+  if (fullestText_ + addingText_ + textOf(item) > kMaxMenuTreeTextBytes) return tooMuchText();
+  if (ownItems_ + 1 > maxOwnItems_)
+    return makeError("the menu would show more than " + std::to_string(maxOwnItems_) +
+                     " items at once");
+  if (ownText_ + item.text.size() > kMaxMenuOwnTextBytes) return tooMuchOwnText();
   adding_ += below_.size();
+  addingText_ += textOf(item);
+  ++ownItems_;
+  ownText_ += item.text.size();
   taken_.insert(below_.begin(), below_.end());
   return {};
 }
@@ -196,8 +230,13 @@ void insertItems(MenuNode& menu, std::size_t position,
     item->holders.push_back(holder);
   }
   std::size_t added = 0;
-  for (const auto& item : items) added += 1 + item->entries;
-  countAbove(menu, static_cast<std::ptrdiff_t>(added));
+  std::size_t text = 0;
+  for (const auto& item : items) {
+    added += 1 + item->entries;
+    text += textOf(*item);
+  }
+  countAbove(menu, static_cast<std::ptrdiff_t>(added), static_cast<std::ptrdiff_t>(text));
+  for (const auto& item : items) menu.ownText += item->text.size();
   position = std::min(position, menu.items.size());
   menu.items.insert(menu.items.begin() + static_cast<std::ptrdiff_t>(position), items.begin(),
                     items.end());
@@ -211,8 +250,40 @@ std::shared_ptr<MenuNode> removeItemAt(MenuNode& menu, std::size_t position) {
       std::find_if(holders.begin(), holders.end(),
                    [&](const std::weak_ptr<MenuNode>& weak) { return weak.lock().get() == &menu; });
   if (mine != holders.end()) holders.erase(mine);
-  countAbove(menu, -static_cast<std::ptrdiff_t>(1 + removed->entries));
+  countAbove(menu, -static_cast<std::ptrdiff_t>(1 + removed->entries),
+             -static_cast<std::ptrdiff_t>(textOf(*removed)));
+  menu.ownText -= removed->text.size();
   return removed;
+}
+
+Result<void> checkTextLength(std::string_view text, std::string_view what) {
+  if (text.size() <= kMaxMenuTextBytes) return {};
+  return makeError(std::string(what) + " is " + std::to_string(text.size()) +
+                   " bytes, over the limit of " + std::to_string(kMaxMenuTextBytes) + " bytes");
+}
+
+Result<void> checkMenuText(const MenuNode& node, std::string_view text) {
+  if (auto length = checkTextLength(text, "the text"); !length) return length;
+  if (text.size() <= node.text.size()) return {};
+  const std::size_t growth = text.size() - node.text.size();
+  for (const auto& weak : node.holders)
+    if (auto holder = weak.lock(); holder && holder->ownText + growth > kMaxMenuOwnTextBytes)
+      return tooMuchOwnText();
+  // The node's text counts in every tree above it, once in each.
+  for (const MenuNode* above : nodeAndAbove(node))
+    if (above != &node && isTopmost(*above) && above->textBelow + growth > kMaxMenuTreeTextBytes)
+      return tooMuchText();
+  return {};
+}
+
+void setMenuText(MenuNode& node, std::string text) {
+  const auto change =
+      static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(node.text.size());
+  node.text = std::move(text);
+  for (const auto& weak : node.holders)
+    if (auto holder = weak.lock()) holder->ownText += static_cast<std::size_t>(change);
+  for (MenuNode* above : nodeAndAbove(node))
+    if (above != &node) above->textBelow += static_cast<std::size_t>(change);
 }
 
 std::vector<MenuEntry> snapshotItems(const MenuNode& menu) {

@@ -25,7 +25,42 @@ struct Charged {
   }
 };
 
+// `held` plus `bytes`, at most the largest value: a refusal names the total.
+std::uint64_t saturatingSum(std::uint64_t held, std::uint64_t bytes) {
+  return bytes > std::numeric_limits<std::uint64_t>::max() - held
+             ? std::numeric_limits<std::uint64_t>::max()
+             : held + bytes;
+}
+
 }  // namespace
+
+std::uint64_t menuNodeBytes(std::string_view text, std::string_view id) {
+  return kMenuNodeBytes + text.size() + id.size();
+}
+
+Result<void> ResourceTable::chargeMenuNode(const std::string& windowLabel, MenuNode& node,
+                                           std::uint64_t bytes) {
+  std::lock_guard lock(mutex_);
+  PixelBytes& counted = menuBytes_[windowLabel];
+  if (!counted) counted = std::make_shared<std::atomic<std::uint64_t>>(0);
+  const std::uint64_t before = node.held.counted == counted ? node.held.bytes : 0;
+  const std::uint64_t total = saturatingSum(counted->load() - before, bytes);
+  if (bytes > before && total > budget_.menuBytes)
+    return makeError("too many menu bytes in this window: its menus would hold " +
+                     std::to_string(total) + " bytes, the limit is " +
+                     std::to_string(budget_.menuBytes) + "; close some with resources.close");
+  if (node.held.counted && node.held.counted != counted) *node.held.counted -= node.held.bytes;
+  *counted += bytes - before;
+  node.held.counted = counted;
+  node.held.bytes = bytes;
+  return {};
+}
+
+std::uint64_t ResourceTable::menuBytes(const std::string& windowLabel) const {
+  std::lock_guard lock(mutex_);
+  auto counted = menuBytes_.find(windowLabel);
+  return counted == menuBytes_.end() ? 0 : counted->second->load();
+}
 
 Result<void> ResourceTable::checkRoom(const std::string& windowLabel, std::uint64_t bytes,
                                       bool picture) const {
@@ -37,9 +72,7 @@ Result<void> ResourceTable::checkRoom(const std::string& windowLabel, std::uint6
     return makeError("too many pictures in this window: the limit is " +
                      std::to_string(budget_.pictures) + "; close some with resources.close");
   // Added without overflowing: the text names the total the window would hold.
-  const std::uint64_t total = bytes > std::numeric_limits<std::uint64_t>::max() - held
-                                  ? std::numeric_limits<std::uint64_t>::max()
-                                  : held + bytes;
+  const std::uint64_t total = saturatingSum(held, bytes);
   if (total > budget_.bytes)
     return makeError("too many picture bytes in this window: its pictures would hold " +
                      std::to_string(total) + " bytes, the limit is " +

@@ -34,10 +34,19 @@ inline constexpr std::uint64_t kMaxPictureBytesPerWindow = 256ull << 20;
 static_assert(kMaxPictureBytesPerWindow >= kMaxImagePixels * 4,
               "a window must be able to hold the largest picture a page may make");
 
+// And in menus: each node costs its texts (its own and the page's id for it) and this much for
+// the node itself, so that neither long texts nor a great many small nodes grow without end.
+inline constexpr std::uint64_t kMaxMenuBytesPerWindow = 16ull << 20;
+inline constexpr std::uint64_t kMenuNodeBytes = 256;
+
 struct PictureBudget {
   std::size_t pictures = kMaxPicturesPerWindow;
   std::uint64_t bytes = kMaxPictureBytesPerWindow;
+  std::uint64_t menuBytes = kMaxMenuBytesPerWindow;
 };
+
+// What a node with these texts costs of its window's menu bytes.
+std::uint64_t menuNodeBytes(std::string_view text, std::string_view id);
 
 class ResourceTable {
  public:
@@ -64,6 +73,13 @@ class ResourceTable {
   // is shown): no picture of the count, but bytes of the budget for as long as anything holds
   // them. The byte refusal of checkPictureRoom.
   Result<std::shared_ptr<ImageData>> holdPixels(const std::string& windowLabel, ImageData pixels);
+  // Counts `bytes` (menuNodeBytes) for the node in its window's menu bytes in place of what it
+  // held before, for as long as the node lives; refused, with nothing changed, when the window's
+  // menus would hold more than the budget: "too many menu bytes in this window: its menus would
+  // hold <b> bytes, the limit is <m>; close some with resources.close". Like pixels, a closed node
+  // counts until the last menu that holds it lets go.
+  Result<void> chargeMenuNode(const std::string& windowLabel, MenuNode& node, std::uint64_t bytes);
+  std::uint64_t menuBytes(const std::string& windowLabel) const;
   // "resource id <n> not found" when the window holds no resource under that id.
   Result<Resource> get(const std::string& windowLabel, ResourceId rid) const;
   // "resource id <n> is not an image" / "... is not a menu or menu item" for the other kind.
@@ -111,6 +127,7 @@ class ResourceTable {
   std::map<std::string, DocumentNumber> documents_;
   std::map<std::string, PixelBytes> pixelBytes_;  // kept across documents: an old page's pixels
                                                   // may still be held
+  std::map<std::string, PixelBytes> menuBytes_;   // the same for menu nodes
   ResourceId next_ = 1;
 };
 

@@ -165,6 +165,12 @@ void GtkBackend::postToUi(std::function<void()> task) {
                   nullptr);
 }
 
+void GtkBackend::postToUiWhenIdle(std::function<void()> task) {
+  // Below the engine's messages and the window's events, which all come at the default priority.
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, runPosted, new std::function<void()>(std::move(task)),
+                  nullptr);
+}
+
 void GtkBackend::destroyed(const GtkWindowState& window) { windowDestroyed(window); }
 
 bool GtkBackend::keyPressed(const GtkWindowState& window, const KeyPress& press) {

@@ -45,11 +45,17 @@ class DesktopTheme : public std::enable_shared_from_this<DesktopTheme> {
   static void readOneAnswered(GObject* connection, GAsyncResult* result, gpointer data);
   static void readAnswered(GObject* connection, GAsyncResult* result, gpointer data);
   static void answered(GObject* connection, GAsyncResult* result, gpointer data, bool wrapped);
+  // The first read, waited for briefly (gtk_theme.cpp says why).
+  void readFirst();
+  // The answer to a read (null, with the error, when there is none).
+  void takeReply(GVariant* reply, GError* error, bool wrapped);
   void settingChanged(GVariant* parameters);
   void received(GVariant* value);
   void setDesktop(std::optional<ColorScheme> scheme);
   void themeNameChanged();
+  // Applies the setting once the loop is idle; applyNow at once.
   void settle();
+  void applyNow();
   void applyToToolkit(bool dark);
   void complain(const std::string& what);
 
@@ -65,6 +71,7 @@ class DesktopTheme : public std::enable_shared_from_this<DesktopTheme> {
   GObjectPtr<GCancellable> cancellable_;
   GObjectPtr<GDBusConnection> connection_;
   guint subscription_ = 0;
+  guint settleSource_ = 0;
 };
 
 class GtkBackend final : public Backend {
@@ -72,6 +79,7 @@ class GtkBackend final : public Backend {
   LocalOrigin localOrigin() const override;
   std::string bridgeTransport() const override;
   void postToUi(std::function<void()> task) override;
+  void postToUiWhenIdle(std::function<void()> task) override;
 
   // From the window's signal handlers.
   void destroyed(const GtkWindowState& window);

@@ -311,7 +311,8 @@ Result<void> GtkBackend::doPopupMenu(const std::shared_ptr<BackendWindow>& windo
 
 Result<void> GtkBackend::doSetWindowMenu(const std::shared_ptr<BackendWindow>& window) {
   const auto state = gtkWindow(window);
-  if (state->menuBarWidget) gtk_widget_destroy(std::exchange(state->menuBarWidget, nullptr));
+  if (GtkWidget* old = std::exchange(state->menuBarWidget, nullptr))
+    gtk_widget_destroy(gtk_widget_get_ancestor(old, GTK_TYPE_SCROLLED_WINDOW));
   if (!window->menuBar) return {};
 
   GtkWidget* bar = gtk_menu_bar_new();
@@ -321,9 +322,17 @@ Result<void> GtkBackend::doSetWindowMenu(const std::shared_ptr<BackendWindow>& w
         if (const auto state = weak.lock()) activateMenuBarItem(*state, entry);
       });
   fillMenu(GTK_MENU_SHELL(bar), *window->menuBar, receiver);
+  // A bar asks for the width of all its titles side by side, which a page's long ones would force
+  // on the window (wider than any screen, and each resize of that window and its page a long
+  // turn of the UI thread): held in a scrolled window without a bar of its own, it asks for none,
+  // and titles past the window's edge are cut off, as they would be off-screen.
+  GtkWidget* holder = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(holder), GTK_POLICY_EXTERNAL,
+                                 GTK_POLICY_NEVER);
+  gtk_container_add(GTK_CONTAINER(holder), bar);
   // The view is packed at the end, so the bar goes above it.
-  gtk_box_pack_start(GTK_BOX(state->content), bar, FALSE, FALSE, 0);
-  gtk_widget_show_all(bar);
+  gtk_box_pack_start(GTK_BOX(state->content), holder, FALSE, FALSE, 0);
+  gtk_widget_show_all(holder);
   state->menuBarWidget = bar;
   return {};
 }

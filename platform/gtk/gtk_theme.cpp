@@ -1,6 +1,10 @@
 // The desktop's light or dark setting, followed by the toolkit. The desktop's settings service
-// is asked on the session bus, asynchronously, so that the window never waits for it; until it
-// answers, and whenever it has no answer, the toolkit's own settings decide. The answer is applied
+// is asked on the session bus before the first window exists, waiting a tenth of a second at most
+// for its answer, so that the window maps in the desktop's variant (its title bar drawn dark from
+// the start); a service slower than that is waited for asynchronously. Until it answers, and
+// whenever it has no answer, the toolkit's own settings decide. Changes the service reports are
+// applied once the loop is idle, the last one only: each restyles every window and page, and a
+// service may send many at once. The answer is applied
 // as the toolkit's "prefer dark theme" setting: GTK draws the windows' decorations in the theme's
 // dark or light variant from it, and the engine answers `prefers-color-scheme` from it (and from
 // the theme's name, which desktop_theme.hpp takes into account, so that the two cannot differ).
@@ -16,6 +20,9 @@ namespace {
 // As long as the bus's own default for a call: a settings service started for the call may
 // take a few seconds to come up, and nothing waits for it meanwhile.
 constexpr int kSettingsReadTimeoutMs = -1;
+// How long start-up waits for the first answer of a service that is already running (it answers
+// in about a millisecond); a slower one is then asked again, without waiting.
+constexpr int kFirstReadTimeoutMs = 100;
 
 struct VariantUnref {
   void operator()(GVariant* value) const { g_variant_unref(value); }
@@ -66,6 +73,7 @@ DesktopTheme::DesktopTheme(std::function<void(bool dark)> changed)
     : changed_(std::move(changed)), settings_(gtk_settings_get_default()) {}
 
 DesktopTheme::~DesktopTheme() {
+  if (settleSource_) g_source_remove(settleSource_);
   if (cancellable_) g_cancellable_cancel(cancellable_.get());
   if (subscription_) g_dbus_connection_signal_unsubscribe(connection_.get(), subscription_);
   if (themeNameHandler_) g_signal_handler_disconnect(settings_, themeNameHandler_);
@@ -101,19 +109,15 @@ void DesktopTheme::start() {
   if (!address) return;
   busAddress_ = *address;
   cancellable_ = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
-  g_dbus_connection_new_for_address(
+  // A local socket, which the bus accepts and authenticates at once.
+  GError* raw = nullptr;
+  auto connection = GObjectPtr<GDBusConnection>::adopt(g_dbus_connection_new_for_address_sync(
       address->c_str(),
       GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                            G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, cancellable_.get(),
-      [](GObject*, GAsyncResult* result, gpointer data) {
-        GError* raw = nullptr;
-        auto connection = GObjectPtr<GDBusConnection>::adopt(
-            g_dbus_connection_new_for_address_finish(result, &raw));
-        GErrorPtr error(raw);
-        if (auto theme = takeTheme(data)) theme->connected(std::move(connection), error.get());
-      },
-      new WeakTheme(weak_from_this()));
+      nullptr, cancellable_.get(), &raw));
+  GErrorPtr error(raw);
+  connected(std::move(connection), error.get());
 }
 
 void DesktopTheme::connected(GObjectPtr<GDBusConnection> connection, GError* error) {
@@ -133,7 +137,21 @@ void DesktopTheme::connected(GObjectPtr<GDBusConnection> connection, GError* err
         if (auto theme = lockTheme(data)) theme->settingChanged(parameters);
       },
       new WeakTheme(weak_from_this()), [](gpointer data) { delete static_cast<WeakTheme*>(data); });
-  read("ReadOne");
+  readFirst();
+}
+
+void DesktopTheme::readFirst() {
+  GError* raw = nullptr;
+  VariantPtr reply(g_dbus_connection_call_sync(
+      connection_.get(), kSettingsPortalService.data(), kSettingsPortalPath.data(),
+      kSettingsPortalInterface.data(), "ReadOne",
+      g_variant_new("(ss)", kAppearanceNamespace.data(), kColorSchemeKey.data()), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, kFirstReadTimeoutMs, cancellable_.get(), &raw));
+  GErrorPtr error(raw);
+  if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return read("ReadOne");
+  takeReply(reply.get(), error.get(), false);
+  // Before the first window: nothing waits for the loop.
+  applyNow();
 }
 
 void DesktopTheme::read(const char* method) {
@@ -161,28 +179,31 @@ void DesktopTheme::answered(GObject* connection, GAsyncResult* result, gpointer 
   GErrorPtr error(raw);
   auto theme = takeTheme(data);
   if (!theme || g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  theme->takeReply(reply.get(), error.get(), wrapped);
+}
+
+void DesktopTheme::takeReply(GVariant* reply, GError* error, bool wrapped) {
   // A change heard meanwhile is newer than whatever this answer holds.
-  if (theme->heardChange_) return;
+  if (heardChange_) return;
   if (!reply) {
     // Services older than "ReadOne" have only "Read".
-    if (!wrapped && g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD))
-      return theme->read("Read");
-    if (!meansNoSetting(error.get()))
-      theme->complain("the desktop's color-scheme setting could not be read (" +
-                      errorText(error.get()) + ")");
+    if (!wrapped && g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD))
+      return read("Read");
+    if (!meansNoSetting(error))
+      complain("the desktop's color-scheme setting could not be read (" + errorText(error) + ")");
     return;
   }
-  if (!g_variant_is_of_type(reply.get(), G_VARIANT_TYPE("(v)"))) {
-    theme->complain(std::string("the desktop's settings service answered with a value of type \"") +
-                    g_variant_get_type_string(reply.get()) + "\" where \"(v)\" was expected");
-    return theme->setDesktop(std::nullopt);
+  if (!g_variant_is_of_type(reply, G_VARIANT_TYPE("(v)"))) {
+    complain(std::string("the desktop's settings service answered with a value of type \"") +
+             g_variant_get_type_string(reply) + "\" where \"(v)\" was expected");
+    return setDesktop(std::nullopt);
   }
-  VariantPtr value(g_variant_get_child_value(reply.get(), 0));
+  VariantPtr value(g_variant_get_child_value(reply, 0));
   VariantPtr inner(g_variant_get_variant(value.get()));
   // "Read" wraps the value in one more variant.
   if (wrapped && g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_VARIANT))
     inner.reset(g_variant_get_variant(inner.get()));
-  theme->received(inner.get());
+  received(inner.get());
 }
 
 void DesktopTheme::settingChanged(GVariant* parameters) {
@@ -225,6 +246,23 @@ void DesktopTheme::themeNameChanged() {
 }
 
 void DesktopTheme::settle() {
+  if (settleSource_) return;
+  // Below the bus's messages, which come at the default priority: a burst of changes is read to
+  // its end first, and only the last is applied.
+  settleSource_ = g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) {
+        if (auto theme = lockTheme(data)) {
+          theme->settleSource_ = 0;
+          theme->applyNow();
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new WeakTheme(weak_from_this()), [](gpointer data) { delete static_cast<WeakTheme*>(data); });
+}
+
+void DesktopTheme::applyNow() {
+  if (settleSource_) g_source_remove(std::exchange(settleSource_, 0));
   const bool dark = desktopThemeIsDark(desktop_, toolkit_);
   applyToToolkit(dark);
   if (dark == dark_) return;

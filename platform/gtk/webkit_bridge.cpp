@@ -10,10 +10,17 @@
 namespace corvane {
 namespace {
 
+// An answer as takeBytes keeps it: its text, and its hold for as long as the engine reads it.
+struct HeldAnswer {
+  BridgeAnswerText answer;
+  const char* data() const { return answer.text.data(); }
+  std::size_t size() const { return answer.text.size(); }
+};
+
 // The answer's text goes to the engine as it is: the UI thread never copies a large answer.
 void finishBridgeRequest(WebKitURISchemeRequest* request, const std::string& origin,
                          BridgeAnswerText answer) {
-  finishSchemeRequest(request, bridgeAnswerHead(origin), takeBytes(std::move(answer.text)));
+  finishSchemeRequest(request, bridgeAnswerHead(origin), takeBytes(HeldAnswer{std::move(answer)}));
 }
 
 std::string header(SoupMessageHeaders* headers, const char* name) {

@@ -11,6 +11,14 @@ void logDropped(const std::string& why) {
   logLine("dropped a bridge request: " + why);
 }
 
+BridgeAnswer waitingRefusal(std::size_t wouldHold) {
+  return BridgeAnswer::reject(
+      "too many answer bytes waiting for this window: its answers would "
+      "hold " +
+      std::to_string(wouldHold) + " bytes, the limit is " + std::to_string(kMaxAnswerBytesWaiting) +
+      "; ask for fewer at once");
+}
+
 }  // namespace
 
 BridgeAnswer runCommand(const Command& command, const CommandCall& call) {
@@ -135,8 +143,13 @@ std::optional<BridgeAnswer> Bridge::dispatch(const std::string& name, nlohmann::
     // Encoded here, with the result freed here: the UI thread only passes the text on.
     BridgeAnswerText answer = sealBridgeAnswer(runCommand(*job, call));
     const std::size_t bytes = answer.text.size();
-    answers->send(call.windowLabel, bytes,
-                  [reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); });
+    answers->send(
+        call.windowLabel, bytes,
+        [reply, answer = std::move(answer)](std::shared_ptr<const void> hold) mutable {
+          answer.hold = std::move(hold);
+          reply(std::move(answer));
+        },
+        [reply](std::size_t wouldHold) { reply(sealBridgeAnswer(waitingRefusal(wouldHold))); });
   });
   return std::nullopt;
 }

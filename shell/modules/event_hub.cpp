@@ -53,16 +53,18 @@ void EventHub::emitTo(const std::string& webviewLabel, const std::string& event,
   if (listening(webviewLabel, event)) deliver(webviewLabel, event, payload);
 }
 
-void EventHub::deliver(const std::string& webviewLabel, const std::string& event,
-                       const nlohmann::json& payload) {
+std::string EventHub::payloadText(const nlohmann::json& payload) {
   // ASCII-only JSON is a valid script expression in every engine; bytes that are not UTF-8 (file
   // names can hold any) become U+FFFD rather than failing the delivery.
-  constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+  return payload.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
+void EventHub::deliver(const std::string& webviewLabel, const std::string& event,
+                       const nlohmann::json& payload) {
   const std::string script =
       "window.__CORVANE_INTERNALS__&&window.__CORVANE_INTERNALS__."
       "deliverEvent(" +
-      nlohmann::json(event).dump(-1, ' ', true, kReplace) + "," +
-      payload.dump(-1, ' ', true, kReplace) + ");";
+      payloadText(event) + "," + payloadText(payload) + ");";
   run_(webviewLabel, script);
 }
 

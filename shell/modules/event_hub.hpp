@@ -16,6 +16,12 @@ namespace corvane {
 using ScriptRunner =
     std::function<void(const std::string& webviewLabel, const std::string& script)>;
 
+// A page's event payload, as the JSON text each listening page is sent, may be this many bytes:
+// each delivery runs a script of that size on the UI thread, which a payload of a megabyte held
+// for a fifth of a second, and the engine hands the shell many requests in one turn (a hundred
+// payloads of 256 KiB sent at once held it 0.9 s).
+inline constexpr std::size_t kMaxEventPayloadBytes = 64 * 1024;
+
 class EventHub {
  public:
   explicit EventHub(ScriptRunner run) : run_(std::move(run)) {}
@@ -34,6 +40,8 @@ class EventHub {
               const nlohmann::json& payload);
 
   bool listening(const std::string& webviewLabel, const std::string& event) const;
+  // The payload as a delivery writes it into its script: ASCII-only JSON.
+  static std::string payloadText(const nlohmann::json& payload);
 
  private:
   void deliver(const std::string& webviewLabel, const std::string& event,

@@ -33,6 +33,18 @@ Result<std::string> targetLabelArg(const CommandCall& call) {
   return invalidArgs(call, "target", "expected a label or an object with a label");
 }
 
+// The payload a page sends, within the bound on what each delivery carries.
+Result<nlohmann::json> payloadArg(const CommandCall& call) {
+  nlohmann::json payload = call.args.value("payload", nlohmann::json());
+  const std::size_t bytes = EventHub::payloadText(payload).size();
+  if (bytes > kMaxEventPayloadBytes)
+    return invalidArgs(call, "payload",
+                       "the payload is " + std::to_string(bytes) +
+                           " bytes as JSON, over the limit of " +
+                           std::to_string(kMaxEventPayloadBytes) + " bytes");
+  return payload;
+}
+
 }  // namespace
 
 Module eventModule(const ModuleServices& services) {
@@ -60,7 +72,9 @@ Module eventModule(const ModuleServices& services) {
       "emit", Command{CommandThread::Ui, [&events](const CommandCall& call) -> CommandResult {
                         auto event = eventNameArg(call);
                         if (!event) return event.error();
-                        events.emit(*event, call.args.value("payload", nlohmann::json()));
+                        auto payload = payloadArg(call);
+                        if (!payload) return payload.error();
+                        events.emit(*event, *payload);
                         return nullptr;
                       }});
   module.commands.emplace(
@@ -69,8 +83,9 @@ Module eventModule(const ModuleServices& services) {
                            if (!target) return target.error();
                            auto event = eventNameArg(call);
                            if (!event) return event.error();
-                           events.emitTo(*target, *event,
-                                         call.args.value("payload", nlohmann::json()));
+                           auto payload = payloadArg(call);
+                           if (!payload) return payload.error();
+                           events.emitTo(*target, *event, *payload);
                            return nullptr;
                          }});
   return module;

@@ -127,6 +127,10 @@ Result<void> MenuHost::popup(const std::string& windowLabel, const MenuNode& men
 Result<std::shared_ptr<MenuNode>> MenuHost::setWindowMenu(const std::string& windowLabel,
                                                           std::shared_ptr<MenuNode> menu) {
   assertUiThread("MenuHost::setWindowMenu");
+  // The bar it is already: every change to it has been shown (changed), nothing to build.
+  if (auto found = windowMenus_.find(windowLabel);
+      found != windowMenus_.end() && found->second.menu == menu)
+    return menu;
   // The bar's nodes follow the changes shown on it (changed), as its native entries do.
   auto nodes = reachable(*menu);
   auto shown =

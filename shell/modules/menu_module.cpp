@@ -149,6 +149,18 @@ Result<void> assign(MenuWork&, const CommandCall&, MenuNode& node, Value value) 
   return {};
 }
 
+// A new text must fit the text's own limit, every tree the node is in, and the window's menu bytes.
+Result<void> putText(MenuWork& work, const CommandCall& call, MenuNode& node, std::string text) {
+  if (auto fits = checkMenuText(node, text); !fits)
+    return invalidArgs(call, "text", fits.error().message);
+  if (auto charged =
+          work.resources.chargeMenuNode(call.windowLabel, node, menuNodeBytes(text, node.id));
+      !charged)
+    return invalidArgs(call, "text", charged.error().message);
+  setMenuText(node, std::move(text));
+  return {};
+}
+
 // Null takes the node's accelerator away.
 Result<void> putAccelerator(MenuWork&, const CommandCall& call, MenuNode& node,
                             std::optional<std::string> text) {
@@ -213,7 +225,7 @@ Module menuModule(const ModuleServices& services) {
   add("is_enabled", getter(kEnabled, &MenuNode::enabled));
   add("is_checked", getter(kChecked, &MenuNode::checked));
 
-  add("set_text", setter("text", kText, stringArg, assign<std::string, &MenuNode::text>));
+  add("set_text", setter("text", kText, stringArg, putText));
   add("set_enabled", setter("enabled", kEnabled, boolArg, assign<bool, &MenuNode::enabled>));
   add("set_checked", setter("checked", kChecked, boolArg, assign<bool, &MenuNode::checked>));
   add("set_accelerator", setter("accelerator", kAccelerator, optionalStringArg, putAccelerator));

@@ -28,6 +28,15 @@ struct Options {
     return std::optional<std::string>(found->get<std::string>());
   }
 
+  // A text the node keeps and shows or reports: within the length of a menu's texts.
+  Result<std::optional<std::string>> label(const char* name) const {
+    auto read = text(name);
+    if (!read || !*read) return read;
+    if (auto length = checkTextLength(**read, "`" + std::string(name) + "`"); !length)
+      return invalidArgs(call, key, length.error().message);
+    return read;
+  }
+
   Result<void> flag(const char* name, bool& out) const {
     auto found = object.find(name);
     if (found == object.end() || found->is_null()) return {};
@@ -61,10 +70,10 @@ Result<void> applyOptions(MenuWork& work, const Options& options, MenuNode& node
       return invalidArgs(options.call, options.key, "a Predefined item needs an `item`");
     return {};
   }
-  auto id = options.text("id");
+  auto id = options.label("id");
   if (!id) return id.error();
   if (*id) node.id = **id;
-  auto label = options.text("text");
+  auto label = options.label("text");
   if (!label) return label.error();
   if (*label) node.text = **label;
   if (auto ok = options.flag("enabled", node.enabled); !ok) return ok;
@@ -112,6 +121,13 @@ Result<MenuNodePtr> create(MenuWork& work, const CommandCall& call, std::string_
   if (auto ok = applyOptions(work, Options{call, key, options}, *node); !ok) return ok.error();
   const ResourceId rid = work.resources.add(call.windowLabel, node);
   if (node->id.empty()) node->id = std::to_string(rid);
+  if (auto charged = work.resources.chargeMenuNode(call.windowLabel, *node,
+                                                   menuNodeBytes(node->text, node->id));
+      !charged) {
+    // Just added, so it is there to close.
+    static_cast<void>(work.resources.close(call.windowLabel, rid));
+    return invalidArgs(call, key, charged.error().message);
+  }
   if (options.is_object() && options.contains("items")) {
     auto added = addMenuItems(work, call, key, *node, options["items"], node->items.size());
     if (!added) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "support/log.hpp"
 #include "support/ui_thread.hpp"
 
 namespace corvane {
@@ -165,18 +166,36 @@ Result<void> Backend::setWindowMenu(std::string_view windowLabel,
   assertUiThread("Backend::setWindowMenu");
   auto found = require(windowLabel);
   if (!found) return found.error();
-  const std::shared_ptr<BackendWindow>& shared = *found;
-  BackendWindow& window = *shared;
-  auto previous = std::exchange(window.menuBar, std::move(entries));
-  auto previousActivated =
-      std::exchange(window.menuBarActivated, window.menuBar ? std::move(activated) : nullptr);
-  auto shown = doSetWindowMenu(shared);
-  if (!shown) {
-    // The window keeps the bar it shows.
-    window.menuBar = std::move(previous);
-    window.menuBarActivated = std::move(previousActivated);
+  BackendWindow& window = **found;
+  window.menuBar = std::move(entries);
+  window.menuBarActivated = window.menuBar ? std::move(activated) : nullptr;
+  if (window.menuBarBuildPending) return {};
+  window.menuBarBuildPending = true;
+  postToUiWhenIdle([this, weak = std::weak_ptr<BackendWindow>(*found)] {
+    if (const auto window = weak.lock()) buildWindowMenu(window);
+  });
+  return {};
+}
+
+void Backend::buildWindowMenu(const std::shared_ptr<BackendWindow>& window) {
+  assertUiThread("Backend::buildWindowMenu");
+  if (!window->menuBarBuildPending) return;
+  window->menuBarBuildPending = false;
+  // Nobody waits for the build any more: a failure is worth a line.
+  if (auto shown = showWindowMenu(window); !shown)
+    logLine("menu bar not shown: " + shown.error().message);
+}
+
+Result<void> Backend::showWindowMenu(const std::shared_ptr<BackendWindow>& window) {
+  if (auto shown = doSetWindowMenu(window); !shown) {
+    // The window keeps the bar it shows, shortcuts included.
+    window->menuBar = window->builtMenuBar;
+    window->menuBarActivated = window->builtMenuBarActivated;
+    return shown;
   }
-  return shown;
+  window->builtMenuBar = window->menuBar;
+  window->builtMenuBarActivated = window->menuBarActivated;
+  return {};
 }
 
 Result<void> Backend::updateWindowMenu(std::string_view windowLabel, const MenuBarUpdate& update) {
@@ -187,11 +206,16 @@ Result<void> Backend::updateWindowMenu(std::string_view windowLabel, const MenuB
   BackendWindow& window = *shared;
   if (!window.menuBar) return makeError("the window has no menu bar");
   if (auto applied = applyMenuBarUpdate(*window.menuBar, update); !applied) return applied;
+  // The build to come shows the update with the rest.
+  if (window.menuBarBuildPending) return {};
   if (auto shown = doUpdateWindowMenu(shared, update); !shown) {
     // The native bar is out of step with its snapshot: all of it again, from the snapshot.
-    if (auto rebuilt = doSetWindowMenu(shared); !rebuilt)
+    if (auto rebuilt = showWindowMenu(shared); !rebuilt)
       return makeError(shown.error().message + "; " + rebuilt.error().message);
+    return {};
   }
+  // The native bar now shows the update too; the two snapshots had the same entries.
+  if (window.builtMenuBar) static_cast<void>(applyMenuBarUpdate(*window.builtMenuBar, update));
   return {};
 }
 

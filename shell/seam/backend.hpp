@@ -127,6 +127,12 @@ struct BackendWindow {
   // The menu bar the window shows, as last given, and who hears of its items.
   std::optional<std::vector<MenuEntry>> menuBar;
   MenuActivated menuBarActivated;
+  // Whether the native bar is to be built again from menuBar, once the loop has nothing more
+  // urgent to do (see Backend::setWindowMenu); and the bar the native one was last built from,
+  // which the window keeps should a build fail.
+  bool menuBarBuildPending = false;
+  std::optional<std::vector<MenuEntry>> builtMenuBar;
+  MenuActivated builtMenuBarActivated;
 };
 
 class Backend {
@@ -143,6 +149,9 @@ class Backend {
   virtual bool fileDropsFromPageScript() const { return false; }
   // Any thread: runs the task on the UI thread soon.
   virtual void postToUi(std::function<void()> task) = 0;
+  // On the UI thread: runs the task once the events waiting now are handled, where the loop can
+  // put a task behind them; by default at once, before this returns.
+  virtual void postToUiWhenIdle(std::function<void()> task) { task(); }
 
   // Creates the event loop on the calling thread, which becomes the UI thread.
   Result<void> createEventLoop();
@@ -183,8 +192,9 @@ class Backend {
   Result<void> popupMenu(std::string_view windowLabel, std::vector<MenuEntry> entries,
                          MenuPlacement at, MenuActivated activated);
   // Gives the window this menu bar (nothing: no menu bar), replacing the one it had. Its items'
-  // accelerators work while it is the window's: the backend reports key presses through
-  // activateShortcut.
+  // accelerators work while it is the window's at once: the backend reports key presses through
+  // activateShortcut. The native bar is built once the loop is idle (postToUiWhenIdle), from the
+  // bar the window has then: a page that sets many bars in a row costs one build, not one each.
   Result<void> setWindowMenu(std::string_view windowLabel,
                              std::optional<std::vector<MenuEntry>> entries,
                              MenuActivated activated);
@@ -231,6 +241,10 @@ class Backend {
  private:
   std::shared_ptr<BackendWindow> find(std::string_view label) const;
   Result<std::shared_ptr<BackendWindow>> require(std::string_view label) const;
+  // Builds the window's native bar from its menuBar, if a build is still pending.
+  void buildWindowMenu(const std::shared_ptr<BackendWindow>& window);
+  // Builds the native bar from menuBar now; when that fails, the window keeps the bar it has.
+  Result<void> showWindowMenu(const std::shared_ptr<BackendWindow>& window);
 
   // The hooks. Each is called on the UI thread, with a window that is in the list, shared so
   // that a hook can keep it (or a weak reference to it) for what it finishes later.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,11 @@ inline constexpr std::string_view kBridgeKeyHeader = "Corvane-Bridge-Key";
 inline constexpr std::size_t kMaxBridgeAnswerBytes = 64u << 20;
 
 // An answer as it crosses the seam: its text, in the form above, made by the shell (sealed where
-// the command ran). A backend hands it to the page as it is.
+// the command ran). A backend hands it to the page as it is, and keeps `hold` for as long as it
+// (or its engine) keeps the text: the shell counts a large answer's bytes until then.
 struct BridgeAnswerText {
   std::string text;
+  std::shared_ptr<const void> hold;
 };
 
 struct BridgeRequest {

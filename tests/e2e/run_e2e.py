@@ -33,6 +33,8 @@ def main():
                         help="the helper program that files are dragged from")
     parser.add_argument("--frame-recorder", default=None,
                         help="the helper program that records the screen's colours")
+    parser.add_argument("--map-watch", default=None,
+                        help="the helper program that says how each window mapped")
     parser.add_argument("--ui-stall-probe", default=None,
                         help="the library that records the program's UI-thread stalls")
     parser.add_argument("tests", nargs="*")
@@ -45,6 +47,7 @@ def main():
     Settings.drag_source = options.drag_source and os.path.abspath(options.drag_source)
     Settings.frame_recorder = options.frame_recorder and os.path.abspath(options.frame_recorder)
     Settings.ui_stall_probe = options.ui_stall_probe and os.path.abspath(options.ui_stall_probe)
+    Settings.map_watch = options.map_watch and os.path.abspath(options.map_watch)
     for path, what in ((Settings.program, "program"), (Settings.launcher_dir, "launcher folder")):
         if not os.path.exists(path):
             parser.error(f"the {what} {path} does not exist (build it first)")

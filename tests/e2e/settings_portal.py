@@ -4,7 +4,7 @@ org.freedesktop.portal.Desktop and answers org.freedesktop.portal.Settings for o
 org.freedesktop.appearance color-scheme, with the value it is given.
 
   settings_portal.py --address ADDRESS --value 'uint32 1' [--then 'uint32 2'] [--read-only]
-                     [--silent]
+                     [--silent] [--flood SECONDS]
 
 Values are written in GVariant's text form, so that a test can give a wrong type ('int32 2',
 "'dark'"). --read-only leaves out ReadOne, as services older than it are; --silent takes the
@@ -15,6 +15,7 @@ call it gets ("call ReadOne org.freedesktop.appearance color-scheme")."""
 import argparse
 import signal
 import sys
+import time
 
 import gi
 
@@ -64,6 +65,7 @@ class SettingsService:
         self.then = options.then and GLib.Variant.parse(None, options.then, None, None)
         self.read_only = options.read_only
         self.silent = options.silent
+        self.flood_seconds = options.flood
         self.unanswered = []  # kept, so that they are never answered
         self.loop = GLib.MainLoop()
         self.connection = Gio.DBusConnection.new_for_address_sync(
@@ -77,6 +79,7 @@ class SettingsService:
         Gio.bus_own_name_on_connection(self.connection, SERVICE, Gio.BusNameOwnerFlags.NONE,
                                        lambda *_: say("ready"), self.name_lost)
         GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, self.change)
+        GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, self.flood)
         GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, self.stop)
 
     def method_call(self, connection, sender, path, interface, method, parameters, invocation):
@@ -105,6 +108,21 @@ class SettingsService:
             say("changed")
         return GLib.SOURCE_CONTINUE
 
+    def flood(self):
+        if self.then is None or not self.flood_seconds:
+            return GLib.SOURCE_CONTINUE
+        first = self.value
+        sent = 0
+        end = time.monotonic() + self.flood_seconds
+        while sent % 2 == 0 or time.monotonic() < end:
+            self.value = self.then if sent % 2 == 0 else first
+            self.connection.emit_signal(None, PATH, INTERFACE, "SettingChanged",
+                                        GLib.Variant("(ssv)", (NAMESPACE, KEY, self.value)))
+            sent += 1
+        self.connection.flush_sync(None)
+        say(f"flooded {sent}")
+        return GLib.SOURCE_CONTINUE
+
     def name_lost(self, *_):
         say(f"could not own {SERVICE}")
         self.loop.quit()
@@ -122,6 +140,7 @@ def main():
     parser.add_argument("--then", help="the setting after SIGUSR1")
     parser.add_argument("--read-only", action="store_true", help="no ReadOne, only Read")
     parser.add_argument("--silent", action="store_true", help="never answer")
+    parser.add_argument("--flood", type=float, help="seconds of changes to send on SIGUSR2")
     service = SettingsService(parser.parse_args())
     service.loop.run()
     return 0

@@ -8,9 +8,11 @@ decide, and the program says so on at most one line."""
 import os
 import signal
 import sys
+import time
 
-from harness import DriverTestCase, x11
+from harness import DriverTestCase, Settings, x11
 from harness.processes import HarnessError, ManagedProcess, require_tool
+from harness.stalls import probe_env, stalls_between
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SETTINGS_SERVICE = os.path.join(HERE, "settings_portal.py")
@@ -51,13 +53,14 @@ window.__CORVANE__.event.listen(arguments[0], (e) => window.__themeHeard.push(e.
 
 
 def desktop(setting=None, then=None, read_only=False, bus_in_runtime_folder=False,
-            gtk_prefers_dark=False, **env):
+            gtk_prefers_dark=False, flood=None, **env):
     """What the test's program finds on the desktop: with a setting (GVariant text), a session
-    bus with the stand-in service answering it (and changing to `then` when told), published in
-    DBUS_SESSION_BUS_ADDRESS or only as the socket "bus" in XDG_RUNTIME_DIR; GTK's settings.ini
-    preferring dark; other variables of the program's environment."""
+    bus with the stand-in service answering it (and changing to `then` when told, or flooding
+    changes for `flood` seconds), published in DBUS_SESSION_BUS_ADDRESS or only as the socket
+    "bus" in XDG_RUNTIME_DIR; GTK's settings.ini preferring dark; other variables of the
+    program's environment."""
     def mark(test):
-        test.desktop = dict(setting=setting, then=then, read_only=read_only,
+        test.desktop = dict(setting=setting, then=then, read_only=read_only, flood=flood,
                             bus_in_runtime_folder=bus_in_runtime_folder,
                             gtk_prefers_dark=gtk_prefers_dark, env=env)
         return test
@@ -68,6 +71,13 @@ class DesktopThemeTest(DriverTestCase):
 
     def start_services(self):
         self.plan = getattr(self, self._testMethodName).desktop
+        # Watching before the program starts: every window it maps is seen from its creation.
+        self.map_watch = ManagedProcess([Settings.map_watch, str(self.test_timeout)],
+                                        env={"DISPLAY": self.display},
+                                        stdout_path=self.artifact_path("map-watch.stdout"),
+                                        stderr_path=self.artifact_path("map-watch.stderr"))
+        self.addCleanup(self.map_watch.stop)
+        self.wait_for_line(self.map_watch, lambda line: line == "ready", "the map watch")
         self.bus_env = dict(self.plan["env"])
         self.service = None
         if self.plan["gtk_prefers_dark"]:
@@ -89,7 +99,8 @@ class DesktopThemeTest(DriverTestCase):
         self.start_settings_service(address)
 
     def program_env(self):
-        return {**super().program_env(), **self.bus_env}
+        return {**super().program_env(), **self.bus_env,
+                **probe_env(self.artifact_path("ui-stalls.txt"))}
 
     def start_bus(self, socket):
         config = os.path.join(self.sandbox, "session-bus.conf")
@@ -110,6 +121,8 @@ class DesktopThemeTest(DriverTestCase):
             args += ["--then", self.plan["then"]]
         if self.plan["read_only"]:
             args.append("--read-only")
+        if self.plan["flood"]:
+            args += ["--flood", str(self.plan["flood"])]
         self.service = ManagedProcess(args, stdout_path=self.artifact_path("service.stdout"),
                                       stderr_path=self.artifact_path("service.stderr"))
         self.addCleanup(self.service.stop)
@@ -140,6 +153,17 @@ class DesktopThemeTest(DriverTestCase):
         self.assertEqual(x11.text_property(self.display, window, "_GTK_THEME_VARIANT") or "light",
                          theme)
 
+    def mapped_variant(self):
+        """The theme variant the main window had as it mapped (its size tells it from the
+        toolkit's small windows)."""
+        def mapped():
+            for line in self.map_watch.read_stdout().splitlines():
+                fields = line.split()
+                if fields[0] == "map" and int(fields[2].split("x")[0]) >= 1000:
+                    return fields[3]
+            return None
+        return self.wait_until(mapped, timeout=15, message="the main window mapped")
+
     def fallback_lines(self):
         return [line for line in self.program_stderr().splitlines() if FALLBACK_LINE in line]
 
@@ -151,12 +175,39 @@ class DesktopThemeTest(DriverTestCase):
     @desktop(setting="uint32 1", then="uint32 2")
     def test_the_desktops_dark_then_light(self):
         self.wait_for_theme("dark")
+        # Dark from the start: had the variant come after the map, a window manager would draw
+        # the title bar light first.
+        self.assertEqual(self.mapped_variant(), "dark")
         self.assertIs(self.execute_async(LISTEN, THEME_CHANGED), True)
         os.kill(self.service.pid, signal.SIGUSR1)
         self.wait_for_theme("light", heard=["light"])
         self.assertEqual(self.service_calls(),
                          ["call ReadOne org.freedesktop.appearance color-scheme"])
         self.assertEqual(self.fallback_lines(), [])
+
+    @desktop(setting="uint32 1", then="uint32 2", flood=1.0)
+    def test_a_flood_of_changes_is_applied_once_the_loop_is_idle(self):
+        # A second of changes between dark and light, ending on light. Each one applied used to
+        # restyle the window and the page, which held the UI thread for minutes after.
+        self.wait_for_theme("dark")
+        self.assertIs(self.execute_async(LISTEN, THEME_CHANGED), True)
+        started = time.monotonic()
+        os.kill(self.service.pid, signal.SIGUSR2)
+        flooded = self.wait_for_line(self.service, lambda line: line.startswith("flooded "),
+                                     "the flood", timeout=30)
+        sent = int(flooded.split()[1])
+        self.wait_until(lambda: (self.state()[2] or [None])[-1] == "light", timeout=30,
+                        message="the last change heard")
+        ended = time.monotonic()
+        self.wait_for_theme("light", heard=self.state()[2])
+        heard = self.state()[2]
+        # Only what the loop had when it was idle: far fewer than the service sent.
+        self.assertLess(len(heard), sent / 10, f"{len(heard)} of {sent} changes applied")
+        longest = max(stalls_between(self.artifact_path("ui-stalls.txt"), started, ended),
+                      default=0.0)
+        print(f"flood: {sent} changes sent, {len(heard)} applied, {ended - started:.2f} s to "
+              f"settle, longest UI gap {longest:.3f} s", file=sys.stderr)
+        self.assertLess(longest, 0.5, "the UI thread was held up by the changes")
 
     @desktop(setting="uint32 1", read_only=True, bus_in_runtime_folder=True)
     def test_a_service_without_read_one_on_the_runtime_folders_bus(self):
@@ -181,4 +232,5 @@ class DesktopThemeTest(DriverTestCase):
         self.assertNotIn("DBUS_SESSION_BUS_ADDRESS", self.environment())
         self.assertFalse(os.path.exists(os.path.join(self.xdg_runtime_dir, "bus")))
         self.wait_for_theme("dark")
+        self.assertEqual(self.mapped_variant(), "dark")
         self.assertEqual(self.fallback_lines(), [])

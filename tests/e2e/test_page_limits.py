@@ -5,9 +5,11 @@ being decoded when the page reloads."""
 
 import json
 import os
+import sys
 import time
 
-from harness import DriverTestCase, Settings
+from harness import DriverTestCase
+from harness.stalls import probe_env, stalls_between
 from harness.icon_file import encode_png
 
 ANSWER_LIMIT = 64 << 20  # bytes of an answer's text
@@ -16,8 +18,9 @@ BUDGET = 256 << 20  # bytes of pixels a window's pages may hold
 ICON_BYTES = 16 * 16 * 4  # an icon as the menus show it
 
 # Runs the calls one after another, items made in the page so that the driver need not carry
-# them ("options": "items", or "submenu" for one submenu of them; "rid": "menu" is the last menu
-# made); each outcome lands in window.__outcomes as [outcome, milliseconds]: "ok" or the error.
+# them ("options": "items", or "submenus" for submenus of 199 of them; "rid": "menu" is the last
+# menu made); each outcome lands in window.__outcomes as [outcome, milliseconds]: "ok" or the
+# error.
 TIMED_CHAIN = """
 const invoke = window.__CORVANE__.core.invoke;
 const [count, calls] = [arguments[0], JSON.parse(arguments[1])];
@@ -27,7 +30,12 @@ window.__outcomes = [];
   let menu = null;
   for (const [name, args] of calls) {
     if (args.options === "items") args.options = { items };
-    if (args.options === "submenu") args.options = { items: [{ kind: "Submenu", items }] };
+    if (args.options === "submenus") {
+      const submenus = [];
+      for (let at = 0; at < items.length; at += 199)
+        submenus.push({ kind: "Submenu", items: items.slice(at, at + 199) });
+      args.options = { items: submenus };
+    }
     if (args.rid === "menu") args.rid = menu;
     const started = performance.now();
     try {
@@ -138,23 +146,23 @@ const menu = window.__CORVANE__.menu;
 
     def test_a_hundred_thousand_menu_items_are_refused_at_once(self):
         # Checked one by one against all those before it, they took most of an hour; now the
-        # request is refused at the tree's limit, and a tree at the limit (a submenu of 999
-        # items) is made and shown as the window's menu bar, each while the window goes on
-        # answering.
+        # request is refused at the limit of what one menu shows at once, and a tree at the
+        # limit of items (five submenus of 199) is made and shown as the window's menu bar,
+        # each while the window goes on answering.
         refused, slowest = self.run_timed(100_000, [
             ["plugin:menu|new", {"kind": "Menu", "options": "items"}],
             ["plugin:window|inner_size", {}],
         ])
         self.assertLess(slowest, 1.0, "the window stopped answering while the menu was checked")
         self.assertEqual(refused[0][0], "invalid args `options` for command `new`: the menu "
-                                        "would hold more than 1000 items")
+                                        "would show more than 200 items at once")
         # Well under a second on an idle machine, most of it the page's 2 MB request in transit;
         # the bound leaves room for a busy one and still catches a check that grows with the
         # square of the items.
         self.assertLess(refused[0][1], 5000, "the refusal took too long")
         self.assertEqual(refused[1][0], "ok")
-        built, slowest = self.run_timed(999, [
-            ["plugin:menu|new", {"kind": "Menu", "options": "submenu"}],
+        built, slowest = self.run_timed(995, [
+            ["plugin:menu|new", {"kind": "Menu", "options": "submenus"}],
             ["plugin:menu|set_as_window_menu", {"rid": "menu"}],
             ["plugin:window|inner_size", {}],
         ])
@@ -247,17 +255,11 @@ class PageAnswersTest(DriverTestCase):
     test_timeout = 110.0
 
     def program_env(self):
-        return {"LD_PRELOAD": Settings.ui_stall_probe,
-                "CORVANE_UI_STALL_LOG": self.artifact_path("ui-stalls.txt")}
+        return probe_env(self.artifact_path("ui-stalls.txt"))
 
     def stalls_between(self, start, end):
         """The UI thread's gaps, in seconds, that ended between the two monotonic times."""
-        path = self.artifact_path("ui-stalls.txt")
-        if not os.path.exists(path):
-            return []
-        with open(path) as log:
-            gaps = [line.split() for line in log if line.strip()]
-        return [int(gap) / 1e6 for ended, gap in gaps if start <= int(ended) / 1e6 <= end]
+        return stalls_between(self.artifact_path("ui-stalls.txt"), start, end)
 
     def test_three_answers_near_the_limit_never_hold_up_the_ui_thread(self):
         # 2040 x 2048 pixels of 200: each answer's text is 66,846,742 bytes, just under the limit.
@@ -280,3 +282,121 @@ class PageAnswersTest(DriverTestCase):
         self.assertTrue(sizes and all(outcome == "ok" for outcome in sizes), sizes)
         longest = max(self.stalls_between(started, ended), default=0.0)
         self.assertLess(longest, 0.5, "the UI thread was held up while the answers went out")
+
+
+# Runs the page's calls all at once (each [command, args], "items" made in the page from
+# [count, text length, in submenus of]), and writes each outcome to window.__outcomes as "ok" or
+# the error, in the order the calls were made.
+AT_ONCE = """
+const invoke = window.__CORVANE__.core.invoke;
+const plan = JSON.parse(arguments[0]);
+const items = ([count, length, per]) => {
+  const item = (i) => ({ kind: "MenuItem", text: String(i).padEnd(length, "x") });
+  const all = Array.from({ length: count }, (_, i) => item(i));
+  if (!per) return all;
+  const menus = [];
+  for (let at = 0; at < all.length; at += per)
+    menus.push({ kind: "Submenu", text: "M" + at, items: all.slice(at, at + per) });
+  return menus;
+};
+window.__outcomes = [];
+(async () => {
+  let menu = null;
+  const calls = [];
+  for (const [name, args, times] of plan) {
+    if (Array.isArray(args.options && args.options.items))
+      args.options = { items: items(args.options.items) };
+    if (name === "plugin:menu|new") {
+      menu = (await invoke(name, args))[0];
+      continue;
+    }
+    if (args.rid === "menu") args.rid = menu;
+    for (let i = 0; i < (times || 1); ++i)
+      calls.push(invoke(name, args).then(() => "ok", (error) => String(error)));
+  }
+  window.__outcomes = await Promise.all(calls);
+})().catch((error) => { window.__outcomes = ["failed: " + error]; });
+"""
+
+
+class PageBoundsTest(DriverTestCase):
+    """Menus, events and bars at the bounds the program sets a page, measured with the UI stall
+    probe. Before these bounds, a hundred events of a megabyte held the UI thread 20 s and 400
+    bars set at once 6 s; the longest turn now is a few tenths of a second (the figures are
+    printed)."""
+
+    test_timeout = 120.0
+
+    def program_env(self):
+        return probe_env(self.artifact_path("ui-stalls.txt"))
+
+    def longest_stall(self, plan, what):
+        """Runs the plan at once; its outcomes and the UI thread's longest gap meanwhile."""
+        started = time.monotonic()
+        self.execute(AT_ONCE, json.dumps(plan))
+        self.wait_until(lambda: self.execute("return window.__outcomes.length"), timeout=60,
+                        interval=0.2, message=what)
+        # The bar is built once the loop is idle: a turn or two after the last answer.
+        self.execute("return document.title")
+        time.sleep(0.5)
+        ended = time.monotonic()
+        longest = max(stalls_between(self.artifact_path("ui-stalls.txt"), started, ended),
+                      default=0.0)
+        print(f"{what}: longest UI gap {longest:.3f} s over {ended - started:.2f} s",
+              file=sys.stderr)
+        return self.execute("return window.__outcomes"), longest
+
+    def test_menus_and_events_at_their_bounds(self):
+        label = "x" * (2 << 20)  # a label of 3.9 MB used to hold the UI thread 4.5 s
+        [refused] = self.call_all([["plugin:menu|new",
+                                    {"kind": "MenuItem", "options": {"text": label}}]])
+        self.assertEqual(refused, ["err", "invalid args `options` for command `new`: `text` is "
+                                          f"{len(label)} bytes, over the limit of 1024 bytes"])
+        cases = [
+            # what, plan
+            ("a bar of 200 items side by side, 81 bytes each",
+             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [200, 81, 0]}}],
+              ["plugin:menu|set_as_window_menu", {"rid": "menu"}]]),
+            ("a bar of 1,000 items in 10 submenus, 64 bytes each",
+             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [990, 64, 99]}}],
+              ["plugin:menu|set_as_window_menu", {"rid": "menu"}]]),
+            ("a bar of 16 items side by side, 1,024 bytes each",
+             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [16, 1024, 0]}}],
+              ["plugin:menu|set_as_window_menu", {"rid": "menu"}]]),
+            ("400 bars of 1,000 items set at once",
+             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [990, 64, 99]}}],
+              ["plugin:menu|set_as_window_menu", {"rid": "menu"}, 400]]),
+            ("a pop-up of 200 items, 81 bytes each",
+             [["plugin:menu|new", {"kind": "Menu", "options": {"items": [200, 81, 0]}}],
+              ["plugin:menu|popup", {"rid": "menu", "at": {"x": 10, "y": 10}}]]),
+        ]
+        for what, plan in cases:
+            with self.subTest(what):
+                outcomes, longest = self.longest_stall(plan, what)
+                self.assertEqual(set(outcomes), {"ok"}, outcomes[:3])
+                self.assertLess(longest, 0.5, what)
+        # Bars far wider than the window left it as wide as it was: a bar's titles past its edge
+        # are cut off rather than widening it (and its page) beyond the screen.
+        [[status, size]] = self.call_all([["plugin:window|inner_size", {}]])
+        self.assertEqual((status, size["width"]), ("ok", 1280))
+
+    def test_event_payloads_at_their_bound(self):
+        listen = self.execute_async("""
+const done = arguments[arguments.length - 1];
+window.__heard = 0;
+window.__CORVANE__.event.listen("big", () => { window.__heard += 1; })
+  .then(() => done(true), (error) => done(String(error)));
+""")
+        self.assertIs(listen, True)
+        largest = "a" * ((64 << 10) - 2)
+        outcomes, longest = self.longest_stall(
+            [["plugin:event|emit", {"event": "big", "payload": largest}, 100],
+             ["plugin:event|emit", {"event": "big", "payload": largest + "a"}]],
+            "100 events of the largest payload")
+        self.assertEqual(outcomes[:100], ["ok"] * 100)
+        self.assertEqual(outcomes[100], "invalid args `payload` for command `emit`: the payload "
+                                        f"is {(64 << 10) + 1} bytes as JSON, over the limit of "
+                                        f"{64 << 10} bytes")
+        self.wait_until(lambda: self.execute("return window.__heard") == 100, timeout=30,
+                        message="every event heard")
+        self.assertLess(longest, 0.5)

@@ -31,9 +31,21 @@ class ListBackend final : public StubBackend {
     if (auto window = findWindow<BackendWindow>(label)) activateMenuBarItem(*window, entry);
   }
 
+  // With `holdIdleTasks`, what waits for the loop to be idle is kept in `idleTasks` until the
+  // test runs it.
+  void postToUiWhenIdle(std::function<void()> task) override {
+    if (!holdIdleTasks) return task();
+    idleTasks.push_back(std::move(task));
+  }
+  void runIdleTasks() {
+    for (auto tasks = std::exchange(idleTasks, {}); auto& task : tasks) task();
+  }
+
   std::vector<int> quits;
   std::vector<std::string> destroyed;
   bool refuseMenus = false;
+  bool holdIdleTasks = false;
+  std::vector<std::function<void()>> idleTasks;
 
  private:
   void doDestroyWindow(const std::shared_ptr<BackendWindow>& window) override {
@@ -53,6 +65,47 @@ MenuEntry item(ResourceId rid, const char* accelerator) {
   entry.text = "item";
   entry.accelerator = *parseAccelerator(accelerator);
   return entry;
+}
+
+// Bars set in a row, before the loop is idle, are built once: the last one, with every update
+// made to it meanwhile. Its shortcuts work from the moment it is set.
+TEST(BackendBase, MenuBarsSetInARowAreBuiltOnceTheLoopIsIdle) {
+  ListBackend backend;
+  backend.holdIdleTasks = true;
+  std::vector<ResourceId> chosen;
+  for (ResourceId rid = 1; rid <= 400; ++rid)
+    ASSERT_TRUE(backend.setWindowMenu("main", std::vector<MenuEntry>{item(rid, "CmdOrCtrl+S")},
+                                      [&](ResourceId entry) { chosen.push_back(entry); }));
+  EXPECT_TRUE(backend.press("main", KeyPress{"S", "", kModControl}));
+  EXPECT_EQ(chosen, std::vector<ResourceId>{400});
+  MenuBarUpdate added{MenuBarUpdate::Kind::Insert, {}, 1, {item(401, "CmdOrCtrl+O")}};
+  ASSERT_TRUE(backend.updateWindowMenu("main", added));
+  EXPECT_TRUE(backend.calls.windowMenus.empty());
+  EXPECT_TRUE(backend.calls.menuUpdates.empty());
+  EXPECT_EQ(backend.idleTasks.size(), 1u);
+
+  backend.runIdleTasks();
+  ASSERT_EQ(backend.calls.windowMenus.size(), 1u);
+  const auto& built = backend.calls.windowMenus[0].second;
+  ASSERT_TRUE(built && built->size() == 2u);
+  EXPECT_EQ((*built)[0].rid, 400u);
+  EXPECT_EQ((*built)[1].rid, 401u);
+  EXPECT_TRUE(backend.calls.menuUpdates.empty());
+  // Once built, a change is shown where it is, and a new bar waits for the loop again.
+  ASSERT_TRUE(
+      backend.updateWindowMenu("main", MenuBarUpdate{MenuBarUpdate::Kind::Remove, {}, 0, {}}));
+  EXPECT_EQ(backend.calls.menuUpdates.size(), 1u);
+  ASSERT_TRUE(backend.setWindowMenu("main", std::nullopt, nullptr));
+  EXPECT_EQ(backend.calls.windowMenus.size(), 1u);
+  backend.runIdleTasks();
+  ASSERT_EQ(backend.calls.windowMenus.size(), 2u);
+  EXPECT_FALSE(backend.calls.windowMenus[1].second);
+  // A window gone before the loop was idle is not built for.
+  ASSERT_TRUE(
+      backend.setWindowMenu("main", std::vector<MenuEntry>{item(1, "CmdOrCtrl+S")}, nullptr));
+  backend.close("main");
+  backend.runIdleTasks();
+  EXPECT_EQ(backend.calls.windowMenus.size(), 2u);
 }
 
 TEST(BackendBase, TheLastWindowClosedEndsTheLoopWithZeroOnce) {
@@ -106,10 +159,11 @@ TEST(BackendBase, AMenuBarsShortcutsActivateItsItemsUntilTheBarIsReplaced) {
   EXPECT_FALSE(backend.press("main", KeyPress{"S", "", 0}));  // goes on to the page
   EXPECT_EQ(first, std::vector<ResourceId>{1});
 
-  // A bar the backend cannot show leaves the one it shows, shortcuts included.
+  // A bar the backend cannot show leaves the one it shows, shortcuts included. The page is not
+  // waiting for the native bar by then: the failure is a line on stderr.
   backend.refuseMenus = true;
-  EXPECT_FALSE(backend.setWindowMenu("main", std::vector<MenuEntry>{item(2, "CmdOrCtrl+S")},
-                                     [&](ResourceId rid) { second.push_back(rid); }));
+  EXPECT_TRUE(backend.setWindowMenu("main", std::vector<MenuEntry>{item(2, "CmdOrCtrl+S")},
+                                    [&](ResourceId rid) { second.push_back(rid); }));
   EXPECT_TRUE(backend.press("main", ctrlS));
   EXPECT_EQ(first, (std::vector<ResourceId>{1, 1}));
 

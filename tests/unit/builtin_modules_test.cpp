@@ -966,11 +966,16 @@ TEST_F(BuiltInModules, MenuTreesHoldAtMost1000Items) {
     for (std::size_t i = 0; i < count; ++i) list.push_back({{"kind", "MenuItem"}});
     return list;
   };
-  // bar: [wide: 998 items]: 999 items in all. other: [wide] too.
-  const json wide = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", items(998)}}}})[0];
+  // bar: [wide: 2 items and 6 submenus of 165]: 999 items in all. other: [wide] too. A menu shows
+  // at most 200 items at once, so a tree this large is spread over submenus.
+  json wideItems = items(2);
+  for (int i = 0; i < 6; ++i) wideItems.push_back({{"kind", "Submenu"}, {"items", items(165)}});
+  const json wide = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", wideItems}}}})[0];
   const json bar = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {wide}}}}})[0];
   const json other = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {wide}}}}})[0];
-  EXPECT_EQ(call("menu|new", {{"kind", "Menu"}, {"options", {{"items", items(1'001)}}}}),
+  json tooMany = json::array();
+  for (int i = 0; i < 5; ++i) tooMany.push_back({{"kind", "Submenu"}, {"items", items(200)}});
+  EXPECT_EQ(call("menu|new", {{"kind", "Menu"}, {"options", {{"items", tooMany}}}}),
             (json{"err", "invalid args `options` for command `new`: " + fuller}));
   const json last = ok("menu|new", {{"kind", "MenuItem"}})[0];
   struct Case {
@@ -1232,6 +1237,238 @@ TEST_F(BuiltInModules, AppListenersHearTheApplicationsEventsOnly) {
   EXPECT_EQ(call("app|register_listener", {{"event", "a b"}, {"handler", 1}})[1],
             "invalid args `event` for command `register_listener`: Event name must include only "
             "alphanumeric characters, `-`, `/`, `:` and `_`.");
+}
+
+// A payload is bounded as each listening page is sent it: ASCII-only JSON, so a character beyond
+// ASCII counts six bytes. The refusal delivers nothing.
+TEST_F(BuiltInModules, EventPayloadsAreBoundedAsTheyAreDelivered) {
+  ok("event|listen", {{"event", "big"}, {"handler", 1}});
+  const std::size_t limit = kMaxEventPayloadBytes;
+  const std::string largest(limit - 2, 'a');  // with its quotes, the limit exactly
+  struct Case {
+    const char* command;
+    json payload;
+    std::size_t bytes;  // 0: delivered
+  };
+  // The letter e with an acute accent: two bytes of UTF-8, written as six.
+  const std::string accent = "\xc3\xa9";
+  std::string accents;
+  for (std::size_t i = 0; i < (limit - 2) / 6; ++i) accents += accent;
+  const Case table[] = {
+      {"event|emit", largest, 0},
+      {"event|emit_to", largest, 0},
+      {"event|emit", largest + "a", limit + 1},
+      {"event|emit_to", json::array({largest}), limit + 2},
+      {"event|emit", accents, 0},
+      {"event|emit", accents + accent, (limit - 2) / 6 * 6 + 8},
+  };
+  for (const Case& c : table) {
+    const std::size_t before = delivered().size();
+    json args = {{"event", "big"}, {"payload", c.payload}};
+    if (std::string(c.command) == "event|emit_to") args["target"] = "main";
+    const json answer = call(c.command, args);
+    if (c.bytes == 0) {
+      EXPECT_EQ(answer[0], "ok") << c.command << " " << answer[1];
+      EXPECT_EQ(delivered().size(), before + 1);
+      continue;
+    }
+    const std::string command = std::string(c.command).substr(6);
+    EXPECT_EQ(answer,
+              (json{"err", "invalid args `payload` for command `" + command + "`: the payload is " +
+                               std::to_string(c.bytes) + " bytes as JSON, over the limit of " +
+                               std::to_string(limit) + " bytes"}));
+    EXPECT_EQ(delivered().size(), before);
+  }
+}
+
+// A text a menu keeps is at most 1,024 bytes, and the texts of one tree at most 64 KiB together,
+// checked wherever a text comes in or a tree grows.
+TEST_F(BuiltInModules, MenuTextsAreBoundedAloneAndInTheirTree) {
+  const std::string full(kMaxMenuTextBytes, 'x');
+  const std::string over = full + "x";
+  const std::string tooLong = "is 1025 bytes, over the limit of 1024 bytes";
+  const std::string fuller = "the menu's text would be more than 65536 bytes";
+  const auto items = [&](std::size_t count, const std::string& text) {
+    json list = json::array();
+    for (std::size_t i = 0; i < count; ++i) list.push_back({{"kind", "MenuItem"}, {"text", text}});
+    return list;
+  };
+  // 64 items of the longest text, 16 in each of four submenus (as many as one menu shows at
+  // once): the tree's limit exactly.
+  json submenus = json::array();
+  for (int i = 0; i < 4; ++i)
+    submenus.push_back({{"kind", "Submenu"}, {"items", items(i < 3 ? 16 : 15, full)}});
+  const json bar = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", submenus}}}})[0];
+  const json fourth = ok("menu|items", {{"rid", bar}})[3][0];
+  const json last = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", full}}}})[0];
+  ok("menu|append", {{"rid", fourth}, {"items", last}});
+  const json empty = ok("menu|new", {{"kind", "MenuItem"}})[0];
+  ok("menu|append", {{"rid", bar}, {"items", empty}});  // adds no text
+  struct Case {
+    const char* command;
+    json args;
+    std::string refusal;  // after "invalid args `<key>` for command `<command>`: "
+    const char* key;
+  };
+  const Case cases[] = {
+      {"menu|new",
+       {{"kind", "MenuItem"}, {"options", {{"text", over}}}},
+       "`text` " + tooLong,
+       "options"},
+      {"menu|new", {{"kind", "Check"}, {"options", {{"id", over}}}}, "`id` " + tooLong, "options"},
+      {"menu|new",
+       {{"kind", "Submenu"}, {"options", {{"items", {{{"kind", "MenuItem"}, {"text", over}}}}}}},
+       "`text` " + tooLong,
+       "options"},
+      {"menu|set_text", {{"rid", empty}, {"text", over}}, "the text " + tooLong, "text"},
+      {"menu|set_text", {{"rid", empty}, {"text", "a"}}, fuller, "text"},
+      {"menu|set_text", {{"rid", last}, {"text", full + ""}}, "", "text"},
+      {"menu|append", {{"rid", bar}, {"items", items(1, "a")}}, fuller, "items"},
+      {"menu|prepend",
+       {{"rid", bar}, {"items", {{{"kind", "Submenu"}, {"text", "a"}, {"items", json::array()}}}}},
+       fuller,
+       "items"},
+  };
+  for (const Case& c : cases) {
+    const json answer = call(c.command, c.args);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(answer[0], "ok") << c.command << ": " << answer[1];
+      continue;
+    }
+    const std::string command = std::string(c.command).substr(5);
+    EXPECT_EQ(answer, (json{"err", std::string("invalid args `") + c.key + "` for command `" +
+                                       command + "`: " + c.refusal}))
+        << c.command;
+  }
+  // A shorter text makes room in the tree, for another text or a longer one elsewhere.
+  ok("menu|set_text", {{"rid", last}, {"text", full.substr(2)}});
+  ok("menu|set_text", {{"rid", empty}, {"text", "a"}});
+  ok("menu|append", {{"rid", bar}, {"items", items(1, "b")}});
+  EXPECT_EQ(call("menu|set_text", {{"rid", empty}, {"text", "ab"}})[1],
+            "invalid args `text` for command `set_text`: " + fuller);
+  // An item in two trees is held to the fuller: taken out of the full one, it has room again.
+  const json other = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {empty}}}}})[0];
+  EXPECT_EQ(call("menu|set_text", {{"rid", empty}, {"text", "ab"}})[0], "err");
+  ok("menu|remove", {{"rid", bar}, {"item", empty}});
+  ok("menu|set_text", {{"rid", empty}, {"text", full}});
+  EXPECT_EQ(ok("menu|text", {{"rid", empty}}), full);
+  ok("menu|set_as_window_menu", {{"rid", other}});
+  ASSERT_FALSE(backend_.calls.windowMenus.empty());
+  EXPECT_EQ((*backend_.calls.windowMenus.back().second)[0].text, full);
+}
+
+// One menu's own items are what a toolkit lays out at once: at most 200 of them, with at most
+// 16 KiB of text, in a pop-up, a bar or a submenu alike.
+TEST_F(BuiltInModules, AMenuShowsAtMost200ItemsAndTheirTextAtOnce) {
+  const std::string many = "the menu would show more than 200 items at once";
+  const std::string wordy = "the menu's own items would show more than 16384 bytes of text at once";
+  const auto items = [](std::size_t count, std::size_t length) {
+    json list = json::array();
+    for (std::size_t i = 0; i < count; ++i)
+      list.push_back({{"kind", "MenuItem"}, {"text", std::string(length, 'x')}});
+    return list;
+  };
+  const json full = ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", items(200, 1)}}}})[0];
+  // 16,383 bytes of text, and one more: the level's limit exactly.
+  json wordy15 = items(15, 1024);
+  wordy15.push_back(items(1, 1023)[0]);
+  const json wordiest = ok("menu|new", {{"kind", "Submenu"}, {"options", {{"items", wordy15}}}})[0];
+  const json item = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "a"}}}})[0];
+  ok("menu|append", {{"rid", wordiest}, {"items", item}});
+  struct Case {
+    const char* command;
+    json args;
+    std::string refusal;  // after "invalid args `<key>` for command `<command>`: "
+    const char* key;
+  };
+  const Case cases[] = {
+      {"menu|new", {{"kind", "Menu"}, {"options", {{"items", items(201, 0)}}}}, many, "options"},
+      {"menu|new",
+       {{"kind", "Menu"},
+        {"options", {{"items", {{{"kind", "Submenu"}, {"items", items(201, 0)}}}}}}},
+       many,
+       "options"},
+      {"menu|append", {{"rid", full}, {"items", items(1, 0)}}, many, "items"},
+      {"menu|new", {{"kind", "Menu"}, {"options", {{"items", items(17, 1000)}}}}, wordy, "options"},
+      {"menu|set_text", {{"rid", item}, {"text", "ab"}}, wordy, "text"},
+  };
+  for (const Case& c : cases) {
+    const std::string command = std::string(c.command).substr(5);
+    EXPECT_EQ(call(c.command, c.args),
+              (json{"err", std::string("invalid args `") + c.key + "` for command `" + command +
+                               "`: " + c.refusal}))
+        << c.command;
+  }
+  // Out of the wordy submenu, the item's text may grow; and a full menu takes one after one went.
+  ok("menu|remove", {{"rid", wordiest}, {"item", item}});
+  ok("menu|set_text", {{"rid", item}, {"text", "ab"}});
+  ok("menu|remove_at", {{"rid", full}, {"position", 0}});
+  ok("menu|append", {{"rid", full}, {"items", item}});
+}
+
+// Setting the bar a window already has builds nothing again: every change to it is shown as it
+// comes.
+TEST_F(BuiltInModules, SettingTheSameMenuBarAgainBuildsNothing) {
+  const json bar =
+      ok("menu|new", {{"kind", "Menu"}, {"options", {{"items", {{{"kind", "MenuItem"}}}}}}})[0];
+  EXPECT_EQ(ok("menu|set_as_window_menu", {{"rid", bar}}), nullptr);
+  const std::size_t built = backend_.calls.windowMenus.size();
+  for (int i = 0; i < 400; ++i) EXPECT_EQ(ok("menu|set_as_window_menu", {{"rid", bar}})[0], bar);
+  EXPECT_EQ(backend_.calls.windowMenus.size(), built);
+  ok("menu|append", {{"rid", bar}, {"items", {{{"kind", "MenuItem"}, {"text", "Later"}}}}});
+  ASSERT_EQ(backend_.calls.menuUpdates.size(), 1u);
+  EXPECT_EQ(backend_.windowSnapshotOfBar()->size(), 2u);
+}
+
+// Small numbers, so that the edges of the menu budget are cheap to reach: room for three nodes
+// and 10 bytes of their texts.
+class SmallMenuBudget : public BuiltInModules {
+ protected:
+  SmallMenuBudget() : BuiltInModules(PictureBudget{3, 64, 3 * kMenuNodeBytes + 10}) {}
+};
+
+// A window's menus count their nodes and texts (the page's ids too) until the last holder lets
+// go, as pictures count their pixels.
+TEST_F(SmallMenuBudget, NodesAndTextsCountUntilTheLastHolderLetsGo) {
+  const std::string refusal =
+      "too many menu bytes in this window: its menus would hold {} bytes, the limit is " +
+      std::to_string(3 * kMenuNodeBytes + 10) + "; close some with resources.close";
+  const auto refused = [&](const std::string& command, std::uint64_t bytes, const char* key) {
+    std::string text = refusal;
+    text.replace(text.find("{}"), 2, std::to_string(bytes));
+    return json{"err",
+                "invalid args `" + std::string(key) + "` for command `" + command + "`: " + text};
+  };
+  // Every node here has an id of its own, whose bytes count with its text.
+  const json item =
+      ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "1234"}, {"id", "i"}}}})[0];
+  const json menu =
+      ok("menu|new", {{"kind", "Menu"}, {"options", {{"id", "m"}, {"items", {item}}}}})[0];
+  EXPECT_EQ(resources_.menuBytes("main"), 2 * kMenuNodeBytes + 6);
+  // The third node may bring 4 bytes of text and id at most.
+  EXPECT_EQ(
+      call("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "abc"}, {"id", "defg"}}}}),
+      refused("new", 3 * kMenuNodeBytes + 13, "options"));
+  // A menu that fits, with an item that does not: neither is kept.
+  EXPECT_EQ(call("menu|new",
+                 {{"kind", "Menu"},
+                  {"options", {{"id", "x"}, {"items", {{{"kind", "MenuItem"}, {"id", "y"}}}}}}}),
+            refused("new", 4 * kMenuNodeBytes + 8, "options"));
+  EXPECT_EQ(resources_.menuBytes("main"), 2 * kMenuNodeBytes + 6);
+  const json third = ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"id", "abcd"}}}})[0];
+  EXPECT_EQ(call("menu|set_text", {{"rid", item}, {"text", "12345"}}),
+            refused("set_text", 3 * kMenuNodeBytes + 11, "text"));
+  ok("menu|set_text", {{"rid", item}, {"text", ""}});
+  EXPECT_EQ(resources_.menuBytes("main"), 3 * kMenuNodeBytes + 6);
+  // A closed item still in a menu counts; once its menu goes too, its bytes are free.
+  ok("resources|close", {{"rid", item}});
+  ok("resources|close", {{"rid", third}});
+  EXPECT_EQ(resources_.menuBytes("main"), 2 * kMenuNodeBytes + 2);
+  ok("resources|close", {{"rid", menu}});
+  EXPECT_EQ(resources_.menuBytes("main"), 0u);
+  // Each window has its own budget.
+  ok("menu|new", {{"kind", "MenuItem"}, {"options", {{"text", "0123456789"}}}});
+  EXPECT_EQ(call("menu|new", {{"kind", "MenuItem"}}, "other")[0], "ok");
 }
 
 }  // namespace

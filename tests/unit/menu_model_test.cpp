@@ -44,7 +44,8 @@ double secondsPerRequest(std::size_t count, std::size_t requests, int runs) {
     }
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t at = 0; at < requests; ++at) {
-      MenuItemsCheck check(*menus[at], std::numeric_limits<std::size_t>::max());
+      MenuItemsCheck check(*menus[at], std::numeric_limits<std::size_t>::max(),
+                           std::numeric_limits<std::size_t>::max());
       for (const auto& item : items[at])
         if (!check.accept(*item)) ADD_FAILURE() << "refused an item of " << count;
       insertItems(*menus[at], 0, items[at]);

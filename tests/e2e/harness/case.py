@@ -26,6 +26,7 @@ class Settings:
     drag_source = None   # the helper program files are dragged from onto the program's window
     frame_recorder = None  # the helper program that records the screen's colours while it starts
     ui_stall_probe = None  # the library that records how long the program's UI thread was held up
+    map_watch = None     # the helper program that says what theme variant each window mapped with
 
 
 class TestTimeout(Exception):
