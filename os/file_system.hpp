@@ -23,7 +23,11 @@ struct FileStatus {
 FileStatus fileStatus(const Path& path);
 
 // Whether the path names a folder. A path that does not exist is no folder and no error.
-bool isDirectory(const Path& path, std::error_code& error);
+inline bool isDirectory(const Path& path, std::error_code& error) {
+  const FileStatus status = fileStatus(path);
+  error = status.type == FileType::notFound ? std::error_code() : status.error;
+  return status.type == FileType::directory;
+}
 
 // Whether anything is at the path; false when the system cannot say either.
 bool pathExists(const Path& path);

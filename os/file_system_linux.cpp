@@ -32,12 +32,6 @@ FileStatus fileStatus(const Path& path) {
   return {FileType::other, {}};
 }
 
-bool isDirectory(const Path& path, std::error_code& error) {
-  FileStatus status = fileStatus(path);
-  error = status.type == FileType::notFound ? std::error_code() : status.error;
-  return status.type == FileType::directory;
-}
-
 bool pathExists(const Path& path) {
   struct stat status;
   return stat(path.text().c_str(), &status) == 0;

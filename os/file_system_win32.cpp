@@ -57,12 +57,6 @@ FileStatus fileStatus(const Path& path) {
   return {FileType::other, {}};
 }
 
-bool isDirectory(const Path& path, std::error_code& error) {
-  FileStatus status = fileStatus(path);
-  error = status.type == FileType::notFound ? std::error_code() : status.error;
-  return status.type == FileType::directory;
-}
-
 bool pathExists(const Path& path) {
   struct _stat64 status;
   return _wstat64(statText(path).c_str(), &status) == 0;
