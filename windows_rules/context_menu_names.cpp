@@ -30,8 +30,8 @@ constexpr std::array kNames{
     // stays: a wrong name here can leave an item in, never take one out that belongs.
     Named{"saveAs", ContextItem::Other},
     Named{"print", ContextItem::Other},
-    Named{"saveImageAs", ContextItem::Other},
-    Named{"saveLinkAs", ContextItem::Other},
+    Named{"saveImageAs", ContextItem::SaveImage},
+    Named{"saveLinkAs", ContextItem::SaveLink},
     Named{"saveMediaAs", ContextItem::Other},
     Named{"createQrCode", ContextItem::Other},
     Named{"share", ContextItem::Other},

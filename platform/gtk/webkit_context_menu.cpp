@@ -40,6 +40,10 @@ ContextItem contextItemOf(WebKitContextMenuItem* item) {
       return ContextItem::CopyImage;
     case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD:
       return ContextItem::CopyImageAddress;
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
+      return ContextItem::SaveLink;
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
+      return ContextItem::SaveImage;
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
       return ContextItem::OpenLinkInNewWindow;
     case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:

@@ -1,8 +1,9 @@
 #pragma once
 // Which items of the engine's context menu a page's user is offered, the same groups on both
-// systems: editing and spelling suggestions, copying a link or an image, back, forward and
-// reload. Nothing that does nothing in this program, and the inspector only where developer tools
-// are on. Each backend names its engine's items in these terms and removes what is not offered.
+// systems: editing and spelling suggestions, copying or saving a link or an image (a saved one
+// is a download like any other), back, forward and reload. Nothing that does nothing in this
+// program, and the inspector only where developer tools are on. Each backend names its engine's
+// items in these terms and removes what is not offered.
 
 #include <vector>
 
@@ -29,6 +30,8 @@ enum class ContextItem {
   CopyLink,
   CopyImage,
   CopyImageAddress,
+  SaveLink,
+  SaveImage,
   OpenLinkInNewWindow,
   // Moving through the window's history.
   Back,
@@ -37,8 +40,8 @@ enum class ContextItem {
   Stop,
   Inspect,
   Separator,
-  // An item the engine offers outside these groups: saving, printing, downloading, opening in
-  // the same window, media controls, the toolkit's input methods.
+  // An item the engine offers outside these groups: saving the page, printing, opening in the
+  // same window, media controls, the toolkit's input methods.
   Other,
   // An item this program does not know by name (the Windows engine's list is not fixed): it stays
   // as the engine made it.

@@ -223,11 +223,12 @@ class PageMenusTest(PageRequestsCase):
         self.click_at("next")
         self.wait_for_location(f"{self.hosted_app_origin}/app/second")
         self.execute(PAGE)
-        # A link: copying its address; a new window only where the engine can open one.
+        # A link: copying its address and saving what it names (a download); a new window only
+        # where the engine can open one.
         link = self.context_menu("next")
-        self.assertIn("Copy Link Location", link)
-        self.assertEqual(set(link) - {"Copy Link Location", "Open Link in New Window"}, set(),
-                         link)
+        self.assertTrue({"Copy Link Location", "Download Linked File"} <= set(link), link)
+        self.assertEqual(set(link) - {"Copy Link Location", "Download Linked File",
+                                      "Open Link in New Window"}, set(), link)
         # The page itself: moving through the history and reloading; no Stop, no inspector.
         self.assertEqual(self.context_menu("empty"), ["Back", "Forward", "Reload"])
         # A field: editing, without the toolkit's input-method menus.

@@ -16,8 +16,8 @@ TEST(ContextMenu, TheGroupsBothSystemsOffer) {
   for (ContextItem offered :
        {Cut,           Copy,     Paste,       PasteAsPlainText, Delete,         SelectAll,
         Undo,          Redo,     InsertEmoji, SpellingGuess,    IgnoreSpelling, LearnSpelling,
-        SpellingGroup, CopyLink, CopyImage,   CopyImageAddress, Back,           Forward,
-        Reload,        Unknown})
+        SpellingGroup, CopyLink, CopyImage,   CopyImageAddress, SaveLink,       SaveImage,
+        Back,          Forward,  Reload,      Unknown})
     EXPECT_TRUE(contextItemOffered(offered, release)) << static_cast<int>(offered);
   for (ContextItem withheld : {NoGuessesFound, Stop, Other, OpenLinkInNewWindow, Inspect})
     EXPECT_FALSE(contextItemOffered(withheld, release)) << static_cast<int>(withheld);
@@ -69,6 +69,8 @@ TEST(ContextMenu, WindowsEngineNames) {
       {"openLinkInNewWindow", OpenLinkInNewWindow},
       {"inspectElement", Inspect},
       {"saveAs", Other},
+      {"saveLinkAs", SaveLink},
+      {"saveImageAs", SaveImage},
       {"print", Other},
       // Names are compared exactly, as the engine gives them; others stay as they are.
       {"Back", Unknown},

@@ -195,9 +195,9 @@ class PageContextMenuTest(MenuCase):
             (("back", "forward", "reload", "-", "saveAs", "print", "-", "inspectElement"),
              ["back", "forward", "reload"]),
             (("openLinkInNewWindow", "copyLinkLocation", "-", "saveLinkAs", "-", "back"),
-             ["openLinkInNewWindow", "copyLinkLocation", "", "back"]),
+             ["openLinkInNewWindow", "copyLinkLocation", "", "saveLinkAs", "", "back"]),
             (("copyImage", "saveImageAs", "-", "cut", "copy", "paste", "-", "spellCheck"),
-             ["copyImage", "", "cut", "copy", "paste", "", "spellCheck"]),
+             ["copyImage", "saveImageAs", "", "cut", "copy", "paste", "", "spellCheck"]),
             # An item this program does not know stays as the engine made it.
             (("somethingNew", "-", "print"), ["somethingNew"]),
         ]
