@@ -92,7 +92,7 @@ std::string encodeBridgeAnswer(const BridgeAnswer& answer, std::size_t limit) {
 
 BridgeAnswerText sealBridgeAnswer(BridgeAnswer answer, std::size_t limit) {
   // The value is freed when this returns, on the thread that sealed it.
-  return {encodeBridgeAnswer(answer, limit)};
+  return {encodeBridgeAnswer(answer, limit), nullptr};
 }
 
 std::string replaceLoneSurrogateEscapes(std::string_view json) {
