@@ -25,34 +25,6 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-SmallFile readSmallFile(const std::string& path, std::size_t limit) {
-  SmallFile file;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) file.error = lastError();
-    return file;
-  }
-  file.exists = true;
-  char buffer[4096];
-  while (true) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      file.error = lastError();
-      break;
-    }
-    if (got == 0) break;
-    file.contents.append(buffer, static_cast<std::size_t>(got));
-    if (file.contents.size() > limit) {
-      file.error = std::make_error_code(std::errc::file_too_large);
-      break;
-    }
-  }
-  close(fd);
-  if (file.error) file.contents.clear();
-  return file;
-}
-
 std::error_code replaceSmallFile(const std::string& path, std::string_view contents) {
   // A name of this process's own, so that two copies of the program never write the same one.
   const std::string temporary = path + ".new-" + std::to_string(getpid());

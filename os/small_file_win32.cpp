@@ -21,39 +21,10 @@ struct HandleCloser {
 
 }  // namespace
 
-SmallFile readSmallFile(const std::string& path, std::size_t limit) {
-  SmallFile file;
-  HandleCloser opened{CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-  if (opened.handle == INVALID_HANDLE_VALUE) {
-    const DWORD why = GetLastError();
-    if (why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND)
-      file.error = {static_cast<int>(why), std::system_category()};
-    return file;
-  }
-  file.exists = true;
-  char buffer[4096];
-  while (true) {
-    DWORD got = 0;
-    if (!ReadFile(opened.handle, buffer, sizeof buffer, &got, nullptr)) {
-      file.error = lastError();
-      break;
-    }
-    if (got == 0) break;
-    file.contents.append(buffer, got);
-    if (file.contents.size() > limit) {
-      file.error = std::make_error_code(std::errc::file_too_large);
-      break;
-    }
-  }
-  if (file.error) file.contents.clear();
-  return file;
-}
-
 std::error_code replaceSmallFile(const std::string& path, std::string_view contents) {
   // A name of this process's own, so that two copies of the program never write the same one.
   const std::wstring target = widen(path);
-  const std::wstring temporary = target + L".new-" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring temporary = target + widen(".new-" + std::to_string(GetCurrentProcessId()));
   std::error_code error;
   {
     HandleCloser created{CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
