@@ -18,6 +18,9 @@ inline std::string utf8Lossy(std::span<const std::uint8_t> bytes) {
   return utf8Lossy(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// Two lower-case hex digits a byte, in order.
+std::string lowerHex(std::span<const std::uint8_t> bytes);
+
 // True when the bytes are well-formed UTF-8 throughout (utf8Lossy would return them unchanged).
 bool isValidUtf8(std::string_view bytes);
 

@@ -26,6 +26,7 @@
 #include "shell/seam/downloads/download_source.hpp"
 #include "shell/seam/downloads/download_status.hpp"
 #include "support/log.hpp"
+#include "support/text.hpp"
 #include "support/url.hpp"
 
 namespace corvane {
@@ -147,13 +148,7 @@ std::string randomToken() {
     const auto now = std::uint64_t(g_get_real_time());
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(now >> (8 * i));
   }
-  static const char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (std::uint8_t byte : bytes) {
-    token += kHex[byte >> 4];
-    token += kHex[byte & 15];
-  }
-  return token;
+  return lowerHex(bytes);
 }
 
 void failBeforeWriting(WindowDownloads& downloads, DownloadJob& job, std::string reason) {

@@ -1,6 +1,7 @@
 #include "shell/bridge/shell_settings.hpp"
 
 #include "os/os_random.hpp"
+#include "support/text.hpp"
 
 namespace corvane {
 
@@ -11,14 +12,6 @@ Result<ShellSettings> ShellSettings::defaults() {
   return settings;
 }
 
-std::string bridgeKeyHex(const BridgeKey& key) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (std::uint8_t byte : key) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 15];
-  }
-  return hex;
-}
+std::string bridgeKeyHex(const BridgeKey& key) { return lowerHex(key); }
 
 }  // namespace corvane

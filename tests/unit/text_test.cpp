@@ -38,6 +38,12 @@ TEST(Text, Utf8LossyReplacesEachBrokenSequence) {
   for (const auto& [in, out] : cases) EXPECT_EQ(utf8Lossy(in), out);
 }
 
+TEST(Text, LowerHexKeepsEveryByteAndItsOrder) {
+  const std::uint8_t bytes[] = {0x00, 0x0f, 0xa5, 0xff, 0x10};
+  EXPECT_EQ(lowerHex(bytes), "000fa5ff10");
+  EXPECT_EQ(lowerHex(std::span<const std::uint8_t>()), "");
+}
+
 TEST(Utf8Test, ValidityMatchesWhatLossyDecodingWouldChange) {
   for (std::string_view valid : {"", "plain", "\xC3\xA9", "\xF0\x9F\x98\x80",
                                  "a\xEF\xBF\xBD"
