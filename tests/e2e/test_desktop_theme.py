@@ -11,7 +11,8 @@ import sys
 import time
 
 from harness import DriverTestCase, Settings, x11
-from harness.processes import HarnessError, ManagedProcess, require_tool
+from harness.processes import ManagedProcess
+from harness.session_bus import PrivateBusMixin
 from harness.stalls import probe_env, stalls_between
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -19,21 +20,6 @@ SETTINGS_SERVICE = os.path.join(HERE, "settings_portal.py")
 THEME_CHANGED = "corvane://theme-changed"
 # The end of the program's line when it cannot use the desktop's setting.
 FALLBACK_LINE = "the window follows GTK's theme settings"
-
-# A session bus of the test's own: no service files, so nothing of the machine's is started on it.
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path={socket}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
 
 # The window's theme as the page can learn it both ways, and the theme events it has heard.
 STATE = """
@@ -67,7 +53,7 @@ def desktop(setting=None, then=None, read_only=False, bus_in_runtime_folder=Fals
     return mark
 
 
-class DesktopThemeTest(DriverTestCase):
+class DesktopThemeTest(PrivateBusMixin, DriverTestCase):
 
     def start_services(self):
         self.plan = getattr(self, self._testMethodName).desktop
@@ -102,18 +88,6 @@ class DesktopThemeTest(DriverTestCase):
         return {**super().program_env(), **self.bus_env,
                 **probe_env(self.artifact_path("ui-stalls.txt"))}
 
-    def start_bus(self, socket):
-        config = os.path.join(self.sandbox, "session-bus.conf")
-        with open(config, "w") as stream:
-            stream.write(BUS_CONFIG.format(socket=socket))
-        bus = ManagedProcess([require_tool("dbus-daemon", "dbus"), f"--config-file={config}",
-                              "--nofork", "--print-address=1"],
-                             env={"PATH": os.environ.get("PATH", "/usr/bin:/bin")},
-                             stdout_path=self.artifact_path("bus.stdout"),
-                             stderr_path=self.artifact_path("bus.stderr"))
-        self.addCleanup(bus.stop)
-        return self.wait_for_line(bus, lambda line: line.startswith("unix:"), "bus address")
-
     def start_settings_service(self, address):
         args = [sys.executable, SETTINGS_SERVICE, "--address", address,
                 "--value", self.plan["setting"]]
@@ -127,15 +101,6 @@ class DesktopThemeTest(DriverTestCase):
                                       stderr_path=self.artifact_path("service.stderr"))
         self.addCleanup(self.service.stop)
         self.wait_for_line(self.service, lambda line: line == "ready", "settings service")
-
-    def wait_for_line(self, process, matches, what, timeout=15.0):
-        def found():
-            if process.poll() is not None:
-                raise HarnessError(f"{what} ended with {process.returncode}: "
-                                   + process.read_stderr()[-2000:])
-            return next((line for line in process.read_stdout().splitlines() if matches(line)),
-                        None)
-        return self.wait_until(found, timeout=timeout, message=what, ignoring=())
 
     # --- Helpers ----------------------------------------------------------------------------
     def state(self):

@@ -16,8 +16,8 @@ import sys
 import urllib.parse
 
 from harness import DriverTestCase, x11
-from harness.processes import HarnessError, ManagedProcess, require_tool
-from test_desktop_theme import BUS_CONFIG
+from harness.processes import ManagedProcess, require_tool
+from harness.session_bus import PrivateBusMixin
 from test_web_profile import KeyboardDrivenCase, group_ended
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -26,23 +26,14 @@ ICON_NAME = "com.kestrelworks.corvane"
 QUESTION_TITLE = r"^{} wants to {} - Corvane$"
 
 
-class SessionBusMixin:
+class SessionBusMixin(PrivateBusMixin):
     """A private session bus with the stand-in notification service on it, published to the
     program in DBUS_SESSION_BUS_ADDRESS."""
 
     def start_notification_service(self, service=True):
         """With `service` false, the bus has no notification service on it."""
         socket = os.path.join(self.sandbox, "session-bus")
-        config = os.path.join(self.sandbox, "session-bus.conf")
-        with open(config, "w") as stream:
-            stream.write(BUS_CONFIG.format(socket=socket))
-        bus = ManagedProcess([require_tool("dbus-daemon", "dbus"), f"--config-file={config}",
-                              "--nofork", "--print-address=1"],
-                             env={"PATH": os.environ.get("PATH", "/usr/bin:/bin")},
-                             stdout_path=self.artifact_path("bus.stdout"),
-                             stderr_path=self.artifact_path("bus.stderr"))
-        self.addCleanup(bus.stop)
-        address = self.wait_for_line(bus, lambda line: line.startswith("unix:"), "bus address")
+        address = self.start_bus(socket)
         env = {"DBUS_SESSION_BUS_ADDRESS": f"unix:path={socket}", "NO_AT_BRIDGE": "1"}
         if not service:
             return env
@@ -53,15 +44,6 @@ class SessionBusMixin:
         self.wait_for_line(self.service, lambda line: line == "ready", "notification service")
         # GTK's accessibility bridge would look for its own bus on this one and warn.
         return env
-
-    def wait_for_line(self, process, matches, what, timeout=15.0):
-        def found():
-            if process.poll() is not None:
-                raise HarnessError(f"{what} ended with {process.returncode}: "
-                                   + process.read_stderr()[-2000:])
-            return next((line for line in process.read_stdout().splitlines() if matches(line)),
-                        None)
-        return self.wait_until(found, timeout=timeout, message=what, ignoring=())
 
     def service_calls(self, name):
         calls = [json.loads(line) for line in self.service.read_stdout().splitlines()
