@@ -16,6 +16,10 @@ WINESERVER = "/usr/lib/wine/wineserver"
 # whose installers would otherwise be offered on first start.
 BASE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
+# A batch line that fails ends the batch with this plus its number, a status Wine itself never
+# gives.
+LINE_FAILED = 200
+
 
 class WinePrefix:
     def __init__(self, path, display=None):
@@ -74,28 +78,36 @@ class WinePrefix:
 
     def run_commands(self, commands, timeout=60.0):
         """Runs cmd.exe command lines in one batch, stopping at the first that fails; lines that
-        start with '-' may fail (the '-' is dropped). One Wine start for all of them."""
+        start with '-' may fail (the '-' is dropped). One Wine start for all of them; when Wine
+        itself does not get the batch run (a status the batch does not give: a start that failed
+        while the last test's server was going), it is tried once more."""
+        if len(commands) > 255 - LINE_FAILED:
+            raise HarnessError(f"a batch has at most {255 - LINE_FAILED} lines")
         lines = ["@echo off"]
         for number, command in enumerate(commands, 1):
             if command.startswith("-"):
                 lines.append(command[1:] + " >nul 2>&1")
             else:
                 # The batch's exit status says which line failed.
-                lines += [command, f"if errorlevel 1 exit /b {number}"]
+                lines += [command, f"if errorlevel 1 exit /b {LINE_FAILED + number}"]
         lines.append("exit /b 0")
         with tempfile.NamedTemporaryFile("w", suffix=".cmd", dir=self.drive_c, delete=False,
                                          newline="\r\n", encoding="utf-8") as batch:
             batch.write("\n".join(lines) + "\n")
         try:
-            completed = self._wine(["cmd", "/c", self.windows_path(batch.name)], timeout,
-                                   check=False)
+            for _ in range(2):
+                completed = self._wine(["cmd", "/c", self.windows_path(batch.name)], timeout,
+                                       check=False)
+                line = completed.returncode - LINE_FAILED
+                if completed.returncode == 0:
+                    return
+                if 1 <= line <= len(commands):
+                    raise HarnessError(f"{commands[line - 1]} failed: "
+                                       + completed.stderr.decode(errors="replace")[-2000:])
         finally:
             os.unlink(batch.name)
-        if completed.returncode != 0:
-            failed = commands[completed.returncode - 1] if completed.returncode <= len(commands) \
-                else "the batch"
-            raise HarnessError(f"{failed} failed: "
-                               + completed.stderr.decode(errors="replace")[-2000:])
+        raise HarnessError(f"Wine did not run the batch (status {completed.returncode}): "
+                           + completed.stderr.decode(errors="replace")[-2000:])
 
     # --- Paths ----------------------------------------------------------------------------------
     def windows_path(self, unix_path):
